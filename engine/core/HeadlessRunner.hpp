@@ -1,0 +1,49 @@
+// Plays a scene at a fixed frame time with a seed and an optional input script, and writes the
+// scene's observable state as JSON. The runner program, the tests and the benchmarks use it.
+#pragma once
+
+#include "engine/core/Engine.hpp"
+#include "engine/core/InputScript.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct RunnerOptions {
+    std::string scene = "Game";
+    std::uint64_t seed = 1;
+    std::uint64_t frames = 600;
+    double deltaTime = 1.0 / 60.0;
+    std::string inputsPath;
+    std::string dumpPath;
+    std::uint64_t dumpEvery = 0;
+
+    // Reads the command line; on a bad argument gives nullopt with a message in error.
+    static std::optional<RunnerOptions> parse(const std::vector<std::string>& args, std::string& error);
+    static const char* usage();
+};
+
+class HeadlessRunner {
+public:
+    HeadlessRunner(Engine& engine, RunnerOptions options) : engine(engine), options(std::move(options)) {}
+
+    // Loads the scene and the script and plays every frame. Returns false with a message for
+    // an unknown scene, a bad script or an unwritable dump file.
+    bool run(std::string& error);
+
+    // The state of the scene now: frame, time, object counts and every StateReport section.
+    static nlohmann::json snapshot(Engine& engine);
+    const nlohmann::json& lastSnapshot() const { return last; }
+
+private:
+    Engine& engine;
+    RunnerOptions options;
+    nlohmann::json last;
+};
+
+}  // namespace engine

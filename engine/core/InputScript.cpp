@@ -1,0 +1,91 @@
+// Parsing of input scripts. Events are kept in time order; equal times keep their file order.
+#include "engine/core/InputScript.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+std::optional<Key> keyNamed(const std::string& name) {
+    if (name == "left") return Key::Left;
+    if (name == "right") return Key::Right;
+    if (name == "up") return Key::Up;
+    if (name == "down") return Key::Down;
+    if (name == "start") return Key::Start;
+    if (name == "back") return Key::Back;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<InputScript> InputScript::parse(const std::string& text, const std::string& fileName, std::string& error) {
+    InputScript script;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    auto fail = [&](const std::string& reason) {
+        error = fileName + ":" + std::to_string(number) + ": " + reason;
+        return std::nullopt;
+    };
+    while (std::getline(lines, line)) {
+        ++number;
+        const auto first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#') continue;
+        std::istringstream words(line);
+        Event event;
+        event.line = number;
+        std::string verb;
+        if (!(words >> event.at) || !std::isfinite(event.at) || event.at < 0.0)
+            return fail("expected a time in seconds (0 or more) at the start of the line");
+        if (!(words >> verb)) return fail("expected press, move, release or key after the time");
+        if (verb == "press" || verb == "move" || verb == "release") {
+            event.kind = verb == "press" ? Event::Kind::Press : verb == "move" ? Event::Kind::Move : Event::Kind::Release;
+            if (!(words >> event.position.x >> event.position.y)) return fail("expected x and y after " + verb);
+        } else if (verb == "key") {
+            std::string name;
+            words >> name;
+            const auto key = keyNamed(name);
+            if (!key) return fail("unknown key \"" + name + "\" (left, right, up, down, start, back)");
+            event.kind = Event::Kind::KeyPress;
+            event.key = *key;
+        } else {
+            return fail("unknown event \"" + verb + "\" (press, move, release, key)");
+        }
+        std::string extra;
+        if (words >> extra) return fail("unexpected \"" + extra + "\" at the end of the line");
+        script.events.push_back(event);
+    }
+    std::stable_sort(script.events.begin(), script.events.end(),
+                     [](const Event& a, const Event& b) { return a.at < b.at; });
+    return script;
+}
+
+std::optional<InputScript> InputScript::load(const std::string& path, std::string& error) {
+    std::ifstream file(path);
+    if (!file) {
+        error = path + ": cannot open the input script";
+        return std::nullopt;
+    }
+    std::stringstream content;
+    content << file.rdbuf();
+    return parse(content.str(), path, error);
+}
+
+void InputScript::feedDue(double now, Input& input) {
+    // A little slack so an event at 1.0 s lands on the frame that starts at 0.99999 s.
+    constexpr double slack = 1e-6;
+    while (next < events.size() && events[next].at <= now + slack) {
+        const Event& e = events[next++];
+        switch (e.kind) {
+            case Event::Kind::Press: input.pointerPress(e.position); break;
+            case Event::Kind::Move: input.pointerMove(e.position); break;
+            case Event::Kind::Release: input.pointerRelease(e.position); break;
+            case Event::Kind::KeyPress: input.keyPress(e.key); break;
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+// A timed script of pointer and key input, replayed into Input by the headless runner so a run
+// is a function of its seed, its script and the frame time. One event a line:
+//   <seconds> press <x> <y> | move <x> <y> | release <x> <y> | key <left|right|up|down|start|back>
+// Blank lines and lines starting with '#' are ignored.
+#pragma once
+
+#include "engine/core/Input.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class InputScript {
+public:
+    struct Event {
+        enum class Kind { Press, Move, Release, KeyPress };
+        double at = 0.0;
+        Kind kind = Kind::Press;
+        glm::vec2 position{0.0f};
+        Key key = Key::Start;
+        int line = 0;
+    };
+
+    // Parses a script; on the first bad line gives nullopt and sets error to "file:line: reason".
+    static std::optional<InputScript> parse(const std::string& text, const std::string& fileName, std::string& error);
+    static std::optional<InputScript> load(const std::string& path, std::string& error);
+
+    // Feeds every event due at or before this time (seconds since the run started).
+    void feedDue(double now, Input& input);
+    bool finished() const { return next >= events.size(); }
+    const std::vector<Event>& all() const { return events; }
+
+private:
+    std::vector<Event> events;
+    std::size_t next = 0;
+};
+
+}  // namespace engine
