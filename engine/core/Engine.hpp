@@ -22,6 +22,7 @@
 #include "engine/core/StateReport.hpp"
 #include "engine/core/TemplateLibrary.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/render/RenderWorld.hpp"
 
 #include <functional>
 #include <map>
@@ -48,6 +49,7 @@ public:
     TemplateLibrary& templates() { return *templateLibrary; }
     RoutineScheduler& routines() { return routineScheduler; }
     StateReport& stateReport() { return report; }
+    RenderWorld& render() { return renderWorld; }
 
     void registerScene(std::string name, SceneBuilder builder);
     bool hasScene(std::string_view name) const;
@@ -70,6 +72,7 @@ private:
     Input inputState;
     RoutineScheduler routineScheduler;
     StateReport report;
+    RenderWorld renderWorld;
     std::vector<FrameService> services;
     std::unique_ptr<Scene> world;
     std::unique_ptr<TemplateLibrary> templateLibrary;
