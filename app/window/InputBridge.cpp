@@ -1,0 +1,73 @@
+// Mouse events that SDL synthesises from touches are dropped: the touch events themselves
+// already moved the pointer.
+#include "app/window/InputBridge.hpp"
+
+namespace app {
+
+void InputBridge::setWindowSize(glm::ivec2 size) {
+    if (size.x <= 0 || size.y <= 0) return;
+    windowSize = glm::vec2(size);
+    input.setScreenSize(windowSize.x, windowSize.y);
+}
+
+std::optional<engine::Key> InputBridge::keyFor(SDL_Keycode code) {
+    switch (code) {
+    case SDLK_LEFT:
+    case SDLK_a: return engine::Key::Left;
+    case SDLK_RIGHT:
+    case SDLK_d: return engine::Key::Right;
+    case SDLK_UP:
+    case SDLK_w: return engine::Key::Up;
+    case SDLK_DOWN:
+    case SDLK_s: return engine::Key::Down;
+    case SDLK_SPACE:
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return engine::Key::Start;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return engine::Key::Back;
+    default: return std::nullopt;
+    }
+}
+
+bool InputBridge::handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return false;
+        mouseHeld = true;
+        input.pointerPress({static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
+        return true;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !mouseHeld) return false;
+        mouseHeld = false;
+        input.pointerRelease({static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
+        return true;
+    case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID || primaryFinger) return false;
+        input.pointerMove({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
+        return true;
+    case SDL_FINGERDOWN:
+        if (primaryFinger) return false;
+        primaryFinger = event.tfinger.fingerId;
+        input.pointerPress(fingerPosition(event.tfinger.x, event.tfinger.y));
+        return true;
+    case SDL_FINGERMOTION:
+        if (!primaryFinger || *primaryFinger != event.tfinger.fingerId) return false;
+        input.pointerMove(fingerPosition(event.tfinger.x, event.tfinger.y));
+        return true;
+    case SDL_FINGERUP:
+        if (!primaryFinger || *primaryFinger != event.tfinger.fingerId) return false;
+        primaryFinger.reset();
+        input.pointerRelease(fingerPosition(event.tfinger.x, event.tfinger.y));
+        return true;
+    case SDL_KEYDOWN: {
+        if (event.key.repeat) return false;
+        const auto key = keyFor(event.key.keysym.sym);
+        if (!key) return false;
+        input.keyPress(*key);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+}  // namespace app
