@@ -49,6 +49,7 @@ void Engine::step(float deltaSeconds) {
     world->runUpdates();
     routineScheduler.advance(clock.deltaTime(), clock.unscaledDeltaTime());
     world->runLateUpdates();
+    physicsWorld.step(clock.deltaTime());
     world->flushDestroys();
     inputState.endFrame();
     world->setFrameInProgress(false);

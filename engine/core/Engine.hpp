@@ -22,6 +22,7 @@
 #include "engine/core/StateReport.hpp"
 #include "engine/core/TemplateLibrary.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
 #include "engine/render/RenderWorld.hpp"
 
 #include <functional>
@@ -50,6 +51,7 @@ public:
     RoutineScheduler& routines() { return routineScheduler; }
     StateReport& stateReport() { return report; }
     RenderWorld& render() { return renderWorld; }
+    PhysicsWorld& physics() { return physicsWorld; }
 
     void registerScene(std::string name, SceneBuilder builder);
     bool hasScene(std::string_view name) const;
@@ -73,6 +75,7 @@ private:
     RoutineScheduler routineScheduler;
     StateReport report;
     RenderWorld renderWorld;
+    PhysicsWorld physicsWorld;
     std::vector<FrameService> services;
     std::unique_ptr<Scene> world;
     std::unique_ptr<TemplateLibrary> templateLibrary;
