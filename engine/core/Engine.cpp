@@ -48,6 +48,7 @@ void Engine::step(float deltaSeconds) {
     world->runStarts();
     world->runUpdates();
     routineScheduler.advance(clock.deltaTime(), clock.unscaledDeltaTime());
+    tweenSystem.advance(clock.deltaTime(), clock.unscaledDeltaTime());
     world->runLateUpdates();
     physicsWorld.step(clock.deltaTime());
     world->flushDestroys();

@@ -24,6 +24,7 @@
 #include "engine/core/Time.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/render/RenderWorld.hpp"
+#include "engine/tween/TweenSystem.hpp"
 
 #include <functional>
 #include <map>
@@ -52,6 +53,7 @@ public:
     StateReport& stateReport() { return report; }
     RenderWorld& render() { return renderWorld; }
     PhysicsWorld& physics() { return physicsWorld; }
+    TweenSystem& tweens() { return tweenSystem; }
 
     void registerScene(std::string name, SceneBuilder builder);
     bool hasScene(std::string_view name) const;
@@ -76,6 +78,7 @@ private:
     StateReport report;
     RenderWorld renderWorld;
     PhysicsWorld physicsWorld;
+    TweenSystem tweenSystem;
     std::vector<FrameService> services;
     std::unique_ptr<Scene> world;
     std::unique_ptr<TemplateLibrary> templateLibrary;
