@@ -2,7 +2,10 @@
 // the renderers that hold GL objects.
 #include "app/window/WindowApp.hpp"
 
+#include "app/demo/DemoOverlay.hpp"
+#include "app/render/OverlayRenderer.hpp"
 #include "app/render/SceneRenderer.hpp"
+#include "app/text/TextRenderer.hpp"
 #include "app/window/FrameStats.hpp"
 #include "app/window/GameWindow.hpp"
 #include "app/window/InputBridge.hpp"
@@ -53,6 +56,16 @@ int WindowApp::run() {
         return 1;
     }
 
+    auto overlay = OverlayRenderer::create(window->dialect(), error);
+    if (!overlay) {
+        std::fprintf(stderr, "game: %s\n", error.c_str());
+        return 1;
+    }
+    // Without fonts the game still plays; only texts are missing.
+    const auto text = TextRenderer::create(error);
+    if (!text) engine::Log::warning("window: no text: " + error);
+    DemoOverlay demoOverlay;
+
     InputBridge bridge(engine.input());
     bridge.setWindowSize(window->windowSize());
     const bool fixedStep = options.frames > 0;
@@ -101,7 +114,21 @@ int WindowApp::run() {
         const double step = fixedStep ? frameSeconds : std::clamp(interval, 0.0, longestStep);
         engine.step(static_cast<float>(step));
         const glm::ivec2 pixels = window->drawableSize();
-        const int drawCalls = renderer->render(engine.render(), pixels.x, pixels.y, static_cast<float>(engine.time().unscaledTime()));
+        const auto seconds = static_cast<float>(engine.time().unscaledTime());
+        int drawCalls = renderer->render(engine.render(), pixels.x, pixels.y, seconds);
+        overlay->begin(pixels);
+        const glm::ivec2 windowPixels = window->windowSize();
+        const float scale = windowPixels.x > 0 ? static_cast<float>(pixels.x) / static_cast<float>(windowPixels.x) : 1.0f;
+        if (text && engine.activeSceneName() == "Demo") demoOverlay.draw(*overlay, *text, pixels, scale, seconds);
+        if (text && options.showFrameTime && !stats.summary().empty()) {
+            TextStyle style;
+            style.pixelSize = static_cast<int>(16.0f * scale);
+            style.color = {255, 255, 255, 255};
+            const glm::vec2 at{8.0f * scale, static_cast<float>(pixels.y) - 28.0f * scale};
+            overlay->drawRect(at - glm::vec2(4.0f * scale, 2.0f * scale), {360.0f * scale, 24.0f * scale}, {0, 0, 0, 0.55f});
+            overlay->drawText(*text, stats.summary(), style, at);
+        }
+        drawCalls += overlay->end();
         ++frame;
         const bool last = options.frames > 0 && frame >= options.frames;
         if (last && !options.screenshotPath.empty()) {
