@@ -22,6 +22,7 @@
 #include "engine/core/StateReport.hpp"
 #include "engine/core/TemplateLibrary.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/fx/ParticleWorld.hpp"
 #include "engine/render/RenderWorld.hpp"
 #include "engine/tween/TweenSystem.hpp"
 
@@ -52,6 +53,7 @@ public:
     StateReport& stateReport() { return report; }
     RenderWorld& render() { return renderWorld; }
     TweenSystem& tweens() { return tweenSystem; }
+    ParticleWorld& particles() { return particleWorld; }
 
     void registerScene(std::string name, SceneBuilder builder);
     bool hasScene(std::string_view name) const;
@@ -76,6 +78,7 @@ private:
     StateReport report;
     RenderWorld renderWorld;
     TweenSystem tweenSystem;
+    ParticleWorld particleWorld;
     std::vector<FrameService> services;
     std::unique_ptr<Scene> world;
     std::unique_ptr<TemplateLibrary> templateLibrary;
