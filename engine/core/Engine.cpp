@@ -51,6 +51,7 @@ void Engine::step(float deltaSeconds) {
     routineScheduler.advance(clock.deltaTime(), clock.unscaledDeltaTime());
     tweenSystem.advance(clock.deltaTime(), clock.unscaledDeltaTime());
     world->runLateUpdates();
+    physicsWorld.step(clock.deltaTime());
     world->flushDestroys();
     inputState.endFrame();
     world->setFrameInProgress(false);

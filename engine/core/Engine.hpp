@@ -25,6 +25,7 @@
 #include "engine/core/TemplateLibrary.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/fx/ParticleWorld.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
 #include "engine/render/RenderWorld.hpp"
 #include "engine/sound/SoundSystem.hpp"
 #include "engine/tween/TweenSystem.hpp"
@@ -55,6 +56,7 @@ public:
     RoutineScheduler& routines() { return routineScheduler; }
     StateReport& stateReport() { return report; }
     RenderWorld& render() { return renderWorld; }
+    PhysicsWorld& physics() { return physicsWorld; }
     TweenSystem& tweens() { return tweenSystem; }
     ParticleWorld& particles() { return particleWorld; }
     SoundSystem& sound() { return soundSystem; }
@@ -81,6 +83,7 @@ private:
     RoutineScheduler routineScheduler;
     StateReport report;
     RenderWorld renderWorld;
+    PhysicsWorld physicsWorld;
     TweenSystem tweenSystem;
     ParticleWorld particleWorld;
     SoundSystem soundSystem;
