@@ -1,5 +1,5 @@
-// Tweens live in reusable slots addressed by (generation, slot) keys, so handles stay valid
-// checks and a steady frame allocates nothing. User code (setters, getters, callbacks) may
+// Tweens live in reusable slots addressed by (generation, slot) keys, so a stale handle finds
+// nothing and a steady frame allocates nothing; each object's TweenLink lists its slots. User code (setters, getters, callbacks) may
 // create or kill tweens at any moment, so a slot is looked up again after every such call and
 // slots retired during a frame are only released after the pass.
 #include "engine/tween/TweenSystem.hpp"
