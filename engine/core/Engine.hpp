@@ -23,6 +23,7 @@
 #include "engine/core/TemplateLibrary.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/render/RenderWorld.hpp"
+#include "engine/ui/UiSystem.hpp"
 
 #include <functional>
 #include <map>
@@ -50,6 +51,7 @@ public:
     RoutineScheduler& routines() { return routineScheduler; }
     StateReport& stateReport() { return report; }
     RenderWorld& render() { return renderWorld; }
+    UiSystem& ui() { return uiSystem; }
 
     void registerScene(std::string name, SceneBuilder builder);
     bool hasScene(std::string_view name) const;
@@ -73,6 +75,7 @@ private:
     RoutineScheduler routineScheduler;
     StateReport report;
     RenderWorld renderWorld;
+    UiSystem uiSystem{inputState};
     std::vector<FrameService> services;
     std::unique_ptr<Scene> world;
     std::unique_ptr<TemplateLibrary> templateLibrary;
