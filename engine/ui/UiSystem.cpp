@@ -25,11 +25,9 @@
 
 namespace engine {
 
-namespace {
-
 // The UI components of one object; all but the rectangle only when live (a rectangle is
 // layout, which holds whether or not the component is enabled).
-struct Node {
+struct UiSystem::Node {
     UiRect* rect = nullptr;
     Canvas* canvas = nullptr;
     UiGroup* group = nullptr;
@@ -42,12 +40,22 @@ struct Node {
     bool anyLive = false;
 };
 
+namespace {
+
 template <class T>
 void keepFirst(T*& slot, UiElement& element) {
     if (!slot) slot = static_cast<T*>(&element);
 }
 
-Node inspect(const GameObject& object) {
+bool hasLiveCanvas(const GameObject& object) {
+    for (const auto& component : object.allComponents())
+        if (auto* canvas = dynamic_cast<Canvas*>(component.get()); canvas && canvas->isActiveAndEnabled()) return true;
+    return false;
+}
+
+}  // namespace
+
+UiSystem::Node UiSystem::inspect(const GameObject& object) {
     Node node;
     for (const auto& component : object.allComponents()) {
         auto* element = dynamic_cast<UiElement*>(component.get());
@@ -70,31 +78,39 @@ Node inspect(const GameObject& object) {
     return node;
 }
 
-UiListLayout* liveList(const GameObject* object) {
-    if (!object) return nullptr;
-    for (const auto& component : object->allComponents())
-        if (auto* list = dynamic_cast<UiListLayout*>(component.get()); list && list->isActiveAndEnabled()) return list;
-    return nullptr;
+namespace {
+
+// The line offset of each child of a list is the sum of its live predecessors' extents: the
+// draw list keeps a running sum, a single lookup walks the siblings once.
+float lineExtent(const GameObject& child, int axis, float scale) {
+    if (!child.activeSelf() || child.isDestroyed()) return -1.0f;
+    const UiRect* rect = child.getComponent<UiRect>();
+    return rect ? std::max(0.0f, rect->sizeDelta[axis]) * scale : -1.0f;
 }
 
-UiRect* rectOf(const GameObject& object) { return object.getComponent<UiRect>(); }
-
-// The extent along the list's line of each laid-out child before `upTo` (all when null), and
-// how many there were.
-float lineExtentBefore(const GameObject& parent, const UiListLayout& list, float scale, const GameObject* upTo,
-                       int& count) {
+float fittedLine(const GameObject& object, const UiListLayout& list, float scale) {
     const int axis = list.lineIndex();
-    float total = 0.0f;
-    count = 0;
-    for (const GameObject* child : parent.children()) {
-        if (child == upTo) break;
-        if (!child->activeSelf() || child->isDestroyed()) continue;
-        const UiRect* rect = rectOf(*child);
-        if (!rect) continue;
-        total += std::max(0.0f, rect->sizeDelta[axis]) * scale;
+    float total = 2.0f * list.padding * scale;
+    int count = 0;
+    for (const GameObject* child : object.children()) {
+        const float extent = lineExtent(*child, axis, scale);
+        if (extent < 0.0f) continue;
+        total += extent;
         ++count;
     }
-    return total;
+    return total + static_cast<float>(std::max(0, count - 1)) * list.spacing * scale;
+}
+
+float slotStart(const GameObject& parent, const UiListLayout& list, const UiRectangle& parentRect, float scale,
+                const GameObject& child) {
+    const int axis = list.lineIndex();
+    float offset = list.padding * scale;
+    for (const GameObject* sibling : parent.children()) {
+        if (sibling == &child) break;
+        const float extent = lineExtent(*sibling, axis, scale);
+        if (extent >= 0.0f) offset += extent + list.spacing * scale;
+    }
+    return parentRect.min()[axis] + offset;
 }
 
 UiRectangle bounds(const UiRectangle& rect, const glm::mat3& toScreen, bool transformed) {
@@ -151,14 +167,15 @@ UiSystem::Frame UiSystem::layerFrame(const GameObject& start) const {
         const Node node = inspect(*o);
         if (!node.group) continue;
         frame.alpha *= node.group->clampedAlpha();
+        frame.interactable = frame.interactable && node.group->interactable;
         frame.blocksRaycasts = frame.blocksRaycasts && node.group->blocksRaycasts;
     }
     return frame;
 }
 
-UiSystem::Frame UiSystem::enter(const Frame& parent, const GameObject& object,
-                                const std::vector<ScrollEntry>& scrollsAbove) const {
-    const Node node = inspect(object);
+UiSystem::Frame UiSystem::enter(const Frame& parent, const GameObject& object, const Node& node,
+                                const std::vector<ScrollEntry>& scrollsAbove, const float* lineStart,
+                                int lineAxis) const {
     Frame frame = parent;
     glm::vec2 pivot(0.5f);
     if (node.canvas) {
@@ -176,20 +193,11 @@ UiSystem::Frame UiSystem::enter(const Frame& parent, const GameObject& object,
         const glm::vec2 aMax = p.min() + r.anchorMax * p.size();
         glm::vec2 size = glm::max(glm::vec2(0.0f), (aMax - aMin) + r.sizeDelta * s);
         const glm::vec2 pivotAt = aMin + (aMax - aMin) * r.pivot + r.anchoredPosition * s;
-        if (node.list && node.list->fitContent) {
-            int count = 0;
-            const float line = lineExtentBefore(object, *node.list, s, nullptr, count);
-            size[node.list->lineIndex()] =
-                line + 2.0f * node.list->padding * s + static_cast<float>(std::max(0, count - 1)) * node.list->spacing * s;
-        }
+        if (node.list && node.list->fitContent) size[node.list->lineIndex()] = fittedLine(object, *node.list, s);
         glm::vec2 min = pivotAt - size * r.pivot;
-        if (const UiListLayout* list = liveList(object.parent())) {
-            const int axis = list->lineIndex();
-            int before = 0;
-            const float line = lineExtentBefore(*object.parent(), *list, s, &object, before);
-            const float start = p.min()[axis] + list->padding * s + line + static_cast<float>(before) * list->spacing * s;
-            min[axis] = start;
-            size[axis] = std::max(0.0f, r.sizeDelta[axis]) * s;
+        if (lineStart) {
+            min[lineAxis] = *lineStart;
+            size[lineAxis] = std::max(0.0f, r.sizeDelta[lineAxis]) * s;
         }
         frame.rect = {min.x, min.y, size.x, size.y};
     }
@@ -210,37 +218,36 @@ UiSystem::Frame UiSystem::enter(const Frame& parent, const GameObject& object,
     }
     if (node.group) {
         frame.alpha *= node.group->clampedAlpha();
+        frame.interactable = frame.interactable && node.group->interactable;
         frame.blocksRaycasts = frame.blocksRaycasts && node.group->blocksRaycasts;
     }
     return frame;
 }
 
 void UiSystem::collectLayers() {
+    // Every live canvas is a layer, and so is every root with UI below it that is not a canvas
+    // itself; canvases met while walking a layer are skipped there and drawn as their own.
     layers.clear();
     for (UiElement* element : elements) {
-        GameObject& object = element->gameObject();
-        Layer layer{&object, 0};
+        GameObject* start = &element->gameObject();
+        int sortOrder = 0;
         if (element->kind() == UiElementKind::Canvas) {
-            layer.sortOrder = static_cast<Canvas*>(element)->sortOrder;
+            sortOrder = static_cast<Canvas*>(element)->sortOrder;
         } else {
-            bool underCanvas = false;
-            for (GameObject* o = &object; o && !underCanvas; o = o->parent()) {
-                underCanvas = inspect(*o).canvas != nullptr;
-                layer.start = o;
-            }
-            if (underCanvas) continue;
+            while (start->parent()) start = start->parent();
+            if (hasLiveCanvas(*start)) continue;
         }
-        if (std::none_of(layers.begin(), layers.end(), [&](const Layer& l) { return l.start == layer.start; }))
-            layers.push_back(layer);
+        if (std::none_of(layers.begin(), layers.end(), [start](const Layer& l) { return l.start == start; }))
+            layers.push_back(Layer{start, sortOrder, layers.size()});
     }
-    std::stable_sort(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) { return a.sortOrder < b.sortOrder; });
+    // Stable by the order found, without the buffer a stable sort would allocate each frame.
+    std::sort(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) {
+        return a.sortOrder != b.sortOrder ? a.sortOrder < b.sortOrder : a.found < b.found;
+    });
 }
 
-void UiSystem::visit(GameObject& object, const Frame& parent, bool layerStart) {
-    if (!object.activeInHierarchy() || object.isDestroyed()) return;
-    const Node node = inspect(object);
-    if (node.canvas && !layerStart) return;
-    const Frame frame = enter(parent, object, scrolls);
+void UiSystem::visit(GameObject& object, const Frame& parent, const Node& node, const float* lineStart, int lineAxis) {
+    const Frame frame = enter(parent, object, node, scrolls, lineStart, lineAxis);
     if (node.anyLive) {
         UiDrawItem item;
         item.object = &object;
@@ -256,29 +263,44 @@ void UiSystem::visit(GameObject& object, const Frame& parent, bool layerStart) {
         item.input = node.input;
         item.button = node.button;
         item.scrollView = node.scrollView;
-        if (node.button && !node.button->interactableInHierarchy()) item.tint = node.button->disabledTint;
+        if (node.button && !(node.button->interactable && frame.interactable)) item.tint = node.button->disabledTint;
         const bool catches = (node.image && node.image->raycastTarget) || (node.text && node.text->raycastTarget) ||
                              node.button || node.input || node.scrollView;
         item.raycastTarget = catches && frame.blocksRaycasts;
         items.push_back(item);
     }
     Frame childFrame = frame;
+    const GameObject* content = node.scrollView ? node.scrollView->content() : nullptr;
     if (node.scrollView) {
         const UiRectangle viewport = bounds(frame.rect, frame.toScreen, frame.transformed);
         childFrame.clip = frame.clipped ? intersect(frame.clip, viewport) : viewport;
         childFrame.clipped = true;
-        if (const GameObject* content = node.scrollView->content())
-            scrolls.push_back(ScrollEntry{content, node.scrollView, frame.rect});
+        if (content) scrolls.push_back(ScrollEntry{content, node.scrollView, frame.rect});
     }
-    for (std::size_t i = 0; i < object.childCount(); ++i) visit(*object.child(i), childFrame, false);
-    if (node.scrollView && node.scrollView->content()) scrolls.pop_back();
+    const int axis = node.list ? node.list->lineIndex() : 0;
+    float line = node.list ? frame.rect.min()[axis] + node.list->padding * frame.scale : 0.0f;
+    for (std::size_t i = 0; i < object.childCount(); ++i) {
+        GameObject& child = *object.child(i);
+        if (!child.activeInHierarchy() || child.isDestroyed()) continue;
+        const Node childNode = inspect(child);
+        if (childNode.canvas) continue;
+        const bool slotted = node.list && childNode.rect;
+        const float start = line;
+        visit(child, childFrame, childNode, slotted ? &start : nullptr, axis);
+        if (slotted)
+            line += std::max(0.0f, childNode.rect->sizeDelta[axis]) * frame.scale + node.list->spacing * frame.scale;
+    }
+    if (content) scrolls.pop_back();
 }
 
 const std::vector<UiDrawItem>& UiSystem::drawList() {
     items.clear();
     scrolls.clear();
     collectLayers();
-    for (const Layer& layer : layers) visit(*layer.start, layerFrame(*layer.start), true);
+    for (const Layer& layer : layers) {
+        if (!layer.start->activeInHierarchy() || layer.start->isDestroyed()) continue;
+        visit(*layer.start, layerFrame(*layer.start), inspect(*layer.start), nullptr, 0);
+    }
     return items;
 }
 
@@ -290,11 +312,17 @@ UiSystem::Frame UiSystem::resolve(const GameObject& object) {
     }
     std::vector<ScrollEntry> above;
     Frame frame = layerFrame(*chain.back());
+    const UiListLayout* parentList = nullptr;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        frame = enter(frame, **it, above);
-        const Node node = inspect(**it);
+        const GameObject& current = **it;
+        const Node node = inspect(current);
+        float start = 0.0f;
+        const bool slotted = parentList && node.rect;
+        if (slotted) start = slotStart(*current.parent(), *parentList, frame.rect, frame.scale, current);
+        frame = enter(frame, current, node, above, slotted ? &start : nullptr, parentList ? parentList->lineIndex() : 0);
         if (node.scrollView && node.scrollView->content())
             above.push_back(ScrollEntry{node.scrollView->content(), node.scrollView, frame.rect});
+        parentList = node.list;
     }
     return frame;
 }

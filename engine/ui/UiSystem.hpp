@@ -81,8 +81,9 @@ public:
     void remove(UiElement& element);
     std::size_t liveElementCount() const { return elements.size(); }
 
-    // Rebuilt on every call from the scene as it is now; valid until the next call or until
-    // an object changes. The window calls it once a frame.
+    // Rebuilt on every call from the scene as it is now. Hit tests, clicks and scrolling rebuild
+    // it too, and objects may change or go in between: the window takes it once a frame, after
+    // feeding input and stepping, and draws from it straight away.
     const std::vector<UiDrawItem>& drawList();
 
     // Where an object lies this frame: in layout pixels, and as a bounding box on the screen.
@@ -122,6 +123,7 @@ private:
         glm::mat3 toScreen{1.0f};
         bool transformed = false;
         float alpha = 1.0f;
+        bool interactable = true;
         bool blocksRaycasts = true;
         float scale = 1.0f;
         bool clipped = false;
@@ -135,12 +137,18 @@ private:
     struct Layer {
         GameObject* start;
         int sortOrder;
+        std::size_t found;
     };
 
+    struct Node;
+
+    static Node inspect(const GameObject& object);
     void collectLayers();
     Frame layerFrame(const GameObject& start) const;
-    Frame enter(const Frame& parent, const GameObject& object, const std::vector<ScrollEntry>& scrollsAbove) const;
-    void visit(GameObject& object, const Frame& parent, bool layerStart);
+    // The frame of an object inside its parent's; lineStart places it along a list's line.
+    Frame enter(const Frame& parent, const GameObject& object, const Node& node,
+                const std::vector<ScrollEntry>& scrollsAbove, const float* lineStart, int lineAxis) const;
+    void visit(GameObject& object, const Frame& parent, const Node& node, const float* lineStart, int lineAxis);
     Frame resolve(const GameObject& object);
     bool tap(const UiHit& hit);
 
