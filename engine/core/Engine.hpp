@@ -22,7 +22,9 @@
 #include "engine/core/StateReport.hpp"
 #include "engine/core/TemplateLibrary.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
 #include "engine/render/RenderWorld.hpp"
+#include "engine/tween/TweenSystem.hpp"
 #include "engine/ui/UiSystem.hpp"
 
 #include <functional>
@@ -51,6 +53,8 @@ public:
     RoutineScheduler& routines() { return routineScheduler; }
     StateReport& stateReport() { return report; }
     RenderWorld& render() { return renderWorld; }
+    PhysicsWorld& physics() { return physicsWorld; }
+    TweenSystem& tweens() { return tweenSystem; }
     UiSystem& ui() { return uiSystem; }
 
     void registerScene(std::string name, SceneBuilder builder);
@@ -75,6 +79,8 @@ private:
     RoutineScheduler routineScheduler;
     StateReport report;
     RenderWorld renderWorld;
+    PhysicsWorld physicsWorld;
+    TweenSystem tweenSystem;
     UiSystem uiSystem{inputState};
     std::vector<FrameService> services;
     std::unique_ptr<Scene> world;
