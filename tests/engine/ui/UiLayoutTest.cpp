@@ -90,6 +90,32 @@ TEST_F(UiLayout, DrawOrderIsCanvasSortOrderThenParentsBeforeChildrenAndSiblingsI
     EXPECT_EQ(order, (std::vector<std::string>{"Canvas", "A", "A1", "A2", "B", "Loose", "Overlay", "Dialog"}));
 }
 
+TEST_F(UiLayout, DestroyedAndHiddenWidgetsLeaveTheListsAtOnce) {
+    GameObject& row = panel("Row", nullptr, {0, 0}, {10, 10});
+    GameObject& icon = panel("Icon", &row, {0, 0}, {10, 10});
+    const std::size_t live = ui().liveElementCount();
+
+    icon.setActive(false);
+    EXPECT_EQ(ui().liveElementCount(), live - 2);
+    engine.scene().destroy(row);
+    EXPECT_EQ(ui().liveElementCount(), live - 4);
+    ASSERT_EQ(ui().drawList().size(), 1u);
+    EXPECT_EQ(ui().drawList().front().object, &canvasObject);
+}
+
+TEST_F(UiLayout, ACanvasUnderAFadedObjectTakesItsAlphaAndItsInteractable) {
+    GameObject& holder = engine.scene().createObject("Holder");
+    holder.addComponent<UiGroup>(0.5f, false, true);
+    GameObject& overlay = engine.scene().createObject("Overlay", &holder);
+    overlay.addComponent<Canvas>(0.0f, 0.0f, 0.5f, 3);
+    int clicks = 0;
+    button("Close", &overlay, {0, 0}, {100, 100}, clicks);
+
+    EXPECT_FLOAT_EQ(ui().drawList().back().alpha, 0.5f);
+    EXPECT_FALSE(ui().click({50, 50}));
+    EXPECT_EQ(clicks, 0);
+}
+
 TEST_F(UiLayout, GroupAlphaMultipliesDownTheHierarchyAndClamps) {
     GameObject& screen = panel("GameOver", nullptr, {0, 0}, {1000, 500});
     auto& group = screen.addComponent<UiGroup>(0.5f);
