@@ -29,6 +29,7 @@
 #include "engine/render/RenderWorld.hpp"
 #include "engine/sound/SoundSystem.hpp"
 #include "engine/tween/TweenSystem.hpp"
+#include "engine/ui/UiSystem.hpp"
 
 #include <functional>
 #include <map>
@@ -60,6 +61,7 @@ public:
     TweenSystem& tweens() { return tweenSystem; }
     ParticleWorld& particles() { return particleWorld; }
     SoundSystem& sound() { return soundSystem; }
+    UiSystem& ui() { return uiSystem; }
 
     void registerScene(std::string name, SceneBuilder builder);
     bool hasScene(std::string_view name) const;
@@ -87,6 +89,7 @@ private:
     TweenSystem tweenSystem;
     ParticleWorld particleWorld;
     SoundSystem soundSystem;
+    UiSystem uiSystem{inputState};
     std::vector<FrameService> services;
     std::unique_ptr<Scene> world;
     std::unique_ptr<TemplateLibrary> templateLibrary;
