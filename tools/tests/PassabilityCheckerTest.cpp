@@ -50,7 +50,7 @@ TEST(PassabilityChecker, ReadsWhatEachObstacleAsksOfTheRider) {
 }
 
 TEST(PassabilityChecker, ALowWallThenAHighBarNeedsTimeBetweenThemThatSpeedTakesAway) {
-    const std::map<int, std::string> both{{20, "1"}, {26, "2"}};
+    const std::map<int, std::string> both{{20, "1"}, {23, "2"}};
     const game::Lanes lanes = variant(both, both, both);
     EXPECT_TRUE(tools::PassabilityChecker::checkVariant(lanes, 8.0f).empty());
     EXPECT_FALSE(tools::PassabilityChecker::checkVariant(lanes, 26.0f).empty());
