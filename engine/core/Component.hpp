@@ -52,7 +52,7 @@ protected:
 private:
     friend class GameObject;
     friend class Scene;
-    friend class TriggerWorld;
+    friend class PhysicsWorld;
 
     void attach(GameObject& object, std::size_t sceneIndex);
     void refreshLive();

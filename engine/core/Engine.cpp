@@ -48,7 +48,9 @@ void Engine::step(float deltaSeconds) {
     world->runStarts();
     world->runUpdates();
     routineScheduler.advance(clock.deltaTime(), clock.unscaledDeltaTime());
+    tweenSystem.advance(clock.deltaTime(), clock.unscaledDeltaTime());
     world->runLateUpdates();
+    physicsWorld.step(clock.deltaTime());
     world->flushDestroys();
     inputState.endFrame();
     world->setFrameInProgress(false);

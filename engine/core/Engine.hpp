@@ -22,7 +22,9 @@
 #include "engine/core/StateReport.hpp"
 #include "engine/core/TemplateLibrary.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
 #include "engine/render/RenderWorld.hpp"
+#include "engine/tween/TweenSystem.hpp"
 
 #include <functional>
 #include <map>
@@ -50,6 +52,8 @@ public:
     RoutineScheduler& routines() { return routineScheduler; }
     StateReport& stateReport() { return report; }
     RenderWorld& render() { return renderWorld; }
+    PhysicsWorld& physics() { return physicsWorld; }
+    TweenSystem& tweens() { return tweenSystem; }
 
     void registerScene(std::string name, SceneBuilder builder);
     bool hasScene(std::string_view name) const;
@@ -73,6 +77,8 @@ private:
     RoutineScheduler routineScheduler;
     StateReport report;
     RenderWorld renderWorld;
+    PhysicsWorld physicsWorld;
+    TweenSystem tweenSystem;
     std::vector<FrameService> services;
     std::unique_ptr<Scene> world;
     std::unique_ptr<TemplateLibrary> templateLibrary;

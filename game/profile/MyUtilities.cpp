@@ -1,54 +1,190 @@
-// In-memory stand-in of the profile store: one plain record, no keys, no flushing.
+// Profile operations over the preference store. Every write of the store is durable when it
+// returns, so "write, then flush" is one store call here; the toggles' deletions are durable
+// as well, which only makes a setting survive a crash that it might otherwise have lost.
 #include "game/profile/MyUtilities.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/store/CredentialStore.hpp"
+#include "engine/store/PreferenceStore.hpp"
+
+#include <ctime>
+#include <memory>
 
 namespace game {
 namespace {
 
-struct Profile {
-    int coins = 0;
-    int fanous = 0;
-    int eventCollectable = 0;
-    int bestScore = 0;
-    int playedGames = 0;
-    bool firstEntryDone = false;
-    bool today = false;
-    float wheelTime = 0.0f;
-    float goldenNoteTime = 0.0f;
-    bool gift = false;
+constexpr std::string_view coinsKey = "Coins";
+constexpr std::string_view bestScoreKey = "BestScore";
+constexpr std::string_view playedGamesKey = "PlayedGames";
+constexpr std::string_view firstEntryKey = "FirstEntry";
+constexpr std::string_view nameKey = "Name";
+constexpr std::string_view muteMusicKey = "MuteMusic";
+constexpr std::string_view muteSoundKey = "MuteSound";
+constexpr std::string_view stopVibrationKey = "StopVibration";
+constexpr std::string_view currentBoardKey = "CurrentBoard";
+constexpr std::string_view currentCharacterKey = "CurrentCharacter";
+constexpr std::string_view playerTokenKey = "playerToken";
+constexpr std::string_view platformIdKey = "Platform_id";
+
+struct Bound {
+    engine::PreferenceStore* preferences = nullptr;
+    engine::CredentialStore* credentials = nullptr;
+    std::unique_ptr<engine::PreferenceStore> ownedPreferences;
+    std::unique_ptr<engine::CredentialStore> ownedCredentials;
+    MyUtilities::Clock clock;
 };
 
-Profile& profile() {
-    static Profile p;
-    return p;
+Bound& bound() {
+    static Bound stores;
+    return stores;
 }
+
+// A token left in the plain store by an earlier installation moves to the credential store
+// once; the plain copy goes only when the move succeeded, so the account is never lost.
+void moveLegacyToken(engine::PreferenceStore& preferences, engine::CredentialStore& credentials) {
+    if (!preferences.hasKey(playerTokenKey)) return;
+    const std::string token = preferences.getString(playerTokenKey);
+    if (!token.empty() && !credentials.put(playerTokenKey, token)) {
+        engine::Log::warning("could not move the bearer token to the credential store; it stays where it was");
+        return;
+    }
+    preferences.deleteKey(playerTokenKey);
+    engine::Log::info("moved the bearer token out of the preference store");
+}
+
+void openDefaultStores() {
+    Bound& b = bound();
+    if (b.preferences) return;
+    b.ownedPreferences = std::make_unique<engine::PreferenceStore>();
+    b.ownedCredentials = std::make_unique<engine::CredentialStore>();
+    b.preferences = b.ownedPreferences.get();
+    b.credentials = b.ownedCredentials.get();
+    moveLegacyToken(*b.preferences, *b.credentials);
+}
+
+engine::PreferenceStore& store() { return MyUtilities::preferences(); }
 
 }  // namespace
 
-int MyUtilities::getCoins() { return profile().coins; }
-void MyUtilities::earnCoins(int bonus) { profile().coins += bonus; }
-int MyUtilities::getFanous() { return profile().fanous; }
-void MyUtilities::setFanous(int value) { profile().fanous = value; }
-void MyUtilities::earnFanous(int bonus) { profile().fanous += bonus; }
-void MyUtilities::spendFanous(int spent) { profile().fanous -= spent; }
-int MyUtilities::getEventCollectable() { return profile().eventCollectable; }
-void MyUtilities::setEventCollectable(int value) { profile().eventCollectable = value; }
-int MyUtilities::getBestScore() { return profile().bestScore; }
-void MyUtilities::setBestScore(int score) {
-    if (score >= profile().bestScore) profile().bestScore = score;
+void MyUtilities::useStores(engine::PreferenceStore& preferences, engine::CredentialStore& credentials) {
+    Bound& b = bound();
+    b.preferences = &preferences;
+    b.credentials = &credentials;
+    b.ownedPreferences.reset();
+    b.ownedCredentials.reset();
+    moveLegacyToken(preferences, credentials);
 }
-int MyUtilities::getPlayedGames() { return profile().playedGames; }
-void MyUtilities::incrementGamesPlayed() { ++profile().playedGames; }
-bool MyUtilities::isFirstEntry() { return !profile().firstEntryDone; }
-void MyUtilities::setFirstEntry() { profile().firstEntryDone = true; }
-bool MyUtilities::isToday() { return profile().today; }
-void MyUtilities::setToday() { profile().today = true; }
-float MyUtilities::getWheelTime() { return profile().wheelTime; }
-void MyUtilities::addWheelTime(float seconds) { profile().wheelTime += seconds; }
-void MyUtilities::resetWheel() { profile().wheelTime = 0.0f; }
-float MyUtilities::getGoldenNoteTime() { return profile().goldenNoteTime; }
-void MyUtilities::setGoldeNoteTime(float seconds) { profile().goldenNoteTime = seconds; }
-void MyUtilities::claimGift() { profile().gift = true; }
-bool MyUtilities::claimedGift() { return profile().gift; }
-void MyUtilities::resetForTests() { profile() = Profile{}; }
+
+engine::PreferenceStore& MyUtilities::preferences() {
+    openDefaultStores();
+    return *bound().preferences;
+}
+
+engine::CredentialStore& MyUtilities::credentials() {
+    openDefaultStores();
+    return *bound().credentials;
+}
+
+void MyUtilities::setClock(Clock clock) { bound().clock = std::move(clock); }
+
+std::string MyUtilities::dayText() {
+    const auto now = bound().clock ? bound().clock() : std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%m / %d / %Y", &local);
+    return text;
+}
+
+std::int32_t MyUtilities::getCoins() { return store().getInt(coinsKey, 0); }
+void MyUtilities::setCoins(std::int32_t coins) { store().setInt(coinsKey, coins); }
+void MyUtilities::earnCoins(std::int32_t bonus) {
+    store().setInt(coinsKey, getCoins() + bonus);
+    saveProgressToServer();
+}
+void MyUtilities::spendCoins(std::int32_t spent) {
+    store().setInt(coinsKey, getCoins() - spent);
+    saveProgressToServer();
+}
+
+std::int32_t MyUtilities::getFanous() { return store().getInt(SPECIALCURRENCY, 0); }
+void MyUtilities::setFanous(std::int32_t specialCurrency) { store().setInt(SPECIALCURRENCY, specialCurrency); }
+void MyUtilities::earnFanous(std::int32_t bonus) {
+    store().setInt(SPECIALCURRENCY, getFanous() + bonus);
+    saveProgressToServer();
+}
+void MyUtilities::spendFanous(std::int32_t spent) {
+    store().setInt(SPECIALCURRENCY, getFanous() - spent);
+    saveProgressToServer();
+}
+
+std::int32_t MyUtilities::getEventCollectable() { return store().getInt(EVENTCOLLECTABLE, 0); }
+void MyUtilities::setEventCollectable(std::int32_t eventCurrency) { store().setInt(EVENTCOLLECTABLE, eventCurrency); }
+void MyUtilities::earnEventCollectable(std::int32_t bonus) {
+    store().setInt(EVENTCOLLECTABLE, getEventCollectable() + bonus);
+}
+
+std::int32_t MyUtilities::getBestScore() { return store().getInt(bestScoreKey, 0); }
+void MyUtilities::setBestScore(std::int32_t score) {
+    if (score >= getBestScore()) store().setInt(bestScoreKey, score);
+}
+
+std::int32_t MyUtilities::getPlayedGames() { return store().getInt(playedGamesKey, 0); }
+void MyUtilities::incrementGamesPlayed() { store().setInt(playedGamesKey, getPlayedGames() + 1); }
+
+std::string MyUtilities::getName() { return store().getString(nameKey, "Player"); }
+void MyUtilities::setName(std::string_view name) { store().setString(nameKey, name); }
+bool MyUtilities::isFirstEntry() { return !store().hasKey(firstEntryKey); }
+void MyUtilities::setFirstEntry() { store().setInt(firstEntryKey, 1); }
+
+void MyUtilities::toggleKey(std::string_view key) {
+    if (store().hasKey(key)) store().deleteKey(key);
+    else store().setInt(key, 0);
+}
+bool MyUtilities::hasMusic() { return !store().hasKey(muteMusicKey); }
+void MyUtilities::toggleMusic() { toggleKey(muteMusicKey); }
+bool MyUtilities::hasSound() { return !store().hasKey(muteSoundKey); }
+void MyUtilities::toggleSound() { toggleKey(muteSoundKey); }
+bool MyUtilities::hasVibration() { return !store().hasKey(stopVibrationKey); }
+void MyUtilities::toggleVibration() { toggleKey(stopVibrationKey); }
+
+void MyUtilities::setCurrentBoard(Board board) { store().setString(currentBoardKey, boardName(board)); }
+Board MyUtilities::getCurrentBoard() {
+    return boardFromName(store().getString(currentBoardKey, boardName(Board::Carpet))).value_or(Board::Carpet);
+}
+void MyUtilities::setCurrentCharacter(Character character) {
+    store().setString(currentCharacterKey, characterName(character));
+}
+Character MyUtilities::getCurrentCharacter() {
+    return characterFromName(store().getString(currentCharacterKey, characterName(Character::Male1)))
+        .value_or(Character::Male1);
+}
+
+std::string MyUtilities::getToday() { return store().getString(TODAY, ""); }
+bool MyUtilities::isToday() { return dayText() == getToday(); }
+void MyUtilities::setToday() { store().setString(TODAY, dayText()); }
+void MyUtilities::claimGift() { store().setInt(GIFT, 1); }
+void MyUtilities::resetGift() {
+    if (store().hasKey(GIFT)) store().deleteKey(GIFT);
+}
+bool MyUtilities::claimedGift() { return store().hasKey(GIFT); }
+float MyUtilities::getWheelTime() { return store().getFloat(WHEELTIME, 0.0f); }
+void MyUtilities::addWheelTime(float addedTime) { store().setFloat(WHEELTIME, getWheelTime() + addedTime); }
+void MyUtilities::resetWheel() {
+    if (store().hasKey(WHEELTIME)) store().deleteKey(WHEELTIME);
+}
+void MyUtilities::setGoldeNoteTime(float time) { store().setFloat(GOLDENNOTETIME, time); }
+float MyUtilities::getGoldenNoteTime() { return store().getFloat(GOLDENNOTETIME, 0.0f); }
+
+bool MyUtilities::hasPlayerToken() { return credentials().has(playerTokenKey); }
+std::optional<std::string> MyUtilities::getPlayerToken() { return credentials().get(playerTokenKey); }
+void MyUtilities::setPlayerToken(std::string_view token) {
+    if (!credentials().put(playerTokenKey, token)) engine::Log::warning("could not store the bearer token");
+}
+std::string MyUtilities::getPlatformId() { return store().getString(platformIdKey, ""); }
+void MyUtilities::setPlatformId(std::string_view platformId) { store().setString(platformIdKey, platformId); }
+
+void MyUtilities::saveProgressToServer() {}
 
 }  // namespace game

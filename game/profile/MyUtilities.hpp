@@ -1,39 +1,106 @@
-// The player's profile values under their own operation names. WAITING FOR THE PROFILE STORE:
-// until the preference store lands this keeps the values in memory for the life of the
-// program, and nothing reaches the server.
+// The player's profile on the device: currencies, counters, nickname, settings, the equipped
+// board and character, the day of the daily tasks, the gift, the wheel time and the golden
+// note, as static operations over the preference store. Every other part of the game reads
+// and writes these values through these operations only and never spells the keys itself.
+// The bearer token lives in the credential store, never in the plain one.
 #pragma once
 
+#include "game/store/Board.hpp"
+#include "game/store/Character.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+
+namespace engine {
+class PreferenceStore;
+class CredentialStore;
+}  // namespace engine
 
 namespace game {
 
 class MyUtilities {
 public:
-    static int getCoins();
-    static void earnCoins(int bonus);
-    static int getFanous();
-    static void setFanous(int value);
-    static void earnFanous(int bonus);
-    static void spendFanous(int spent);
-    static int getEventCollectable();
-    static void setEventCollectable(int value);
-    static int getBestScore();
-    static void setBestScore(int score);
-    static int getPlayedGames();
+    static constexpr std::string_view TODAY = "Today";
+    static constexpr std::string_view SPECIALCURRENCY = "Fanous";
+    static constexpr std::string_view EVENTCOLLECTABLE = "ramadan";
+    static constexpr std::string_view GIFT = "Gift";
+    static constexpr std::string_view WHEELTIME = "WheelTime";
+    static constexpr std::string_view GOLDENNOTETIME = "GoldenNoteTime";
+
+    // The stores of this launch. Without a call the default profile's stores open on first
+    // use (LANTERN_PROFILE_DIR, else under the XDG data directory). Binding moves a bearer
+    // token that an earlier installation left in the plain store into the credential store.
+    static void useStores(engine::PreferenceStore& preferences, engine::CredentialStore& credentials);
+    static engine::PreferenceStore& preferences();
+    static engine::CredentialStore& credentials();
+
+    // The clock the day text is read from; tests set their own date.
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+    static void setClock(Clock clock);
+    // The local date of now as "MM / dd / yyyy".
+    static std::string dayText();
+
+    static std::int32_t getCoins();
+    static void setCoins(std::int32_t coins);
+    static void earnCoins(std::int32_t bonus);
+    static void spendCoins(std::int32_t spent);
+    static std::int32_t getFanous();
+    static void setFanous(std::int32_t specialCurrency);
+    static void earnFanous(std::int32_t bonus);
+    static void spendFanous(std::int32_t spent);
+    static std::int32_t getEventCollectable();
+    static void setEventCollectable(std::int32_t eventCurrency);
+    static void earnEventCollectable(std::int32_t bonus);
+    static std::int32_t getBestScore();
+    static void setBestScore(std::int32_t score);
+    static std::int32_t getPlayedGames();
     static void incrementGamesPlayed();
+
+    static std::string getName();
+    static void setName(std::string_view name);
     static bool isFirstEntry();
     static void setFirstEntry();
+
+    static bool hasMusic();
+    static void toggleMusic();
+    static bool hasSound();
+    static void toggleSound();
+    static bool hasVibration();
+    static void toggleVibration();
+
+    static void setCurrentBoard(Board board);
+    static Board getCurrentBoard();
+    static void setCurrentCharacter(Character character);
+    static Character getCurrentCharacter();
+
+    static std::string getToday();
     static bool isToday();
     static void setToday();
-    static float getWheelTime();
-    static void addWheelTime(float seconds);
-    static void resetWheel();
-    static float getGoldenNoteTime();
-    static void setGoldeNoteTime(float seconds);
     static void claimGift();
+    static void resetGift();
     static bool claimedGift();
-    // Forgets every value; for tests.
-    static void resetForTests();
+    static float getWheelTime();
+    static void addWheelTime(float addedTime);
+    static void resetWheel();
+    static void setGoldeNoteTime(float time);
+    static float getGoldenNoteTime();
+
+    static bool hasPlayerToken();
+    static std::optional<std::string> getPlayerToken();
+    static void setPlayerToken(std::string_view token);
+    static std::string getPlatformId();
+    static void setPlatformId(std::string_view platformId);
+
+    // Hands the progress record to the server after every earn or spend of a currency.
+    // The server client is not part of the game yet, so for now this sends nothing.
+    static void saveProgressToServer();
+
+private:
+    static void toggleKey(std::string_view key);
 };
 
 }  // namespace game

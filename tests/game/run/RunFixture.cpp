@@ -93,8 +93,9 @@ void addTemplates(engine::Engine& e) {
 
 }  // namespace
 
+TestProfile::TestProfile() { MyUtilities::useStores(preferences, credentials); }
+
 RunScene::RunScene(std::shared_ptr<GameDataFile> gameData, Options options) : data(std::move(gameData)) {
-    MyUtilities::resetForTests();
     addTemplates(engine);
     auto& scene = engine.scene();
     auto& poolObject = scene.createObject("Pool", nullptr, false);

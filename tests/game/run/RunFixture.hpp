@@ -4,7 +4,11 @@
 #pragma once
 
 #include "engine/core/Engine.hpp"
+#include "engine/store/CredentialStore.hpp"
+#include "engine/store/PreferenceStore.hpp"
 #include "game/run/GameDataFile.hpp"
+
+#include "tests/support/TemporaryDirectory.hpp"
 
 #include <memory>
 #include <string>
@@ -29,7 +33,16 @@ std::string repeated(int from, int count, const char* token);
 // One level with one variant per world given, all other values as set after.
 std::shared_ptr<game::GameDataFile> oneLevel(const std::vector<std::pair<game::World, game::Lanes>>& variants);
 
+// A fresh profile in a temporary directory, bound to MyUtilities while it lives.
+struct TestProfile {
+    engine::testing::TemporaryDirectory directory;
+    engine::PreferenceStore preferences{directory.path()};
+    engine::CredentialStore credentials{directory.path(), engine::CredentialStore::Backend::File};
+    TestProfile();
+};
+
 struct RunScene {
+    TestProfile profile;
     engine::Engine engine;
     std::shared_ptr<game::GameDataFile> data;
     game::ObjectPooler* pool = nullptr;
@@ -47,7 +60,7 @@ struct RunScene {
         bool expand = true;
         bool debugMode = false;
     };
-    // Builds and wakes the scene (the first pieces are laid). The profile stand-in is reset.
+    // Builds and wakes the scene (the first pieces are laid) on a fresh profile.
     explicit RunScene(std::shared_ptr<game::GameDataFile> data, Options options);
     explicit RunScene(std::shared_ptr<game::GameDataFile> data) : RunScene(std::move(data), Options{}) {}
 

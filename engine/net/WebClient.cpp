@@ -1,0 +1,199 @@
+// libcurl's multi interface under the web client. poll() never blocks: curl_multi_perform
+// does whatever the sockets allow right now, and name lookups run on curl's resolver
+// threads, so a slow server never holds up a frame.
+#include "engine/net/WebClient.hpp"
+
+#include <curl/curl.h>
+
+namespace engine {
+namespace {
+
+// libcurl wants one global set-up before any handle and one tear-down after the last.
+void ensureCurlGlobal() {
+    struct Global {
+        Global() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+        ~Global() { curl_global_cleanup(); }
+        Global(const Global&) = delete;
+        Global& operator=(const Global&) = delete;
+    };
+    static const Global global;
+}
+
+struct EasyCleanup {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct ListFree {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+struct CurlFree {
+    void operator()(char* text) const { curl_free(text); }
+};
+
+std::string encodePairs(const WebClient::Pairs& pairs) {
+    std::string joined;
+    for (const auto& [name, value] : pairs) {
+        if (!joined.empty()) joined += '&';
+        joined += WebClient::urlEncode(name);
+        joined += '=';
+        joined += WebClient::urlEncode(value);
+    }
+    return joined;
+}
+
+std::string withQuery(const std::string& url, const WebClient::Pairs& fields) {
+    if (fields.empty()) return url;
+    std::string full = url;
+    if (full.find('?') == std::string::npos)
+        full += '?';
+    else if (full.back() != '?' && full.back() != '&')
+        full += '&';
+    return full + encodePairs(fields);
+}
+
+}  // namespace
+
+struct WebClient::Transfer {
+    std::unique_ptr<CURL, EasyCleanup> easy;
+    std::unique_ptr<curl_slist, ListFree> headers;
+    std::shared_ptr<WebRequest::State> state;
+    std::string statusLine;
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    static size_t onBody(char* data, size_t size, size_t count, void* self) {
+        static_cast<Transfer*>(self)->state->body.append(data, size * count);
+        return size * count;
+    }
+    // Keeps the last status line: after a "100 Continue" the real one follows.
+    static size_t onHeader(char* data, size_t size, size_t count, void* self) {
+        std::string_view line(data, size * count);
+        if (line.starts_with("HTTP/")) {
+            while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+            static_cast<Transfer*>(self)->statusLine = line;
+        }
+        return size * count;
+    }
+};
+
+void WebClient::MultiCleanup::operator()(void* handle) const { curl_multi_cleanup(handle); }
+
+WebClient::WebClient() {
+    ensureCurlGlobal();
+    multi.reset(curl_multi_init());
+}
+
+WebClient::~WebClient() {
+    for (auto& [key, transfer] : transfers) {
+        curl_multi_remove_handle(multi.get(), transfer->easy.get());
+        WebRequest::State& state = *transfer->state;
+        state.client = nullptr;
+        state.transfer = nullptr;
+        state.done = true;
+        state.error = "aborted";
+        state.onDone = nullptr;
+    }
+    transfers.clear();
+}
+
+std::string WebClient::urlEncode(std::string_view text) {
+    // Since libcurl 7.82 escaping needs no easy handle.
+    const std::unique_ptr<char, CurlFree> escaped(curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size())));
+    return escaped ? std::string(escaped.get()) : std::string();
+}
+
+WebRequest WebClient::send(Request request) {
+    auto state = std::make_shared<WebRequest::State>();
+    state->onDone = std::move(request.onDone);
+    auto transfer = std::make_unique<Transfer>();
+    transfer->state = state;
+    transfer->easy.reset(curl_easy_init());
+    CURL* easy = transfer->easy.get();
+
+    const std::string url =
+        request.method == Method::Get ? withQuery(request.url, request.fields) : request.url;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+    if (request.timeout.count() > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+
+    curl_slist* headers = nullptr;
+    for (const auto& [name, value] : request.headers) headers = curl_slist_append(headers, (name + ": " + value).c_str());
+    if (request.method == Method::PostForm) {
+        const std::string form = encodePairs(request.fields);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(form.size()));
+        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, form.c_str());
+        headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+        // Without this curl waits a second for a "100 Continue" before sending larger forms.
+        headers = curl_slist_append(headers, "Expect:");
+    }
+    transfer->headers.reset(headers);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+
+    const CURLMcode added = curl_multi_add_handle(multi.get(), easy);
+    if (added != CURLM_OK) {
+        state->done = true;
+        state->error = curl_multi_strerror(added);
+        stillborn.push_back(state);
+        return WebRequest(state);
+    }
+    state->client = this;
+    state->transfer = easy;
+    transfers.emplace(easy, std::move(transfer));
+    return WebRequest(state);
+}
+
+void WebClient::cancel(WebRequest::State& state) {
+    const auto found = transfers.find(state.transfer);
+    if (found != transfers.end()) {
+        curl_multi_remove_handle(multi.get(), found->second->easy.get());
+        transfers.erase(found);
+    }
+    state.client = nullptr;
+    state.transfer = nullptr;
+    state.done = true;
+    state.error = "aborted";
+}
+
+void WebClient::finish(Transfer& transfer, int result) {
+    WebRequest::State& state = *transfer.state;
+    curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &state.status);
+    if (result != CURLE_OK) {
+        state.error = transfer.errorText[0] != '\0' ? transfer.errorText : curl_easy_strerror(static_cast<CURLcode>(result));
+    } else if (state.status >= 400) {
+        state.error = !transfer.statusLine.empty() ? transfer.statusLine : "HTTP status " + std::to_string(state.status);
+    }
+    state.client = nullptr;
+    state.transfer = nullptr;
+    state.done = true;
+}
+
+void WebClient::poll() {
+    std::vector<std::shared_ptr<WebRequest::State>> finished = std::move(stillborn);
+    stillborn.clear();
+    int running = 0;
+    curl_multi_perform(multi.get(), &running);
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        const auto found = transfers.find(message->easy_handle);
+        if (found == transfers.end()) continue;
+        finish(*found->second, message->data.result);
+        finished.push_back(found->second->state);
+        curl_multi_remove_handle(multi.get(), message->easy_handle);
+        transfers.erase(found);
+    }
+    // Callbacks run only now, when the client is consistent again: they may send new
+    // requests, or abort and release others, including ones that finished alongside theirs.
+    for (const auto& state : finished) {
+        if (!state->onDone) continue;
+        const auto onDone = std::move(state->onDone);
+        state->onDone = nullptr;
+        onDone();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+// Web requests for the game's server calls: form POSTs and GETs with a query and headers,
+// run in the background by libcurl's multi interface. The frame loop calls poll() once per
+// frame; completions are handed over there, on the main thread, in the order they finished.
+// Only http and https are spoken, and redirects are handed back as they are, not followed.
+#pragma once
+
+#include "engine/net/WebRequest.hpp"
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class WebClient {
+public:
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+    enum class Method { Get, PostForm };
+
+    struct Request {
+        Method method = Method::Get;
+        std::string url{};
+        // Query pairs of a GET, appended to the URL; form fields of a POST. Names and values
+        // are given plain and URL-encoded here.
+        Pairs fields{};
+        // Name and value of each extra header.
+        Pairs headers{};
+        // Limit for the whole exchange; zero leaves it to the transport.
+        std::chrono::milliseconds timeout{0};
+        // Run by poll() once the request is done, in finishing order; never after the
+        // handle was aborted or released.
+        std::function<void()> onDone{};
+    };
+
+    WebClient();
+    ~WebClient();
+    WebClient(const WebClient&) = delete;
+    WebClient& operator=(const WebClient&) = delete;
+
+    // Starts the request at once. Every failure, a malformed URL included, comes back
+    // through the handle and the callback at a later poll(), never from here.
+    WebRequest send(Request request);
+
+    // Moves every transfer on without waiting, then hands over what finished.
+    void poll();
+
+    std::size_t inFlight() const { return transfers.size(); }
+
+    // Percent-encoding of everything but the unreserved characters of RFC 3986.
+    static std::string urlEncode(std::string_view text);
+
+private:
+    friend class WebRequest;
+    struct Transfer;
+    struct MultiCleanup {
+        void operator()(void* multi) const;
+    };
+
+    void cancel(WebRequest::State& state);
+    void finish(Transfer& transfer, int result);
+
+    std::unique_ptr<void, MultiCleanup> multi;
+    std::map<const void*, std::unique_ptr<Transfer>> transfers;
+    // Requests that failed before they started; reported at the next poll like any other.
+    std::vector<std::shared_ptr<WebRequest::State>> stillborn;
+};
+
+}  // namespace engine

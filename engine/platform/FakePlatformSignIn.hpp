@@ -1,0 +1,39 @@
+// Platform sign-in that tests script: the user, whether they are signed in already, and
+// when and how the pending request is answered (or never, for the sign-in time-out).
+#pragma once
+
+#include "engine/platform/EventQueue.hpp"
+#include "engine/platform/PlatformSignIn.hpp"
+
+#include <string>
+
+namespace engine {
+
+class FakePlatformSignIn final : public PlatformSignIn {
+public:
+    void activate() override { ++activations; }
+    bool isSignedIn() const override { return signedIn; }
+    void requestSignIn(Answer answer) override;
+    std::string userId() const override { return signedIn ? id : std::string(); }
+    std::string userName() const override { return signedIn ? name : std::string(); }
+    void update(double) override { queue.deliver(); }
+
+    void setUser(std::string userId, std::string userName);
+    void setSignedIn(bool isSignedInNow) { signedIn = isSignedInNow; }
+    // Answers the pending request at the next update; true also signs the user in. Without
+    // a pending request nothing happens, so a request is never answered twice.
+    void answer(bool success);
+    bool requestPending() const { return static_cast<bool>(pending); }
+
+    int activations = 0;
+    int requests = 0;
+
+private:
+    std::string id;
+    std::string name;
+    bool signedIn = false;
+    Answer pending;
+    EventQueue queue;
+};
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+// Readiness is the one piece of the fake's script that is state rather than an event.
+#include "engine/platform/FakeRewardedVideo.hpp"
+
+namespace engine {
+
+void FakeRewardedVideo::setReady(std::string_view tag, bool isReadyNow) {
+    if (isReadyNow)
+        readyTags.emplace(tag);
+    else if (const auto found = readyTags.find(tag); found != readyTags.end())
+        readyTags.erase(found);
+}
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+// The player's preference store: 32-bit integers, 32-bit floats and texts by key, kept in
+// one SQLite file per profile. The profile, mission, power-up and store code keep every
+// value that must outlast a launch here; each write is committed durably before it returns.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class PreferenceStore {
+public:
+    static constexpr std::string_view fileName = "preferences.sqlite3";
+
+    // The store of the default profile (see ProfileDirectory::resolve).
+    PreferenceStore();
+    // The store in an explicit profile directory, created when missing.
+    explicit PreferenceStore(const std::filesystem::path& profileDirectory);
+    ~PreferenceStore();
+    PreferenceStore(PreferenceStore&&) noexcept;
+    PreferenceStore& operator=(PreferenceStore&&) noexcept;
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    bool hasKey(std::string_view key) const;
+
+    // A key that is absent, or holds a value of another type, gives the default; reading
+    // never creates a key.
+    std::int32_t getInt(std::string_view key, std::int32_t defaultValue = 0) const;
+    float getFloat(std::string_view key, float defaultValue = 0.0f) const;
+    std::string getString(std::string_view key, std::string_view defaultValue = {}) const;
+
+    // Each write replaces whatever the key held, of any type. False, with a log line, when
+    // the disk refused it.
+    bool setInt(std::string_view key, std::int32_t value);
+    bool setFloat(std::string_view key, float value);
+    bool setString(std::string_view key, std::string_view value);
+    bool deleteKey(std::string_view key);
+    bool deleteAll();
+
+    // Runs the writes made inside `writes` as one commit: one flush for a group of keys
+    // written together (the merge of the server's progress), and after a crash either all
+    // of them are there or none. Nested batches join the outermost one.
+    bool batch(const std::function<void()>& writes);
+
+    // The file in use; empty when the disk could not give a store and the values only live
+    // in memory for this launch.
+    const std::filesystem::path& file() const { return path; }
+
+private:
+    struct DatabaseClose {
+        void operator()(sqlite3* db) const;
+    };
+    struct StatementFinalize {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    using Database = std::unique_ptr<sqlite3, DatabaseClose>;
+    using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalize>;
+
+    enum class OpenResult { Opened, Damaged, Unavailable };
+
+    void openOrRecover();
+    OpenResult tryOpen(const std::string& location, std::string& failure);
+    bool prepareAll();
+    bool setValue(std::string_view key, const std::function<void(sqlite3_stmt*)>& bindValue);
+    bool run(sqlite3_stmt* statement, std::string_view key, std::string_view action);
+    sqlite3_stmt* findValue(std::string_view key) const;
+    void logTypeMismatch(std::string_view key, int storedType, std::string_view wanted) const;
+
+    std::filesystem::path path;
+    // Declared before the statements so that they are finalized before it closes.
+    Database db;
+    Statement selectValue;
+    Statement selectExists;
+    Statement upsertValue;
+    Statement deleteOne;
+    Statement deleteEvery;
+    Statement beginBatch;
+    Statement commitBatch;
+    Statement rollbackBatch;
+    int batchDepth = 0;
+};
+
+}  // namespace engine

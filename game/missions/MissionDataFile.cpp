@@ -1,0 +1,50 @@
+// Loading and checking the mission list.
+#include "game/missions/MissionDataFile.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+namespace game {
+
+const MissionData* MissionDataFile::getMissionById(MissionID id) const {
+    for (const auto& mission : missions)
+        if (mission.id == id) return &mission;
+    return nullptr;
+}
+
+std::optional<MissionDataFile> MissionDataFile::load(const std::string& path, std::string& error) {
+    std::ifstream file(path);
+    if (!file) {
+        error = path + ": cannot open the mission list";
+        return std::nullopt;
+    }
+    try {
+        const nlohmann::json json = nlohmann::json::parse(file);
+        MissionDataFile data;
+        data.minFanousAmount = json.value("minFanousAmount", 0);
+        data.maxFanousAmount = json.value("maxFanousAmount", 0);
+        data.minCoinsAmount = json.value("minCoinsAmount", 0);
+        data.maxCoinsAmount = json.value("maxCoinsAmount", 0);
+        data.missions = json.at("missions").get<std::vector<MissionData>>();
+        return data;
+    } catch (const nlohmann::json::exception& e) {
+        error = path + ": " + e.what();
+        return std::nullopt;
+    }
+}
+
+std::string MissionDataFile::validate() const {
+    for (std::size_t i = 0; i < missions.size(); ++i) {
+        const std::string name(missionName(missions[i].id));
+        if (missions[i].target < 1) return "mission " + name + ": target must be at least 1";
+        if (missions[i].price < 0) return "mission " + name + ": price must not be negative";
+        for (std::size_t j = 0; j < i; ++j)
+            if (missions[j].id == missions[i].id) return "mission " + name + " is listed twice";
+    }
+    if (minFanousAmount > maxFanousAmount) return "the gift's lantern range is upside down";
+    if (minCoinsAmount > maxCoinsAmount) return "the gift's coin range is upside down";
+    return {};
+}
+
+}  // namespace game

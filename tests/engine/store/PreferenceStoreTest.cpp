@@ -1,0 +1,290 @@
+#include "engine/store/PreferenceStore.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/store/ProfileDirectory.hpp"
+#include "tests/support/ScopedEnvironment.hpp"
+#include "tests/support/TemporaryDirectory.hpp"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <thread>
+
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::PreferenceStore;
+using engine::ProfileDirectory;
+using engine::testing::ScopedEnvironment;
+using engine::testing::TemporaryDirectory;
+
+namespace {
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::filesystem::path> corruptCopies(const std::filesystem::path& directory) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        if (entry.path().filename().string().starts_with("preferences.sqlite3.corrupt-")) found.push_back(entry.path());
+    return found;
+}
+
+}  // namespace
+
+TEST(PreferenceStore, ValuesOfEveryTypeReadBackExactlyAfterReopening) {
+    const TemporaryDirectory profile;
+    const std::string withNul("a\0b", 3);
+    {
+        PreferenceStore store(profile.path());
+        EXPECT_TRUE(store.setInt("max", std::numeric_limits<std::int32_t>::max()));
+        EXPECT_TRUE(store.setInt("min", std::numeric_limits<std::int32_t>::min()));
+        EXPECT_TRUE(store.setFloat("tenth", 0.1f));
+        EXPECT_TRUE(store.setFloat("tiny", std::numeric_limits<float>::denorm_min()));
+        EXPECT_TRUE(store.setString("Name", "فانوس رمضان"));
+        EXPECT_TRUE(store.setString("nul", withNul));
+        EXPECT_TRUE(store.setString("", "empty key"));
+        EXPECT_TRUE(store.setString("blank", ""));
+    }
+    const PreferenceStore store(profile.path());
+    EXPECT_EQ(store.getInt("max", 0), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(store.getInt("min", 0), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(store.getFloat("tenth"), 0.1f);
+    EXPECT_EQ(store.getFloat("tiny"), std::numeric_limits<float>::denorm_min());
+    EXPECT_EQ(store.getString("Name"), "فانوس رمضان");
+    EXPECT_EQ(store.getString("nul"), withNul);
+    EXPECT_EQ(store.getString(""), "empty key");
+    EXPECT_TRUE(store.hasKey("blank"));
+    EXPECT_EQ(store.getString("blank", "default"), "");
+}
+
+TEST(PreferenceStore, AbsentKeysGiveTheDefaultAndAreNotCreated) {
+    const TemporaryDirectory profile;
+    const PreferenceStore store(profile.path());
+    EXPECT_EQ(store.getInt("Coins", 7), 7);
+    EXPECT_EQ(store.getFloat("WheelTime", 1.5f), 1.5f);
+    EXPECT_EQ(store.getString("Name", "Player"), "Player");
+    EXPECT_FALSE(store.hasKey("Coins"));
+    EXPECT_FALSE(store.hasKey("WheelTime"));
+    EXPECT_FALSE(store.hasKey("Name"));
+}
+
+TEST(PreferenceStore, ReadingAKeyAsAnotherTypeGivesTheDefaultWithADebugLine) {
+    const TemporaryDirectory profile;
+    PreferenceStore store(profile.path());
+    store.setInt("asInt", 3);
+    store.setFloat("asFloat", 2.5f);
+    store.setString("asString", "12");
+
+    const LogCapture log;
+    EXPECT_EQ(store.getFloat("asInt", -1.0f), -1.0f);
+    EXPECT_EQ(store.getString("asInt", "d"), "d");
+    EXPECT_EQ(store.getInt("asFloat", -1), -1);
+    EXPECT_EQ(store.getString("asFloat", "d"), "d");
+    EXPECT_EQ(store.getInt("asString", -1), -1);
+    EXPECT_EQ(store.getFloat("asString", -1.0f), -1.0f);
+    ASSERT_EQ(log.lines().size(), 6u);
+    for (const auto& line : log.lines()) EXPECT_EQ(line.level, LogLevel::Debug);
+    EXPECT_EQ(log.count("\"asInt\""), 2u);
+    EXPECT_TRUE(log.contains("\"asString\" holds a string, not a int"));
+}
+
+TEST(PreferenceStore, AWriteReplacesAValueOfAnotherType) {
+    const TemporaryDirectory profile;
+    PreferenceStore store(profile.path());
+    store.setInt("CurrentBoard", 4);
+    store.setString("CurrentBoard", "Carpet");
+    EXPECT_EQ(store.getString("CurrentBoard"), "Carpet");
+    EXPECT_EQ(store.getInt("CurrentBoard", -1), -1);
+}
+
+TEST(PreferenceStore, DeletionsLastAcrossReopening) {
+    const TemporaryDirectory profile;
+    {
+        PreferenceStore store(profile.path());
+        store.setInt("MuteMusic", 0);
+        store.setInt("Gift", 1);
+        store.setFloat("WheelTime", 3.0f);
+        EXPECT_TRUE(store.deleteKey("MuteMusic"));
+        EXPECT_TRUE(store.deleteKey("never there"));
+    }
+    {
+        PreferenceStore store(profile.path());
+        EXPECT_FALSE(store.hasKey("MuteMusic"));
+        EXPECT_TRUE(store.hasKey("Gift"));
+        EXPECT_TRUE(store.deleteAll());
+    }
+    const PreferenceStore store(profile.path());
+    EXPECT_FALSE(store.hasKey("Gift"));
+    EXPECT_FALSE(store.hasKey("WheelTime"));
+}
+
+TEST(PreferenceStore, ABatchCommitsItsWritesTogetherAndAThrowingBatchLeavesNone) {
+    const TemporaryDirectory profile;
+    {
+        PreferenceStore store(profile.path());
+        EXPECT_TRUE(store.batch([&] {
+            store.setInt("Carpet", 1);
+            store.batch([&] { store.setInt("Male1", 1); });
+            // Reads inside the batch see its own writes.
+            EXPECT_TRUE(store.hasKey("Carpet"));
+        }));
+        EXPECT_THROW(store.batch([&] {
+            store.setInt("Lamp", 1);
+            throw std::runtime_error("merge failed");
+        }),
+                     std::runtime_error);
+        EXPECT_FALSE(store.hasKey("Lamp"));
+        // The store is back to committing each write on its own.
+        store.setInt("Coins", 10);
+    }
+    const PreferenceStore store(profile.path());
+    EXPECT_TRUE(store.hasKey("Carpet"));
+    EXPECT_TRUE(store.hasKey("Male1"));
+    EXPECT_FALSE(store.hasKey("Lamp"));
+    EXPECT_EQ(store.getInt("Coins"), 10);
+}
+
+TEST(ProfileDirectory, FollowsTheOverrideThenXdgThenHome) {
+    struct Case {
+        std::optional<std::string> profileDir, xdgDataHome, home;
+        std::string profile;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/tmp/p", "/data", "/home/a", "default", "/tmp/p"},
+        {std::nullopt, "/data", "/home/a", "default", "/data/lantern-run/profiles/default"},
+        {"", "/data", "/home/a", "second", "/data/lantern-run/profiles/second"},
+        {std::nullopt, std::nullopt, "/home/a", "default", "/home/a/.local/share/lantern-run/profiles/default"},
+        {std::nullopt, "relative/ignored", "/home/a", "default", "/home/a/.local/share/lantern-run/profiles/default"},
+    };
+    for (const auto& c : cases) {
+        ScopedEnvironment environment;
+        environment.set("LANTERN_PROFILE_DIR", c.profileDir);
+        environment.set("XDG_DATA_HOME", c.xdgDataHome);
+        environment.set("HOME", c.home);
+        EXPECT_EQ(ProfileDirectory::resolve(c.profile), std::filesystem::path(c.expected)) << c.expected;
+    }
+}
+
+TEST(ProfileDirectory, TheDefaultStoreLivesInTheOverriddenProfileAndAnExplicitDirectoryWins) {
+    const TemporaryDirectory root;
+    ScopedEnvironment environment;
+    environment.set("LANTERN_PROFILE_DIR", (root.path() / "from-env").string());
+    const PreferenceStore fromEnvironment;
+    EXPECT_EQ(fromEnvironment.file(), root.path() / "from-env" / "preferences.sqlite3");
+    const PreferenceStore explicitDirectory(root.path() / "explicit");
+    EXPECT_EQ(explicitDirectory.file(), root.path() / "explicit" / "preferences.sqlite3");
+    EXPECT_EQ(std::filesystem::status(root.path() / "explicit").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+}
+
+// Each case spoils the store file its own way; every one must give a working fresh store,
+// one error line naming the file, and the damaged file kept aside untouched.
+TEST(PreferenceStore, ADamagedFileIsKeptAsideAndAFreshStoreOpens) {
+    enum class Damage { NotADatabase, ScribbledPages, DirectoryInItsPlace };
+    for (const Damage damage : {Damage::NotADatabase, Damage::ScribbledPages, Damage::DirectoryInItsPlace}) {
+        SCOPED_TRACE(static_cast<int>(damage));
+        const TemporaryDirectory profile;
+        const auto file = profile.path() / "preferences.sqlite3";
+        switch (damage) {
+            case Damage::NotADatabase:
+                std::ofstream(file, std::ios::binary) << "this is no database, just some text left here by a bug";
+                break;
+            case Damage::ScribbledPages: {
+                {
+                    PreferenceStore store(profile.path());
+                    store.batch([&] {
+                        for (int i = 0; i < 400; ++i) store.setString("key" + std::to_string(i), std::string(40, 'v'));
+                    });
+                }
+                std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+                out.seekp(4096);
+                out << std::string(4096, '\xA5');
+                break;
+            }
+            case Damage::DirectoryInItsPlace:
+                std::filesystem::create_directory(file);
+                break;
+        }
+        const bool wasDirectory = std::filesystem::is_directory(file);
+        const std::string before = wasDirectory ? "" : readFile(file);
+
+        const LogCapture log;
+        PreferenceStore store(profile.path());
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+        EXPECT_TRUE(log.contains(file.string()));
+        EXPECT_EQ(store.file(), file);
+        EXPECT_FALSE(store.hasKey("key1"));
+        EXPECT_TRUE(store.setInt("Coins", 5));
+        EXPECT_EQ(store.getInt("Coins"), 5);
+
+        const auto aside = corruptCopies(profile.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(log.contains(aside[0].string()));
+        EXPECT_EQ(std::filesystem::is_directory(aside[0]), wasDirectory);
+        if (!wasDirectory) {
+            EXPECT_EQ(readFile(aside[0]), before);
+        }
+    }
+}
+
+// A child process writes a stream of values and is killed with SIGKILL at an arbitrary
+// point, several times over; after each kill the store opens and every key holds a value
+// that was written to it, never a torn or older-than-acknowledged one.
+TEST(PreferenceStore, SurvivesBeingKilledInTheMiddleOfWrites) {
+    const TemporaryDirectory profile;
+    std::int32_t acknowledged = -1;
+    for (int round = 0; round < 5; ++round) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const std::int32_t start = acknowledged + 1;
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            PreferenceStore store(profile.path());
+            for (std::int32_t i = start;; ++i) {
+                store.setInt("count", i);
+                store.setString("text", "value-" + std::to_string(i));
+                store.setFloat("half", static_cast<float>(i) * 0.5f);
+                // The parent learns how far the writes are known to have gone.
+                if (i == start + 20 && write(ready[1], &i, sizeof i) != sizeof i) _exit(1);
+            }
+        }
+        close(ready[1]);
+        std::int32_t reached = -1;
+        const bool signalled = read(ready[0], &reached, sizeof reached) == sizeof reached;
+        close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3 + 7 * round));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(signalled);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+        const LogCapture log;
+        const PreferenceStore store(profile.path());
+        EXPECT_TRUE(log.lines().empty());
+        const std::int32_t count = store.getInt("count", -1);
+        EXPECT_GE(count, reached);
+        const std::string text = store.getString("text");
+        ASSERT_TRUE(text.starts_with("value-")) << text;
+        const int textNumber = std::stoi(text.substr(6));
+        EXPECT_TRUE(textNumber == count || textNumber == count - 1) << text << " with count " << count;
+        const float half = store.getFloat("half", -1.0f);
+        EXPECT_TRUE(half == static_cast<float>(count) * 0.5f || half == static_cast<float>(count - 1) * 0.5f)
+            << half << " with count " << count;
+        acknowledged = count;
+    }
+}
