@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/fx/ParticleSystem.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/Shape.hpp"
 
@@ -105,6 +106,24 @@ void buildDemo(engine::Engine& engine) {
     addShape(engine, rider, "Head", ShapeKind::Sphere, {0.9f, 0.72f, 0.55f, 1}, {0.4f, 0.4f, 0.4f}, {0, 1.05f, 0});
     addShape(engine, rider, "Hat", ShapeKind::Cone, {0.7f, 0.1f, 0.15f, 1}, {0.35f, 0.3f, 0.35f}, {0, 1.3f, 0});
     addShape(engine, rider, "Shadow", ShapeKind::Quad, {0, 0, 0, 0.35f}, {1.5f, 2.0f, 1}, {0, -0.62f, 0}, {-90, 0, 0});
+
+    // Gold sparks streaming back from the carpet towards the camera.
+    engine::GameObject& trail = scene.createObject("Trail", &rider);
+    trail.transform().setLocalPosition({0, 0.05f, -0.9f});
+    trail.transform().setLocalEulerAngles({-90, 0, 0});
+    engine::ParticleEmitter sparks;
+    sparks.ratePerSecond = 45.0f;
+    sparks.lifetimeMin = 0.5f;
+    sparks.lifetimeMax = 0.9f;
+    sparks.speedMin = 3.0f;
+    sparks.speedMax = 5.0f;
+    sparks.sizeMin = 0.08f;
+    sparks.sizeMax = 0.18f;
+    sparks.startColor = {1.0f, 0.85f, 0.35f, 1.0f};
+    sparks.coneAngleDegrees = 20.0f;
+    sparks.radius = 0.4f;
+    sparks.space = engine::ParticleSpace::World;
+    trail.addComponent<engine::ParticleSystem>(sparks);
 
     engine::GameObject& track = scene.createObject("Track");
     auto& scroller = track.addComponent<DemoScroller>();

@@ -12,10 +12,13 @@ std::optional<SceneRenderer> SceneRenderer::create(GlDialect dialect, std::strin
     if (!sky) return std::nullopt;
     auto shapes = ShapeRenderer::create(dialect, error);
     if (!shapes) return std::nullopt;
-    return SceneRenderer(std::move(*sky), std::move(*shapes));
+    auto particles = ParticleRenderer::create(dialect, error);
+    if (!particles) return std::nullopt;
+    return SceneRenderer(std::move(*sky), std::move(*shapes), std::move(*particles));
 }
 
-int SceneRenderer::render(const engine::RenderWorld& world, int pixelWidth, int pixelHeight, float seconds) {
+int SceneRenderer::render(const engine::RenderWorld& world, const engine::ParticleWorld& live, int pixelWidth, int pixelHeight,
+                          float seconds) {
     glViewport(0, 0, pixelWidth, pixelHeight);
     const engine::Camera* camera = world.mainCamera();
     if (!camera) {
@@ -47,6 +50,7 @@ int SceneRenderer::render(const engine::RenderWorld& world, int pixelWidth, int 
 
     int calls = sky.draw(air, fog, view, projection, seconds);
     calls += shapes.draw(world.shapes(), view, projection, world.curve, lighting);
+    calls += particles.draw(live, view, projection, world.curve, fog, {air.fogStart, air.fogEnd});
     return calls;
 }
 

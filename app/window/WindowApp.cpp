@@ -115,7 +115,7 @@ int WindowApp::run() {
         engine.step(static_cast<float>(step));
         const glm::ivec2 pixels = window->drawableSize();
         const auto seconds = static_cast<float>(engine.time().unscaledTime());
-        int drawCalls = renderer->render(engine.render(), pixels.x, pixels.y, seconds);
+        int drawCalls = renderer->render(engine.render(), engine.particles(), pixels.x, pixels.y, seconds);
         overlay->begin(pixels);
         const glm::ivec2 windowPixels = window->windowSize();
         const float scale = windowPixels.x > 0 ? static_cast<float>(pixels.x) / static_cast<float>(windowPixels.x) : 1.0f;
