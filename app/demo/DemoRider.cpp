@@ -14,7 +14,7 @@ void DemoRider::update() {
     int move = 0;
     if (input.keyPressedThisFrame(engine::Key::Left)) move -= 1;
     if (input.keyPressedThisFrame(engine::Key::Right)) move += 1;
-    if (input.pointerPressedThisFrame()) move += input.pointerPosition().x < input.screenWidth() * 0.5f ? -1 : 1;
+    if (input.pointerPressedThisFrame() && !engine().ui().pointerOverControl(input.pointerPosition())) move += input.pointerPosition().x < input.screenWidth() * 0.5f ? -1 : 1;
     lane = std::clamp(lane + move, -1, 1);
 
     const float dt = engine().time().deltaTime();

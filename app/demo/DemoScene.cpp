@@ -2,6 +2,7 @@
 // and each piece carries a different obstacle so the track shows them all at once.
 #include "app/demo/DemoScene.hpp"
 
+#include "app/demo/DemoHud.hpp"
 #include "app/demo/DemoRider.hpp"
 #include "app/demo/DemoScroller.hpp"
 
@@ -124,6 +125,8 @@ void buildDemo(engine::Engine& engine) {
     sparks.radius = 0.4f;
     sparks.space = engine::ParticleSpace::World;
     trail.addComponent<engine::ParticleSystem>(sparks);
+
+    scene.createObject("HUD").addComponent<DemoHud>();
 
     engine::GameObject& track = scene.createObject("Track");
     auto& scroller = track.addComponent<DemoScroller>();

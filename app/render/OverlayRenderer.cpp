@@ -4,6 +4,8 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include <algorithm>
+
 namespace app {
 
 namespace {
@@ -90,7 +92,21 @@ void OverlayRenderer::begin(glm::ivec2 framebufferSize) {
     glBindVertexArray(emptyVertexArray.get());
 }
 
+void OverlayRenderer::setClip(std::optional<glm::vec4> rect) {
+    clipping = rect.has_value();
+    if (!clipping) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    const int x = static_cast<int>(rect->x);
+    const int width = std::max(0, static_cast<int>(rect->z));
+    const int height = std::max(0, static_cast<int>(rect->w));
+    glScissor(x, screen.y - static_cast<int>(rect->y) - height, width, height);
+}
+
 int OverlayRenderer::end() {
+    if (clipping) setClip(std::nullopt);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     std::erase_if(textCache, [this](const auto& entry) { return frame - entry.second.lastUsed > textLifetimeFrames; });
@@ -121,7 +137,7 @@ void OverlayRenderer::drawRect(glm::vec2 position, glm::vec2 size, glm::vec4 col
 const OverlayTexture* OverlayRenderer::textTexture(TextRenderer& text, const std::string& value, const TextStyle& style) {
     const std::uint32_t colour = (std::uint32_t{style.color.r} << 24) | (std::uint32_t{style.color.g} << 16) |
                                  (std::uint32_t{style.color.b} << 8) | style.color.a;
-    TextKey key{value, style.pixelSize, colour, static_cast<int>(style.align)};
+    TextKey key{value, style.pixelSize, colour, static_cast<int>(style.align), style.richText};
     auto found = textCache.find(key);
     if (found == textCache.end()) {
         const SurfacePtr surface = text.render(value, style);

@@ -49,6 +49,9 @@ public:
     int end();
 
     static OverlayTexture upload(const SDL_Surface& rgba);
+    // Cuts the following draws to a rectangle in framebuffer pixels (top-left origin); nullopt
+    // draws everywhere again.
+    void setClip(std::optional<glm::vec4> rect);
     void drawImage(const OverlayTexture& image, const ImageDraw& draw);
     void drawRect(glm::vec2 position, glm::vec2 size, glm::vec4 color, float opacity = 1.0f);
     // Draws a text with its top-left corner (Left), top centre (Centre) or top-right corner
@@ -66,7 +69,7 @@ private:
         OverlayTexture image;
         std::uint64_t lastUsed = 0;
     };
-    using TextKey = std::tuple<std::string, int, std::uint32_t, int>;
+    using TextKey = std::tuple<std::string, int, std::uint32_t, int, bool>;
 
     explicit OverlayRenderer(GlProgram program) : program(std::move(program)) {}
 
@@ -75,6 +78,7 @@ private:
     OverlayTexture white;
     std::map<TextKey, CachedText> textCache;
     glm::ivec2 screen{1};
+    bool clipping = false;
     std::uint64_t frame = 0;
     int calls = 0;
 };

@@ -63,7 +63,7 @@ SurfacePtr TextRenderer::renderLine(std::string_view line, const TextStyle& styl
     };
     std::vector<Piece> pieces;
     int width = 0;
-    for (const TextRun& run : visualRuns(line)) {
+    for (const TextRun& run : visualRuns(line, style.richText)) {
         Piece piece;
         if (run.sprite >= 0) {
             piece.sprite = sprites.sprite(run.sprite);

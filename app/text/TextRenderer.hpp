@@ -22,6 +22,8 @@ struct TextStyle {
     int pixelSize = 24;
     SDL_Color color{255, 255, 255, 255};
     TextAlign align = TextAlign::Left;
+    // Off: "<sprite=N>" is shown as typed.
+    bool richText = true;
 };
 
 class TextRenderer {
@@ -34,6 +36,7 @@ public:
 
     // nullptr for an empty text or when a font fails (logged once per size).
     SurfacePtr render(std::string_view text, const TextStyle& style);
+    const SpriteSheet& spriteSheet() const { return sprites; }
 
 private:
     struct FontDeleter {

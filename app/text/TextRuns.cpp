@@ -32,8 +32,12 @@ void appendText(Logical& out, std::string_view utf8) {
     out.sprites.insert(out.sprites.end(), static_cast<std::size_t>(n), -1);
 }
 
-Logical parse(std::string_view line) {
+Logical parse(std::string_view line, bool richText) {
     Logical out;
+    if (!richText) {
+        appendText(out, line);
+        return out;
+    }
     constexpr std::string_view open = "<sprite=";
     std::size_t from = 0;
     while (from < line.size()) {
@@ -69,8 +73,8 @@ std::string toUtf8(const FriBidiChar* chars, std::size_t count) {
 
 }  // namespace
 
-std::vector<TextRun> visualRuns(std::string_view line) {
-    const Logical logical = parse(line);
+std::vector<TextRun> visualRuns(std::string_view line, bool richText) {
+    const Logical logical = parse(line, richText);
     const auto length = static_cast<FriBidiStrIndex>(logical.chars.size());
     if (length == 0) return {};
     std::vector<FriBidiCharType> types(logical.chars.size());

@@ -22,6 +22,7 @@ struct TextRun {
 
 // The paragraph direction comes from the line's first strong character (left to right when
 // it has none).
-std::vector<TextRun> visualRuns(std::string_view line);
+// With richText off, sprite tags are plain text (names players typed).
+std::vector<TextRun> visualRuns(std::string_view line, bool richText = true);
 
 }  // namespace app

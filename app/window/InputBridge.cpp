@@ -29,37 +29,82 @@ std::optional<engine::Key> InputBridge::keyFor(SDL_Keycode code) {
     }
 }
 
+void InputBridge::press(glm::vec2 at) {
+    last = at;
+    input.pointerPress(at);
+    ui.pointerDown(at);
+}
+
+void InputBridge::move(glm::vec2 at) {
+    if (input.pointerHeld()) ui.scrollAt(at, at - last);
+    last = at;
+    input.pointerMove(at);
+}
+
+void InputBridge::release(glm::vec2 at) {
+    last = at;
+    input.pointerRelease(at);
+    ui.pointerUp(at);
+}
+
+void InputBridge::followTextFocus() {
+    const bool want = ui.focusedInput() != nullptr;
+    if (want == textInputOn) return;
+    textInputOn = want;
+    if (want) SDL_StartTextInput();
+    else SDL_StopTextInput();
+}
+
 bool InputBridge::handle(const SDL_Event& event) {
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return false;
         mouseHeld = true;
-        input.pointerPress({static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
+        press({static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
         return true;
     case SDL_MOUSEBUTTONUP:
         if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !mouseHeld) return false;
         mouseHeld = false;
-        input.pointerRelease({static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
+        release({static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
         return true;
     case SDL_MOUSEMOTION:
         if (event.motion.which == SDL_TOUCH_MOUSEID || primaryFinger) return false;
-        input.pointerMove({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
+        move({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
         return true;
     case SDL_FINGERDOWN:
         if (primaryFinger) return false;
         primaryFinger = event.tfinger.fingerId;
-        input.pointerPress(fingerPosition(event.tfinger.x, event.tfinger.y));
+        press(fingerPosition(event.tfinger.x, event.tfinger.y));
         return true;
     case SDL_FINGERMOTION:
         if (!primaryFinger || *primaryFinger != event.tfinger.fingerId) return false;
-        input.pointerMove(fingerPosition(event.tfinger.x, event.tfinger.y));
+        move(fingerPosition(event.tfinger.x, event.tfinger.y));
         return true;
     case SDL_FINGERUP:
         if (!primaryFinger || *primaryFinger != event.tfinger.fingerId) return false;
         primaryFinger.reset();
-        input.pointerRelease(fingerPosition(event.tfinger.x, event.tfinger.y));
+        release(fingerPosition(event.tfinger.x, event.tfinger.y));
+        return true;
+    case SDL_MOUSEWHEEL: {
+        int x = 0;
+        int y = 0;
+        SDL_GetMouseState(&x, &y);
+        return ui.scrollAt({static_cast<float>(x), static_cast<float>(y)},
+                           {static_cast<float>(event.wheel.x) * 40.0f, static_cast<float>(event.wheel.y) * 40.0f});
+    }
+    case SDL_TEXTINPUT:
+        if (!ui.focusedInput()) return false;
+        ui.typeText(event.text.text);
         return true;
     case SDL_KEYDOWN: {
+        // While a field has focus the keys edit it and do not reach the game.
+        if (ui.focusedInput()) {
+            const SDL_Keycode code = event.key.keysym.sym;
+            if (code == SDLK_BACKSPACE) ui.backspace();
+            if (code == SDLK_RETURN || code == SDLK_KP_ENTER) ui.submit();
+            if (code == SDLK_ESCAPE) ui.setFocus(nullptr);
+            return true;
+        }
         if (event.key.repeat) return false;
         const auto key = keyFor(event.key.keysym.sym);
         if (!key) return false;

@@ -2,9 +2,9 @@
 // the renderers that hold GL objects.
 #include "app/window/WindowApp.hpp"
 
-#include "app/demo/DemoOverlay.hpp"
 #include "app/render/OverlayRenderer.hpp"
 #include "app/render/SceneRenderer.hpp"
+#include "app/render/UiRenderer.hpp"
 #include "app/text/TextRenderer.hpp"
 #include "app/window/FrameStats.hpp"
 #include "app/window/GameWindow.hpp"
@@ -64,9 +64,9 @@ int WindowApp::run() {
     // Without fonts the game still plays; only texts are missing.
     const auto text = TextRenderer::create(error);
     if (!text) engine::Log::warning("window: no text: " + error);
-    DemoOverlay demoOverlay;
+    UiRenderer uiRenderer;
 
-    InputBridge bridge(engine.input());
+    InputBridge bridge(engine.input(), engine.ui());
     bridge.setWindowSize(window->windowSize());
     const bool fixedStep = options.frames > 0;
     engine.time().useWallClock(!fixedStep);
@@ -111,6 +111,7 @@ int WindowApp::run() {
         }
         previousStart = start;
 
+        bridge.followTextFocus();
         const double step = fixedStep ? frameSeconds : std::clamp(interval, 0.0, longestStep);
         engine.step(static_cast<float>(step));
         const glm::ivec2 pixels = window->drawableSize();
@@ -119,7 +120,7 @@ int WindowApp::run() {
         overlay->begin(pixels);
         const glm::ivec2 windowPixels = window->windowSize();
         const float scale = windowPixels.x > 0 ? static_cast<float>(pixels.x) / static_cast<float>(windowPixels.x) : 1.0f;
-        if (text && engine.activeSceneName() == "Demo") demoOverlay.draw(*overlay, *text, pixels, scale, seconds);
+        uiRenderer.draw(engine.ui(), *overlay, text.get(), scale, seconds);
         if (text && options.showFrameTime && !stats.summary().empty()) {
             TextStyle style;
             style.pixelSize = static_cast<int>(16.0f * scale);

@@ -59,6 +59,8 @@ TEST(TextRuns, KeepsMalformedTagsAsText) {
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(describe(app::visualRuns(c.line)), c.expected) << c.line;
+    // A name a player typed never turns into an icon.
+    EXPECT_EQ(describe(app::visualRuns("Ali<sprite=0>", false)), "<Ali<sprite=0>>");
 }
 
 }  // namespace
