@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/Transform.hpp"
+#include "engine/sound/AudioSource.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,12 @@ void DemoRider::update() {
     if (input.keyPressedThisFrame(engine::Key::Left)) move -= 1;
     if (input.keyPressedThisFrame(engine::Key::Right)) move += 1;
     if (input.pointerPressedThisFrame() && !engine().ui().pointerOverControl(input.pointerPosition())) move += input.pointerPosition().x < input.screenWidth() * 0.5f ? -1 : 1;
-    lane = std::clamp(lane + move, -1, 1);
+    const int next = std::clamp(lane + move, -1, 1);
+    if (next != lane && chime) {
+        chime->stop();
+        chime->play();
+    }
+    lane = next;
 
     const float dt = engine().time().deltaTime();
     bob += dt;

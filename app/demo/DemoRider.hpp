@@ -4,12 +4,18 @@
 
 #include "engine/core/Component.hpp"
 
+namespace engine {
+class AudioSource;
+}
+
 namespace app {
 
 class DemoRider : public engine::Component {
 public:
     float laneWidth = 2.2f;
     float glideRate = 10.0f;
+    // Rings on every lane change; may be null.
+    engine::AudioSource* chime = nullptr;
 
 protected:
     void update() override;

@@ -5,12 +5,14 @@
 #include "app/demo/DemoHud.hpp"
 #include "app/demo/DemoRider.hpp"
 #include "app/demo/DemoScroller.hpp"
+#include "app/demo/DemoSounds.hpp"
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/fx/ParticleSystem.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/Shape.hpp"
+#include "engine/sound/AudioSource.hpp"
 
 #include <string>
 
@@ -100,7 +102,11 @@ void buildDemo(engine::Engine& engine) {
     cameraObject.addComponent<engine::Camera>();
 
     engine::GameObject& rider = scene.createObject("Rider");
-    rider.addComponent<DemoRider>().laneWidth = laneWidth;
+    auto& riding = rider.addComponent<DemoRider>();
+    riding.laneWidth = laneWidth;
+    riding.chime = &rider.addComponent<engine::AudioSource>(demoChime());
+    engine::GameObject& music = scene.createObject("Music");
+    music.addComponent<engine::AudioSource>(demoDrone(), true, 0.6f).play();
     addShape(engine, rider, "Carpet", ShapeKind::Box, {0.75f, 0.12f, 0.28f, 1}, {1.3f, 0.08f, 1.9f}, {0, 0, 0});
     addShape(engine, rider, "CarpetTrim", ShapeKind::Box, {1.0f, 0.8f, 0.3f, 1}, {1.38f, 0.05f, 0.2f}, {0, 0.02f, -0.9f});
     addShape(engine, rider, "Body", ShapeKind::Cylinder, {0.2f, 0.45f, 0.6f, 1}, {0.5f, 0.8f, 0.5f}, {0, 0.45f, 0});

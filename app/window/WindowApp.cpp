@@ -5,6 +5,8 @@
 #include "app/render/OverlayRenderer.hpp"
 #include "app/render/SceneRenderer.hpp"
 #include "app/render/UiRenderer.hpp"
+#include "app/sound/Mixer.hpp"
+#include "app/sound/SoundBridge.hpp"
 #include "app/text/TextRenderer.hpp"
 #include "app/window/FrameStats.hpp"
 #include "app/window/GameWindow.hpp"
@@ -17,6 +19,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 
 namespace app {
@@ -65,6 +68,12 @@ int WindowApp::run() {
     const auto text = TextRenderer::create(error);
     if (!text) engine::Log::warning("window: no text: " + error);
     UiRenderer uiRenderer;
+    // Without sound the game still plays, silently.
+    const auto mixer = Mixer::open(error);
+    if (!mixer) engine::Log::warning("window: no sound: " + error);
+    else engine::Log::info("window: sound through the " + mixer->driver() + " driver");
+    std::optional<SoundBridge> sound;
+    if (mixer) sound.emplace(engine.sound(), *mixer);
 
     InputBridge bridge(engine.input(), engine.ui());
     bridge.setWindowSize(window->windowSize());
