@@ -2,11 +2,13 @@
 # Screenshot test of the real window under Xvfb with Mesa's software renderer: renders a scene,
 # checks the PNG's size and that it is not one flat colour, and that the program exits 0 both
 # after its frames and when it is asked to close (SIGTERM arrives in SDL as a quit event).
-#   window-screenshot.sh GAME_BINARY SCENE OUTPUT_DIR
+#   window-screenshot.sh GAME_BINARY SCENE OUTPUT_DIR [flat-ok]
+# flat-ok skips the flat-colour check, for a scene that has nothing to show yet.
 set -euo pipefail
 game="$1"
 scene="$2"
 out="$3"
+flat_ok="${4:-}"
 mkdir -p "$out"
 export LIBGL_ALWAYS_SOFTWARE=1
 export SDL_AUDIODRIVER=dummy
@@ -30,7 +32,9 @@ check_png() {
   [ -s "$file" ] || fail "$file was not written"
   read -r w h deviation < <(identify -format "%w %h %[fx:standard_deviation]\n" "$file")
   [ "$w" = "$width" ] && [ "$h" = "$height" ] || fail "$file is ${w}x${h}, expected ${width}x${height}"
-  awk -v d="$deviation" 'BEGIN { exit !(d > 0.02) }' || fail "$file is nearly one flat colour (deviation $deviation)"
+  if [ "$flat_ok" != flat-ok ]; then
+    awk -v d="$deviation" 'BEGIN { exit !(d > 0.02) }' || fail "$file is nearly one flat colour (deviation $deviation)"
+  fi
   echo "ok: $file ${w}x${h}, pixel deviation $deviation"
 }
 
