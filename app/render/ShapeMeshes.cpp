@@ -3,6 +3,8 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include <cmath>
+
 namespace app {
 
 namespace {

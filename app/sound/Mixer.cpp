@@ -28,7 +28,7 @@ bool openDevice() {
 }  // namespace
 
 std::unique_ptr<Mixer> Mixer::open(std::string& error) {
-    std::unique_ptr<Mixer> mixer(new Mixer());
+    auto mixer = std::make_unique<Mixer>(Key{});
     Mix_Init(MIX_INIT_MID);
     if (!openDevice()) {
         engine::Log::debug(std::string("sound: no audio device (") + SDL_GetError() + "); using the dummy driver");

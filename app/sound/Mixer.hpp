@@ -17,6 +17,12 @@ class Mixer {
 public:
     // nullptr with a message only when not even the dummy driver opens.
     static std::unique_ptr<Mixer> open(std::string& error);
+    struct Key {
+    private:
+        friend class Mixer;
+        Key() = default;
+    };
+    explicit Mixer(Key) {}
     ~Mixer();
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
@@ -58,7 +64,6 @@ private:
         std::unique_ptr<Mix_Chunk, ChunkDeleter> chunk;
     };
 
-    Mixer() = default;
     bool validChannel(int channel) const { return channel >= 0 && channel < channelCount; }
     void applyMusicVolume();
 

@@ -13,7 +13,7 @@
 namespace app {
 
 std::unique_ptr<TextRenderer> TextRenderer::create(std::string& error) {
-    std::unique_ptr<TextRenderer> renderer(new TextRenderer());
+    auto renderer = std::make_unique<TextRenderer>(Key{});
     if (TTF_Init() != 0) {
         error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
         return nullptr;

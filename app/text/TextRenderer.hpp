@@ -30,6 +30,12 @@ class TextRenderer {
 public:
     // nullptr with a message when SDL_ttf cannot start or no font is found.
     static std::unique_ptr<TextRenderer> create(std::string& error);
+    struct Key {
+    private:
+        friend class TextRenderer;
+        Key() = default;
+    };
+    explicit TextRenderer(Key) {}
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
@@ -48,7 +54,6 @@ private:
         Font arabic;
     };
 
-    TextRenderer() = default;
     FontPair* fonts(int pixelSize);
     SurfacePtr renderLine(std::string_view line, const TextStyle& style, FontPair& pair);
 

@@ -8,7 +8,7 @@
 namespace app {
 
 std::unique_ptr<GameWindow> GameWindow::open(const WindowSettings& settings, std::string& error) {
-    std::unique_ptr<GameWindow> result(new GameWindow());
+    auto result = std::make_unique<GameWindow>(Key{});
     result->glDialect = settings.gles ? GlDialect::Es30 : GlDialect::Desktop33;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, settings.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

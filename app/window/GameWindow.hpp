@@ -26,6 +26,13 @@ class GameWindow {
 public:
     // Opens the window; nullptr with a message when there is no display or no suitable GL.
     static std::unique_ptr<GameWindow> open(const WindowSettings& settings, std::string& error);
+    // Only open() makes one; the key keeps the constructor out of reach elsewhere.
+    struct Key {
+    private:
+        friend class GameWindow;
+        Key() = default;
+    };
+    explicit GameWindow(Key) {}
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
@@ -46,8 +53,6 @@ private:
     struct ContextDeleter {
         void operator()(void* c) const { SDL_GL_DeleteContext(static_cast<SDL_GLContext>(c)); }
     };
-
-    GameWindow() = default;
 
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     std::unique_ptr<void, ContextDeleter> context;
