@@ -37,7 +37,8 @@ private:
     engine::Input& input;
     engine::UiSystem& ui;
     glm::vec2 last{0.0f};
-    bool textInputOn = false;
+    // SDL starts with text input on; the first frame turns it off until a field has focus.
+    bool textInputOn = true;
     glm::vec2 windowSize{1280.0f, 720.0f};
     // The finger that acts as the pointer; other fingers are ignored until it lifts.
     std::optional<SDL_FingerID> primaryFinger;
