@@ -9,9 +9,17 @@ namespace game {
 
 ObjectPooler* ObjectPooler::Instance = nullptr;
 
-void ObjectPooler::awake() { Instance = this; }
+void ObjectPooler::awake() {
+    Instance = this;
+    reportToken = engine().stateReport().add("pool", [this] {
+        std::size_t inUse = 0;
+        for (const engine::GameObject* copy : pooledObjects) inUse += copy->activeInHierarchy();
+        return nlohmann::json{{"copies", pooledObjects.size()}, {"inUse", inUse}};
+    });
+}
 
 void ObjectPooler::onDestroy() {
+    engine().stateReport().remove(reportToken);
     if (Instance == this) Instance = nullptr;
 }
 
