@@ -13,8 +13,13 @@ void ObjectPooler::awake() {
     Instance = this;
     reportToken = engine().stateReport().add("pool", [this] {
         std::size_t inUse = 0;
-        for (const engine::GameObject* copy : pooledObjects) inUse += copy->activeInHierarchy();
-        return nlohmann::json{{"copies", pooledObjects.size()}, {"inUse", inUse}};
+        nlohmann::json byTag = nlohmann::json::object();
+        for (const engine::GameObject* copy : pooledObjects) {
+            inUse += copy->activeInHierarchy();
+            auto& count = byTag[copy->tag()];
+            count = count.is_null() ? 1 : count.get<int>() + 1;
+        }
+        return nlohmann::json{{"copies", pooledObjects.size()}, {"inUse", inUse}, {"copiesByTag", std::move(byTag)}};
     });
 }
 

@@ -32,6 +32,9 @@
 #include "game/shell/MenuMaanager.hpp"
 #include "game/store/WheelManager.hpp"
 
+#include <algorithm>
+#include <array>
+
 namespace game {
 namespace {
 
@@ -54,14 +57,26 @@ std::shared_ptr<GameDataFile> gameData() {
     return data;
 }
 
-ObjectPooler& buildPool(engine::Engine& e) {
+constexpr int piecesInQueue = 4;
+
+// Enough copies for the worst the content can ask for with every regular piece on the road,
+// so a run never has to grow the pool; growth stays allowed for data edited since.
+ObjectPooler& buildPool(engine::Engine& e, const GameDataFile& data) {
     GameObject& object = e.scene().createObject("ObjectPooler", nullptr, false);
     auto& pool = object.addComponent<ObjectPooler>();
     for (const WorldChunk& world : ChunkTemplates::worldChunks())
-        for (const std::string& chunk : world.chunks) pool.itemsToPool.push_back({2, chunk, true});
+        for (const std::string& chunk : world.chunks) pool.itemsToPool.push_back({piecesInQueue, chunk, true});
     pool.itemsToPool.push_back({1, ChunkTemplates::switchTunnelName(), true});
-    for (const ObstacleKind& kind : ObstacleCatalogue::kinds()) pool.itemsToPool.push_back({2, std::string(kind.templateName), true});
-    pool.itemsToPool.push_back({60, "Coin", true});
+    std::array<int, ObstacleCatalogue::count> most{};
+    for (const auto& level : data.levels)
+        for (const auto& definition : level->laneDefinitions)
+            for (const Lanes& variant : definition.variableLanes) {
+                const auto counts = ObstacleManager::countObstacles(variant);
+                for (std::size_t n = 0; n < most.size(); ++n) most[n] = std::max(most[n], counts[n]);
+            }
+    for (const ObstacleKind& kind : ObstacleCatalogue::kinds())
+        pool.itemsToPool.push_back({std::max(1, most[static_cast<std::size_t>(kind.number)] * piecesInQueue), std::string(kind.templateName), true});
+    pool.itemsToPool.push_back({80, "Coin", true});
     pool.itemsToPool.push_back({2, "Fanous", true});
     pool.itemsToPool.push_back({2, "EventCollectable", true});
     object.setActive(true);
@@ -121,7 +136,8 @@ void buildGame(engine::Engine& e) {
     ItemTemplates::registerAll(templates);
     auto& scene = e.scene();
 
-    buildPool(e);
+    const auto data = gameData();
+    buildPool(e, *data);
     Player& player = buildRider(e);
     Background& sky = buildSky(e);
 
@@ -133,7 +149,7 @@ void buildGame(engine::Engine& e) {
     scroller.worldChunks = ChunkTemplates::worldChunks();
     scroller.level = &scene.createObject("Level");
     scroller.groundLength = ChunkTemplates::pieceLength;
-    scroller.numberOfGroundItemstoCreate = 4;
+    scroller.numberOfGroundItemstoCreate = piecesInQueue;
     scroller.movementSpeed = 8.0f;
     scroller.initialMovementSpeed = 8.0f;
     scroller.coinScoreBonus = 1;
@@ -155,7 +171,7 @@ void buildGame(engine::Engine& e) {
 
     GameObject& controller = scene.createObject("GameManager", nullptr, false);
     auto& gm = controller.addComponent<GameManager>();
-    gm.gameDatafile = gameData();
+    gm.gameDatafile = data;
     gm.obstacleManager = &generator;
     gm.menuManager = &menu;
     gm.notesManager = &notes;
