@@ -31,23 +31,30 @@ std::string printable(const std::string& text) {
 
 } // namespace
 
+AccessLog::AccessLog(bool enabled, Sink sink) : enabled_(enabled), sink_(std::move(sink)) {}
+
+void AccessLog::write(const std::string& line) {
+    const std::lock_guard lock(mutex_);
+    if (sink_) {
+        sink_(line);
+    } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+}
+
 void AccessLog::request(const std::string& client, const std::string& method, const std::string& path, int status,
                         double milliseconds) {
     if (!enabled_) {
         return;
     }
-    const std::string stamp = utcNow();
-    const std::string shownPath = printable(path);
-    const std::string shownMethod = printable(method);
-    const std::lock_guard lock(mutex_);
-    std::fprintf(stderr, "%s %s %s %s %d %.1fms\n", stamp.c_str(), client.c_str(), shownMethod.c_str(), shownPath.c_str(), status,
-                 milliseconds);
+    char duration[32];
+    std::snprintf(duration, sizeof duration, "%.1fms", milliseconds);
+    write(utcNow() + " " + printable(client) + " " + printable(method) + " " + printable(path) + " " +
+          std::to_string(status) + " " + duration);
 }
 
 void AccessLog::note(const std::string& text) {
-    const std::string stamp = utcNow();
-    const std::lock_guard lock(mutex_);
-    std::fprintf(stderr, "%s %s\n", stamp.c_str(), text.c_str());
+    write(utcNow() + " " + text);
 }
 
 } // namespace server

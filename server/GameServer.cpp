@@ -11,8 +11,8 @@ namespace {
 constexpr std::size_t maxBodyBytes = 64 * 1024;
 }
 
-GameServer::GameServer(const ServerConfig& config, const Clock& clock, bool logRequests)
-    : config_(config), log_(logRequests) {
+GameServer::GameServer(const ServerConfig& config, const Clock& clock, AccessLog::Sink logSink)
+    : config_(config), log_(true, std::move(logSink)) {
     config_.validate();
     database_ = Database::open(config_.databaseUrl, {config_.dbConnections, config_.sqliteSynchronous});
     const int version = Migrations::apply(*database_);

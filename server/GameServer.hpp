@@ -18,7 +18,7 @@ namespace server {
 
 class GameServer {
 public:
-    GameServer(const ServerConfig& config, const Clock& clock, bool logRequests = true);
+    GameServer(const ServerConfig& config, const Clock& clock, AccessLog::Sink logSink = {});
     ~GameServer();
     GameServer(const GameServer&) = delete;
     GameServer& operator=(const GameServer&) = delete;

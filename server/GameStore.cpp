@@ -135,17 +135,21 @@ void GameStore::submitScore(std::int64_t playerId, const std::string& mode, std:
     });
 }
 
+std::string GameStore::topQuery(bool countryBoard) {
+    // The ORDER BY matches the board indexes column for column, so the read walks an index
+    // and stops after `limit` rows instead of sorting the board.
+    return std::string("SELECT s.player_id, p.name, s.score, p.continent, p.country, p.city, p.timezone "
+                       "FROM scores s JOIN players p ON p.id = s.player_id WHERE s.mode = $1 AND s.period = $2 ") +
+           (countryBoard ? "AND s.country = $3 ORDER BY s.score DESC, s.achieved_at, s.player_id LIMIT $4"
+                         : "ORDER BY s.score DESC, s.achieved_at, s.player_id LIMIT $3");
+}
+
 std::vector<BoardEntry> GameStore::top(const std::string& mode, Period period, const std::string& country, int limit) {
     std::vector<BoardEntry> entries;
     const std::int64_t key = periodKey(period);
     db_.transact(Access::Read, [&](DbSession& s) {
-        const std::string select =
-            "SELECT s.player_id, p.name, s.score, p.continent, p.country, p.city, p.timezone "
-            "FROM scores s JOIN players p ON p.id = s.player_id WHERE s.mode = $1 AND s.period = $2 ";
-        const std::string order = " ORDER BY s.score DESC, s.achieved_at, s.player_id LIMIT ";
-        const auto rows = country.empty()
-                              ? s.query(select + order + "$3", {mode, key, std::int64_t{limit}})
-                              : s.query(select + "AND s.country = $3" + order + "$4", {mode, key, country, std::int64_t{limit}});
+        const auto rows = country.empty() ? s.query(topQuery(false), {mode, key, std::int64_t{limit}})
+                                          : s.query(topQuery(true), {mode, key, country, std::int64_t{limit}});
         entries.reserve(rows.size());
         for (const DbRow& row : rows) {
             entries.push_back({toInt(row[0]), row[1].value_or(""), toInt(row[2]),

@@ -65,6 +65,9 @@ public:
     std::optional<std::int64_t> rank(std::int64_t playerId, const std::string& mode, Period period,
                                      const std::string& country);
 
+    // The board read, with $1 mode, $2 period, then $3 country (country boards only), then the limit.
+    static std::string topQuery(bool countryBoard);
+
     std::string progress(std::int64_t playerId);
     void setProgress(std::int64_t playerId, const std::string& progress);
 
