@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +35,9 @@ int run(const std::vector<std::string>& args, const std::string& asUser) {
     argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
+        // The tools' progress chatter would bury the test output; their errors still show.
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, STDOUT_FILENO);
         execv(argv[0], argv.data());
         _exit(127);
     }
