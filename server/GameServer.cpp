@@ -3,6 +3,8 @@
 
 #include "server/Migrations.hpp"
 
+#include <sys/socket.h>
+
 #include <stdexcept>
 
 namespace server {
@@ -36,6 +38,11 @@ GameServer::GameServer(const ServerConfig& config, const Clock& clock, AccessLog
     // large as the number of connections expected at once. The library takes ownership.
     const int threads = config_.threads;
     http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+    // Remembers the listening socket so that bind() can widen its accept queue.
+    http_->set_socket_options([this](socket_t sock) {
+        httplib::default_socket_options(sock);
+        listenSocket_ = sock;
+    });
     http_->set_payload_max_length(maxBodyBytes);
     http_->set_keep_alive_max_count(1000);
     http_->set_read_timeout(10);
@@ -50,6 +57,11 @@ int GameServer::bind() {
                                        : (http_->bind_to_port(config_.listen, config_.port) ? config_.port : -1);
     if (port < 0) {
         throw std::runtime_error("cannot listen on " + config_.listen + ":" + std::to_string(config_.port));
+    }
+    // The library listens with a queue of 5; a burst of new connections would then wait for
+    // SYN retries. Listening again on the bound socket only enlarges the queue.
+    if (listenSocket_ >= 0) {
+        ::listen(listenSocket_, SOMAXCONN);
     }
     return port;
 }

@@ -40,6 +40,7 @@ private:
     std::unique_ptr<GeoLocator> geo_;
     std::unique_ptr<GameApi> api_;
     std::unique_ptr<httplib::Server> http_;
+    int listenSocket_ = -1;
 };
 
 } // namespace server
