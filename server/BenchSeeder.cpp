@@ -1,6 +1,8 @@
 // Set-based inserts per back end: a recursive counter on SQLite, generate_series on PostgreSQL.
 #include "server/BenchSeeder.hpp"
 
+#include "server/Crypto.hpp"
+
 namespace server {
 
 namespace {
@@ -31,6 +33,23 @@ void BenchSeeder::seed(Database& database, std::int64_t players, const std::stri
         });
     }
     database.transact(Database::Access::Write, [](DbSession& s) { s.script("ANALYZE"); });
+}
+
+} // namespace server
+
+namespace server {
+
+std::vector<std::string> BenchSeeder::issueTokens(Database& database, std::int64_t count, std::int64_t now) {
+    std::vector<std::string> tokens;
+    database.transact(Database::Access::Write, [&](DbSession& s) {
+        const auto ids = s.query("SELECT id FROM players ORDER BY id LIMIT $1", {count});
+        for (const DbRow& row : ids) {
+            tokens.push_back(Crypto::newToken());
+            s.query("INSERT INTO tokens (hash, player_id, created_at) VALUES ($1, $2, $3)",
+                    {Crypto::sha256Hex(tokens.back()), std::stoll(row[0].value_or("0")), now});
+        }
+    });
+    return tokens;
 }
 
 } // namespace server

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace server {
 
@@ -15,6 +16,9 @@ public:
     // starting at `week`, spread over a handful of countries.
     static void seed(Database& database, std::int64_t players, const std::string& mode, std::int64_t week,
                      std::int64_t now);
+    // Gives the first `count` seeded players a bearer token each and returns the tokens, so that
+    // the benchmark's clients can act as existing players.
+    static std::vector<std::string> issueTokens(Database& database, std::int64_t count, std::int64_t now);
 };
 
 } // namespace server

@@ -5,10 +5,14 @@
 #include "server/Migrations.hpp"
 #include "server/SystemClock.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 #include <pthread.h>
 #include <string>
 #include <thread>
@@ -77,13 +81,30 @@ int migrate(ServerConfig config) {
     return 0;
 }
 
-int seed(ServerConfig config, std::int64_t players, const std::string& mode) {
+int seed(ServerConfig config, std::int64_t players, const std::string& mode, std::int64_t tokens,
+         const std::string& tokenFile) {
     config.finish();
     const auto database = server::Database::open(config.databaseUrl, {1, config.sqliteSynchronous});
     server::Migrations::apply(*database);
     const server::SystemClock clock;
     server::BenchSeeder::seed(*database, players, mode, server::Clock::weekStart(clock.now()), clock.now());
     std::printf("seeded %lld players\n", static_cast<long long>(players));
+    if (tokens > 0 && !tokenFile.empty()) {
+        // Bearer tokens are secrets: the file is readable by its owner only.
+        const int fd = ::open(tokenFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0) {
+            throw std::runtime_error("cannot write " + tokenFile);
+        }
+        std::string text;
+        for (const std::string& token : server::BenchSeeder::issueTokens(*database, tokens, clock.now())) {
+            text += token + "\n";
+        }
+        const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::close(fd);
+        if (!written) {
+            throw std::runtime_error("cannot write " + tokenFile);
+        }
+    }
     return 0;
 }
 
@@ -103,18 +124,23 @@ int main(int argc, char** argv) {
         }
         if (command == "seed") {
             std::int64_t players = 100000;
+            std::int64_t tokens = 0;
+            std::string tokenFile;
             std::string mode = "single_player";
             std::vector<std::string> rest;
             for (std::size_t i = 0; i < args.size(); ++i) {
                 if (args[i] == "--players" && i + 1 < args.size()) {
                     players = std::stoll(args[++i]);
+                } else if (args[i] == "--tokens" && i + 2 < args.size()) {
+                    tokens = std::stoll(args[++i]);
+                    tokenFile = args[++i];
                 } else if (args[i] == "--mode" && i + 1 < args.size()) {
                     mode = args[++i];
                 } else {
                     rest.push_back(args[i]);
                 }
             }
-            return seed(loadConfig(rest), players, mode);
+            return seed(loadConfig(rest), players, mode, tokens, tokenFile);
         }
         const ServerConfig config = loadConfig(args);
         if (command == "migrate") {
