@@ -2,6 +2,7 @@
 #include "server/BenchSeeder.hpp"
 
 #include "server/Crypto.hpp"
+#include "server/GameStore.hpp"
 
 namespace server {
 
@@ -15,7 +16,7 @@ void BenchSeeder::seed(Database& database, std::int64_t players, const std::stri
     const std::string numbers =
         sqlite ? "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $1) "
                : "WITH n(i) AS (SELECT generate_series(1, CAST($1 AS BIGINT))) ";
-    const std::string country = "substr('EGSAAEMAIDTRGBUS', 1 + 2 * (i % 8), 2)";
+    const std::string country = "substr(CAST('EGSAAEMAIDTRGBUS' AS TEXT), CAST(1 + 2 * (i % 8) AS INTEGER), 2)";
     const std::string randomScore = sqlite ? "abs(random() % 1000000)" : "CAST(floor(random() * 1000000) AS BIGINT)";
     for (std::int64_t done = 0; done < players; done += batch) {
         const std::int64_t count = std::min(batch, players - done);
@@ -32,7 +33,10 @@ void BenchSeeder::seed(Database& database, std::int64_t players, const std::stri
             }
         });
     }
-    database.transact(Database::Access::Write, [](DbSession& s) { s.script("ANALYZE"); });
+    database.transact(Database::Access::Write, [](DbSession& s) {
+        GameStore::rebuildRankCounts(s);
+        s.script("ANALYZE");
+    });
 }
 
 } // namespace server

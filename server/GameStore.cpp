@@ -1,6 +1,9 @@
 // The game's SQL, written once for both back ends; every value is a bound parameter.
 #include "server/GameStore.hpp"
 
+#include <map>
+#include <tuple>
+
 namespace server {
 
 namespace {
@@ -29,7 +32,54 @@ std::optional<Player> onePlayer(const std::vector<DbRow>& rows) {
     return playerFrom(rows.front());
 }
 
+
+// Rank counts: how many players of a board have a best score in each bucket of bucketWidth
+// points. board '' is the world board, otherwise a country code.
+std::int64_t bucketOf(std::int64_t score) { return score / GameStore::bucketWidth; }
+
+class BucketChanges {
+public:
+    // `world` also counts the change on the world board; a country board only for a known country.
+    void add(const std::string& mode, std::int64_t period, const std::string& country, std::int64_t bucket, int delta,
+             bool world) {
+        if (world) {
+            deltas_[{mode, period, "", bucket}] += delta;
+        }
+        if (!country.empty()) {
+            deltas_[{mode, period, country, bucket}] += delta;
+        }
+    }
+
+    // Applied in key order, so that concurrent writers lock count rows in one order and never deadlock.
+    void apply(DbSession& s) const {
+        for (const auto& [key, delta] : deltas_) {
+            if (delta == 0) {
+                continue;
+            }
+            const auto& [mode, period, board, bucket] = key;
+            s.query("INSERT INTO score_buckets (mode, period, board, bucket, players) VALUES ($1, $2, $3, $4, $5) "
+                    "ON CONFLICT (mode, period, board, bucket) DO UPDATE SET players = score_buckets.players + excluded.players",
+                    {mode, period, board, bucket, std::int64_t{delta}});
+        }
+    }
+
+private:
+    std::map<std::tuple<std::string, std::int64_t, std::string, std::int64_t>, int> deltas_;
+};
+
 } // namespace
+
+const char* GameStore::lockClause() const { return db_.dialect() == Dialect::Postgres ? " FOR UPDATE" : ""; }
+
+void GameStore::rebuildRankCounts(DbSession& s) {
+    const std::string width = std::to_string(bucketWidth);
+    s.query("DELETE FROM score_buckets");
+    s.query("INSERT INTO score_buckets (mode, period, board, bucket, players) "
+            "SELECT mode, period, '', score / " + width + ", COUNT(*) FROM scores GROUP BY mode, period, score / " + width);
+    s.query("INSERT INTO score_buckets (mode, period, board, bucket, players) "
+            "SELECT mode, period, country, score / " + width + ", COUNT(*) FROM scores WHERE country <> '' "
+            "GROUP BY mode, period, country, score / " + width);
+}
 
 GameStore::GameStore(Database& database, const Clock& clock) : db_(database), clock_(clock) {}
 
@@ -113,7 +163,18 @@ void GameStore::setLocation(std::int64_t playerId, const Location& location) {
     db_.transact(Access::Write, [&](DbSession& s) {
         s.query("UPDATE players SET continent = $1, country = $2, city = $3, timezone = $4 WHERE id = $5",
                 {location.continent, location.country, location.city, location.timezone, playerId});
+        BucketChanges changes;
+        for (const DbRow& row : s.query(std::string("SELECT mode, period, score, country FROM scores WHERE player_id = $1") +
+                                            lockClause(),
+                                        {playerId})) {
+            const std::string mode = row[0].value_or("");
+            const std::int64_t period = toInt(row[1]);
+            const std::int64_t bucket = bucketOf(toInt(row[2]));
+            changes.add(mode, period, row[3].value_or(""), bucket, -1, false);
+            changes.add(mode, period, location.country, bucket, +1, false);
+        }
         s.query("UPDATE scores SET country = $1 WHERE player_id = $2", {location.country, playerId});
+        changes.apply(s);
     });
 }
 
@@ -121,17 +182,39 @@ void GameStore::submitScore(std::int64_t playerId, const std::string& mode, std:
     const std::int64_t now = clock_.now();
     const std::int64_t week = Clock::weekStart(now);
     db_.transact(Access::Write, [&](DbSession& s) {
-        // The WHERE of the upsert makes "keep the best" one atomic statement, so concurrent
-        // submits of the same player can never let a lower score win.
+        BucketChanges changes;
         for (const std::int64_t period : {std::int64_t{0}, week}) {
-            s.query("INSERT INTO scores (mode, period, player_id, score, achieved_at, country) "
+            // The stored row is locked before it is compared, so concurrent submits of one
+            // player are applied one after the other and a lower score never wins.
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                const auto stored = s.query("SELECT score, country FROM scores WHERE mode = $1 AND period = $2 AND "
+                                            "player_id = $3" + std::string(lockClause()),
+                                            {mode, period, playerId});
+                if (!stored.empty()) {
+                    const std::int64_t old = toInt(stored.front()[0]);
+                    if (score > old) {
+                        s.query("UPDATE scores SET score = $1, achieved_at = $2 WHERE mode = $3 AND period = $4 AND "
+                                "player_id = $5",
+                                {score, now, mode, period, playerId});
+                        const std::string country = stored.front()[1].value_or("");
+                        changes.add(mode, period, country, bucketOf(old), -1, true);
+                        changes.add(mode, period, country, bucketOf(score), +1, true);
+                    }
+                    break;
+                }
+                const auto inserted = s.query(
+                    "INSERT INTO scores (mode, period, player_id, score, achieved_at, country) "
                     "SELECT CAST($1 AS TEXT), CAST($2 AS BIGINT), id, CAST($4 AS BIGINT), CAST($5 AS BIGINT), country "
-                    "FROM players WHERE id = $3 "
-                    "ON CONFLICT (mode, period, player_id) DO UPDATE "
-                    "SET score = excluded.score, achieved_at = excluded.achieved_at "
-                    "WHERE excluded.score > scores.score",
+                    "FROM players WHERE id = $3 ON CONFLICT (mode, period, player_id) DO NOTHING RETURNING country",
                     {mode, period, playerId, score, now});
+                if (!inserted.empty()) {
+                    changes.add(mode, period, inserted.front()[0].value_or(""), bucketOf(score), +1, true);
+                    break;
+                }
+                // Another submit of this player created the row first; compare against it.
+            }
         }
+        changes.apply(s);
     });
 }
 
@@ -172,14 +255,22 @@ std::optional<std::int64_t> GameStore::rank(std::int64_t playerId, const std::st
         }
         const std::int64_t score = toInt(mine.front()[0]);
         const std::int64_t at = toInt(mine.front()[1]);
-        // Two index ranges: everyone with a higher score, and those level with it who got there first.
-        const std::string board = country.empty() ? "" : " AND country = $6";
+        const std::int64_t bucket = bucketOf(score);
+        // Players in higher buckets come from the counts; only the player's own bucket is
+        // walked in the index, so the cost does not grow with the rank.
+        const std::string board = country.empty() ? "" : " AND country = $7";
+        std::vector<DbValue> params = {mode, key, score, at, playerId, (bucket + 1) * bucketWidth};
+        if (!country.empty()) {
+            params.emplace_back(country);
+        }
         const auto ahead = s.query(
-            "SELECT (SELECT COUNT(*) FROM scores WHERE mode = $1 AND period = $2 AND score > $3" + board +
+            "SELECT (SELECT COALESCE(SUM(players), 0) FROM score_buckets WHERE mode = $1 AND period = $2 AND board = " +
+                std::string(country.empty() ? "''" : "$7") + " AND bucket >= CAST($6 AS BIGINT) / " +
+                std::to_string(bucketWidth) +
+                ") + (SELECT COUNT(*) FROM scores WHERE mode = $1 AND period = $2 AND score > $3 AND score < $6" + board +
                 ") + (SELECT COUNT(*) FROM scores WHERE mode = $1 AND period = $2 AND score = $3" + board +
                 " AND (achieved_at < $4 OR (achieved_at = $4 AND player_id < $5)))",
-            country.empty() ? std::vector<DbValue>{mode, key, score, at, playerId}
-                            : std::vector<DbValue>{mode, key, score, at, playerId, country});
+            params);
         position = toInt(ahead.at(0).at(0)) + 1;
     });
     return position;

@@ -73,7 +73,15 @@ public:
 
     bool healthy();
 
+    // Width, in points, of the score ranges whose player counts make rank() cheap; migration 2
+    // builds the counts with the same width, so a change needs a migration of its own.
+    static constexpr std::int64_t bucketWidth = 256;
+    // Recomputes the rank counts from the scores, after bulk loads that bypass submitScore.
+    static void rebuildRankCounts(DbSession& session);
+
 private:
+    // Row lock for read-then-write on PostgreSQL; SQLite's single writer needs none.
+    const char* lockClause() const;
     std::int64_t periodKey(Period period) const;
 
     Database& db_;

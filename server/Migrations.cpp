@@ -54,6 +54,21 @@ CREATE INDEX scores_board ON scores(mode, period, score DESC, achieved_at, playe
 CREATE INDEX scores_country_board ON scores(mode, period, country, score DESC, achieved_at, player_id);
 CREATE INDEX scores_player ON scores(player_id);
 )"},
+        {2, R"(
+CREATE TABLE score_buckets (
+  mode TEXT NOT NULL,
+  period BIGINT NOT NULL,
+  board TEXT NOT NULL,
+  bucket BIGINT NOT NULL,
+  players BIGINT NOT NULL,
+  PRIMARY KEY (mode, period, board, bucket)
+);
+INSERT INTO score_buckets (mode, period, board, bucket, players)
+  SELECT mode, period, '', score / 256, COUNT(*) FROM scores GROUP BY mode, period, score / 256;
+INSERT INTO score_buckets (mode, period, board, bucket, players)
+  SELECT mode, period, country, score / 256, COUNT(*) FROM scores WHERE country <> ''
+  GROUP BY mode, period, country, score / 256;
+)"},
     };
     return list;
 }

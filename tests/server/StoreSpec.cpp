@@ -135,22 +135,28 @@ TEST_P(StoreSpec, BoardsAndRanksAgreeWithBruteForceRanking) {
         std::string country;
     };
     std::vector<Truth> truth;
-    // Narrow score range and a slow clock give many ties on score and on time.
+    // Coarse score steps and a slow clock give many ties on score and on time; the range spans
+    // many rank-count buckets.
+    auto play = [&](Truth& t) {
+        clock.advance(random() % 2);
+        const std::int64_t score = static_cast<std::int64_t>(random() % 40) * 97;
+        store->submitScore(t.id, "single_player", score);
+        if (score > t.score) {
+            t.score = score;
+            t.at = clock.now();
+        }
+    };
     for (int i = 0; i < players; ++i) {
         const std::string country = countries[random() % countries.size()];
-        const std::int64_t id = newPlayer("p" + std::to_string(i), country);
-        std::int64_t best = -1;
-        std::int64_t at = 0;
-        for (int k = 0; k < 2; ++k) {
-            clock.advance(random() % 2);
-            const std::int64_t score = random() % 400;
-            store->submitScore(id, "single_player", score);
-            if (score > best) {
-                best = score;
-                at = clock.now();
-            }
-        }
-        truth.push_back({id, best, at, country});
+        truth.push_back({newPlayer("p" + std::to_string(i), country), -1, 0, country});
+        play(truth.back());
+        play(truth.back());
+    }
+    // Some players move to another country (or lose theirs) and play again there.
+    for (std::size_t i = 0; i < truth.size(); i += 9) {
+        truth[i].country = countries[random() % countries.size()];
+        store->setLocation(truth[i].id, {"", truth[i].country, "", ""});
+        play(truth[i]);
     }
     std::sort(truth.begin(), truth.end(), [](const Truth& a, const Truth& b) {
         return std::tie(b.score, a.at, a.id) < std::tie(a.score, b.at, b.id);
