@@ -43,6 +43,9 @@ GameServer::GameServer(const ServerConfig& config, const Clock& clock, AccessLog
         httplib::default_socket_options(sock);
         listenSocket_ = sock;
     });
+    // Headers and body leave in separate writes; without this, Nagle's algorithm holds the body
+    // back until the client's delayed acknowledgement, some 40 ms per reply.
+    http_->set_tcp_nodelay(true);
     http_->set_payload_max_length(maxBodyBytes);
     http_->set_keep_alive_max_count(1000);
     http_->set_read_timeout(10);
