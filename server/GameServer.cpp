@@ -19,7 +19,7 @@ GameServer::GameServer(const ServerConfig& config, const Clock& clock, AccessLog
     database_ = Database::open(config_.databaseUrl, {config_.dbConnections, config_.sqliteSynchronous});
     const int version = Migrations::apply(*database_);
     log_.note("database schema at version " + std::to_string(version));
-    store_ = std::make_unique<GameStore>(*database_, clock);
+    store_ = std::make_unique<GameStore>(*database_, clock, std::chrono::milliseconds(config_.boardCacheMs));
     geo_ = std::make_unique<GeoLocator>(config_.geoipCountryV4, config_.geoipCountryV6, config_.geoipCity);
     if (!geo_->hasCountries()) {
         log_.note("no GeoIP country database found; players get no location");

@@ -33,20 +33,22 @@ std::optional<Player> onePlayer(const std::vector<DbRow>& rows) {
 }
 
 
-// Rank counts: how many players of a board have a best score in each bucket of bucketWidth
-// points. board '' is the world board, otherwise a country code.
-std::int64_t bucketOf(std::int64_t score) { return score / GameStore::bucketWidth; }
+// Rank counts: how many players of a board have a best score in each score range. Level 0
+// ranges are fineWidth points wide, level 1 ranges coarseWidth; board '' is the world board,
+// otherwise a country code.
+constexpr std::int64_t fineWidth = GameStore::fineBucketWidth;
+constexpr std::int64_t coarseWidth = GameStore::coarseBucketWidth;
 
 class BucketChanges {
 public:
     // `world` also counts the change on the world board; a country board only for a known country.
-    void add(const std::string& mode, std::int64_t period, const std::string& country, std::int64_t bucket, int delta,
+    void add(const std::string& mode, std::int64_t period, const std::string& country, std::int64_t score, int delta,
              bool world) {
         if (world) {
-            deltas_[{mode, period, "", bucket}] += delta;
+            addToBoard(mode, period, "", score, delta);
         }
         if (!country.empty()) {
-            deltas_[{mode, period, country, bucket}] += delta;
+            addToBoard(mode, period, country, score, delta);
         }
     }
 
@@ -56,15 +58,22 @@ public:
             if (delta == 0) {
                 continue;
             }
-            const auto& [mode, period, board, bucket] = key;
-            s.query("INSERT INTO score_buckets (mode, period, board, bucket, players) VALUES ($1, $2, $3, $4, $5) "
-                    "ON CONFLICT (mode, period, board, bucket) DO UPDATE SET players = score_buckets.players + excluded.players",
-                    {mode, period, board, bucket, std::int64_t{delta}});
+            const auto& [mode, period, board, level, bucket] = key;
+            s.query("INSERT INTO score_buckets (mode, period, board, level, bucket, players) "
+                    "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (mode, period, board, level, bucket) "
+                    "DO UPDATE SET players = score_buckets.players + excluded.players",
+                    {mode, period, board, level, bucket, std::int64_t{delta}});
         }
     }
 
 private:
-    std::map<std::tuple<std::string, std::int64_t, std::string, std::int64_t>, int> deltas_;
+    void addToBoard(const std::string& mode, std::int64_t period, const std::string& board, std::int64_t score,
+                    int delta) {
+        deltas_[{mode, period, board, 0, score / fineWidth}] += delta;
+        deltas_[{mode, period, board, 1, score / coarseWidth}] += delta;
+    }
+
+    std::map<std::tuple<std::string, std::int64_t, std::string, std::int64_t, std::int64_t>, int> deltas_;
 };
 
 } // namespace
@@ -72,16 +81,20 @@ private:
 const char* GameStore::lockClause() const { return db_.dialect() == Dialect::Postgres ? " FOR UPDATE" : ""; }
 
 void GameStore::rebuildRankCounts(DbSession& s) {
-    const std::string width = std::to_string(bucketWidth);
     s.query("DELETE FROM score_buckets");
-    s.query("INSERT INTO score_buckets (mode, period, board, bucket, players) "
-            "SELECT mode, period, '', score / " + width + ", COUNT(*) FROM scores GROUP BY mode, period, score / " + width);
-    s.query("INSERT INTO score_buckets (mode, period, board, bucket, players) "
-            "SELECT mode, period, country, score / " + width + ", COUNT(*) FROM scores WHERE country <> '' "
-            "GROUP BY mode, period, country, score / " + width);
+    for (const auto& [level, width] : {std::pair{0, fineWidth}, std::pair{1, coarseWidth}}) {
+        const std::string range = "score / " + std::to_string(width);
+        const std::string levelText = std::to_string(level);
+        s.query("INSERT INTO score_buckets (mode, period, board, level, bucket, players) SELECT mode, period, '', " +
+                levelText + ", " + range + ", COUNT(*) FROM scores GROUP BY mode, period, " + range);
+        s.query("INSERT INTO score_buckets (mode, period, board, level, bucket, players) SELECT mode, period, country, " +
+                levelText + ", " + range + ", COUNT(*) FROM scores WHERE country <> '' GROUP BY mode, period, country, " +
+                range);
+    }
 }
 
-GameStore::GameStore(Database& database, const Clock& clock) : db_(database), clock_(clock) {}
+GameStore::GameStore(Database& database, const Clock& clock, std::chrono::milliseconds boardCacheTtl)
+    : db_(database), clock_(clock), cache_(boardCacheTtl) {}
 
 std::int64_t GameStore::periodKey(Period period) const {
     return period == Period::Total ? 0 : Clock::weekStart(clock_.now());
@@ -151,6 +164,7 @@ void GameStore::setName(std::int64_t playerId, const std::string& name) {
     db_.transact(Access::Write, [&](DbSession& s) {
         s.query("UPDATE players SET name = $1 WHERE id = $2", {name, playerId});
     });
+    cache_.clear();
 }
 
 void GameStore::setPushId(std::int64_t playerId, const std::string& pushId) {
@@ -169,19 +183,22 @@ void GameStore::setLocation(std::int64_t playerId, const Location& location) {
                                         {playerId})) {
             const std::string mode = row[0].value_or("");
             const std::int64_t period = toInt(row[1]);
-            const std::int64_t bucket = bucketOf(toInt(row[2]));
-            changes.add(mode, period, row[3].value_or(""), bucket, -1, false);
-            changes.add(mode, period, location.country, bucket, +1, false);
+            const std::int64_t score = toInt(row[2]);
+            changes.add(mode, period, row[3].value_or(""), score, -1, false);
+            changes.add(mode, period, location.country, score, +1, false);
         }
         s.query("UPDATE scores SET country = $1 WHERE player_id = $2", {location.country, playerId});
         changes.apply(s);
     });
+    cache_.clear();
 }
 
 void GameStore::submitScore(std::int64_t playerId, const std::string& mode, std::int64_t score) {
     const std::int64_t now = clock_.now();
     const std::int64_t week = Clock::weekStart(now);
+    bool raised = false;
     db_.transact(Access::Write, [&](DbSession& s) {
+        raised = false;
         BucketChanges changes;
         for (const std::int64_t period : {std::int64_t{0}, week}) {
             // The stored row is locked before it is compared, so concurrent submits of one
@@ -197,8 +214,9 @@ void GameStore::submitScore(std::int64_t playerId, const std::string& mode, std:
                                 "player_id = $5",
                                 {score, now, mode, period, playerId});
                         const std::string country = stored.front()[1].value_or("");
-                        changes.add(mode, period, country, bucketOf(old), -1, true);
-                        changes.add(mode, period, country, bucketOf(score), +1, true);
+                        changes.add(mode, period, country, old, -1, true);
+                        changes.add(mode, period, country, score, +1, true);
+                        raised = true;
                     }
                     break;
                 }
@@ -208,7 +226,8 @@ void GameStore::submitScore(std::int64_t playerId, const std::string& mode, std:
                     "FROM players WHERE id = $3 ON CONFLICT (mode, period, player_id) DO NOTHING RETURNING country",
                     {mode, period, playerId, score, now});
                 if (!inserted.empty()) {
-                    changes.add(mode, period, inserted.front()[0].value_or(""), bucketOf(score), +1, true);
+                    changes.add(mode, period, inserted.front()[0].value_or(""), score, +1, true);
+                    raised = true;
                     break;
                 }
                 // Another submit of this player created the row first; compare against it.
@@ -216,6 +235,9 @@ void GameStore::submitScore(std::int64_t playerId, const std::string& mode, std:
         }
         changes.apply(s);
     });
+    if (raised) {
+        cache_.scoreRaised(mode, score);
+    }
 }
 
 std::string GameStore::topQuery(bool countryBoard) {
@@ -228,8 +250,12 @@ std::string GameStore::topQuery(bool countryBoard) {
 }
 
 std::vector<BoardEntry> GameStore::top(const std::string& mode, Period period, const std::string& country, int limit) {
-    std::vector<BoardEntry> entries;
     const std::int64_t key = periodKey(period);
+    const BoardCache::Key cacheKey{mode, key, country, limit};
+    if (auto cached = cache_.find(cacheKey)) {
+        return std::move(*cached);
+    }
+    std::vector<BoardEntry> entries;
     db_.transact(Access::Read, [&](DbSession& s) {
         const auto rows = country.empty() ? s.query(topQuery(false), {mode, key, std::int64_t{limit}})
                                           : s.query(topQuery(true), {mode, key, country, std::int64_t{limit}});
@@ -239,6 +265,7 @@ std::vector<BoardEntry> GameStore::top(const std::string& mode, Period period, c
                                {row[3].value_or(""), row[4].value_or(""), row[5].value_or(""), row[6].value_or("")}});
         }
     });
+    cache_.store(cacheKey, entries);
     return entries;
 }
 
@@ -255,20 +282,25 @@ std::optional<std::int64_t> GameStore::rank(std::int64_t playerId, const std::st
         }
         const std::int64_t score = toInt(mine.front()[0]);
         const std::int64_t at = toInt(mine.front()[1]);
-        const std::int64_t bucket = bucketOf(score);
-        // Players in higher buckets come from the counts; only the player's own bucket is
-        // walked in the index, so the cost does not grow with the rank.
-        const std::string board = country.empty() ? "" : " AND country = $7";
-        std::vector<DbValue> params = {mode, key, score, at, playerId, (bucket + 1) * bucketWidth};
+        const std::int64_t coarse = score / coarseWidth;
+        const std::int64_t fine = score / fineWidth;
+        // Players in higher coarse ranges, then in higher fine ranges of the player's coarse
+        // range, come from the counts; only the player's own fine range is walked in the index,
+        // so the cost does not grow with the rank or with the spread of the scores.
+        const std::string board = country.empty() ? "''" : "$10";
+        const std::string sameCountry = country.empty() ? "" : " AND country = $10";
+        std::vector<DbValue> params = {mode, key, score, at, playerId, coarse, fine,
+                                       (coarse + 1) * (coarseWidth / fineWidth), (fine + 1) * fineWidth};
         if (!country.empty()) {
             params.emplace_back(country);
         }
+        const std::string counts = "SELECT COALESCE(SUM(players), 0) FROM score_buckets WHERE mode = $1 AND period = $2 "
+                                   "AND board = " + board;
         const auto ahead = s.query(
-            "SELECT (SELECT COALESCE(SUM(players), 0) FROM score_buckets WHERE mode = $1 AND period = $2 AND board = " +
-                std::string(country.empty() ? "''" : "$7") + " AND bucket >= CAST($6 AS BIGINT) / " +
-                std::to_string(bucketWidth) +
-                ") + (SELECT COUNT(*) FROM scores WHERE mode = $1 AND period = $2 AND score > $3 AND score < $6" + board +
-                ") + (SELECT COUNT(*) FROM scores WHERE mode = $1 AND period = $2 AND score = $3" + board +
+            "SELECT (" + counts + " AND level = 1 AND bucket > $6) + (" + counts +
+                " AND level = 0 AND bucket > $7 AND bucket < $8) + (SELECT COUNT(*) FROM scores WHERE mode = $1 AND "
+                "period = $2 AND score > $3 AND score < $9" + sameCountry +
+                ") + (SELECT COUNT(*) FROM scores WHERE mode = $1 AND period = $2 AND score = $3" + sameCountry +
                 " AND (achieved_at < $4 OR (achieved_at = $4 AND player_id < $5)))",
             params);
         position = toInt(ahead.at(0).at(0)) + 1;

@@ -3,6 +3,7 @@
 // Used by GameApi; works the same on every Database back end.
 #pragma once
 
+#include "server/BoardCache.hpp"
 #include "server/Clock.hpp"
 #include "server/Database.hpp"
 
@@ -40,7 +41,8 @@ enum class Period { Total, Weekly };
 
 class GameStore {
 public:
-    GameStore(Database& database, const Clock& clock);
+    GameStore(Database& database, const Clock& clock,
+              std::chrono::milliseconds boardCacheTtl = std::chrono::milliseconds(0));
 
     Player createPlayer(const std::string& name, const std::string& tokenHash, const Location& location);
     std::optional<Player> playerByToken(const std::string& tokenHash);
@@ -73,9 +75,10 @@ public:
 
     bool healthy();
 
-    // Width, in points, of the score ranges whose player counts make rank() cheap; migration 2
-    // builds the counts with the same width, so a change needs a migration of its own.
-    static constexpr std::int64_t bucketWidth = 256;
+    // Widths, in points, of the two levels of score ranges whose player counts make rank()
+    // cheap. The counts are built with them, so a change needs a migration that rebuilds them.
+    static constexpr std::int64_t fineBucketWidth = 256;
+    static constexpr std::int64_t coarseBucketWidth = 65536;
     // Recomputes the rank counts from the scores, after bulk loads that bypass submitScore.
     static void rebuildRankCounts(DbSession& session);
 
@@ -86,6 +89,7 @@ private:
 
     Database& db_;
     const Clock& clock_;
+    BoardCache cache_;
 };
 
 } // namespace server

@@ -1,6 +1,9 @@
 // The schema, one entry per version. Only the row-id column differs between the back ends.
 #include "server/Migrations.hpp"
 
+#include "server/GameStore.hpp"
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,8 @@ namespace {
 struct Migration {
     int version;
     std::string sql; // "{id}" stands for the back end's auto-numbered key column
+    // Data to derive once the schema change is in place, in the same transaction.
+    std::function<void(DbSession&)> fill = {};
 };
 
 const std::vector<Migration>& migrations() {
@@ -59,16 +64,12 @@ CREATE TABLE score_buckets (
   mode TEXT NOT NULL,
   period BIGINT NOT NULL,
   board TEXT NOT NULL,
+  level INTEGER NOT NULL,
   bucket BIGINT NOT NULL,
   players BIGINT NOT NULL,
-  PRIMARY KEY (mode, period, board, bucket)
+  PRIMARY KEY (mode, period, board, level, bucket)
 );
-INSERT INTO score_buckets (mode, period, board, bucket, players)
-  SELECT mode, period, '', score / 256, COUNT(*) FROM scores GROUP BY mode, period, score / 256;
-INSERT INTO score_buckets (mode, period, board, bucket, players)
-  SELECT mode, period, country, score / 256, COUNT(*) FROM scores WHERE country <> ''
-  GROUP BY mode, period, country, score / 256;
-)"},
+)", GameStore::rebuildRankCounts},
     };
     return list;
 }
@@ -96,6 +97,9 @@ int Migrations::apply(Database& database) {
             const auto done = session.query("SELECT 1 FROM schema_migrations WHERE version = $1", {std::int64_t{migration.version}});
             if (done.empty()) {
                 session.script(forDialect(migration.sql, database.dialect()));
+                if (migration.fill) {
+                    migration.fill(session);
+                }
                 // A second server migrating at the same moment fails here on the key and rolls back.
                 session.query("INSERT INTO schema_migrations (version) VALUES ($1)", {std::int64_t{migration.version}});
             }

@@ -38,6 +38,7 @@ const std::map<std::string, Setter>& setters() {
         {"threads", [](ServerConfig& c, const std::string& v) { c.threads = std::stoi(v); }},
         {"db-connections", [](ServerConfig& c, const std::string& v) { c.dbConnections = std::stoi(v); }},
         {"sqlite-synchronous", [](ServerConfig& c, const std::string& v) { c.sqliteSynchronous = v; }},
+        {"board-cache-ms", [](ServerConfig& c, const std::string& v) { c.boardCacheMs = std::stoi(v); }},
         {"rate-limit", [](ServerConfig& c, const std::string& v) { c.rateLimitPerSecond = std::stod(v); }},
         {"rate-burst", [](ServerConfig& c, const std::string& v) { c.rateLimitBurst = std::stod(v); }},
         {"accounts-per-minute", [](ServerConfig& c, const std::string& v) { c.accountsPerMinute = std::stod(v); }},

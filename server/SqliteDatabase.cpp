@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <mutex>
 
 namespace server {
 
@@ -135,6 +136,10 @@ private:
 };
 
 SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& options) {
+    // Memory statistics take one process-wide lock on every allocation, which serializes all
+    // connections; the server never reads them. Only possible before SQLite's first use.
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) {
         std::filesystem::create_directories(parent);

@@ -30,7 +30,8 @@ protected:
         }
         db = Database::open(*url, {8, "normal"});
         Migrations::apply(*db);
-        store = std::make_unique<GameStore>(*db, clock);
+        // A long-lived board cache, so that every check also shows its invalidation at work.
+        store = std::make_unique<GameStore>(*db, clock, std::chrono::minutes(1));
     }
 
     std::int64_t newPlayer(const std::string& name, const std::string& country = "") {
@@ -139,7 +140,7 @@ TEST_P(StoreSpec, BoardsAndRanksAgreeWithBruteForceRanking) {
     // many rank-count buckets.
     auto play = [&](Truth& t) {
         clock.advance(random() % 2);
-        const std::int64_t score = static_cast<std::int64_t>(random() % 40) * 97;
+        const std::int64_t score = static_cast<std::int64_t>(random() % 60) * 7919 + (random() % 2) * 100;
         store->submitScore(t.id, "single_player", score);
         if (score > t.score) {
             t.score = score;
