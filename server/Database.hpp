@@ -21,6 +21,8 @@ struct DatabaseOptions {
 
 class Database {
 public:
+    // Read: a single statement, run without an explicit transaction (one statement always
+    // sees one consistent state), which saves two round trips. Write: any number of statements.
     enum class Access { Read, Write };
 
     virtual ~Database() = default;

@@ -273,37 +273,31 @@ std::optional<std::int64_t> GameStore::rank(std::int64_t playerId, const std::st
                                             const std::string& country) {
     std::optional<std::int64_t> position;
     const std::int64_t key = periodKey(period);
+    // Players in higher coarse ranges, then in higher fine ranges of the player's coarse range,
+    // come from the counts; only the player's own fine range is walked in the index, so the
+    // cost grows neither with the rank nor with the spread of the scores. One statement, so
+    // that the counts and the player's own score are read from one state.
+    const std::string fine = std::to_string(fineBucketWidth);
+    const std::string coarse = std::to_string(coarseBucketWidth);
+    const std::string perCoarse = std::to_string(coarseBucketWidth / fineBucketWidth);
+    const std::string board = country.empty() ? "''" : "$4";
+    const std::string sameCountry = country.empty() ? "" : " AND s.country = $4";
+    const std::string counts =
+        "SELECT COALESCE(SUM(players), 0) FROM score_buckets b WHERE b.mode = $1 AND b.period = $2 AND b.board = " + board;
+    const std::string sql =
+        "WITH m AS (SELECT score, achieved_at, country FROM scores WHERE mode = $1 AND period = $2 AND player_id = $3) "
+        "SELECT m.country, (" + counts + " AND b.level = 1 AND b.bucket > m.score / " + coarse + ") + (" + counts +
+        " AND b.level = 0 AND b.bucket > m.score / " + fine + " AND b.bucket < (m.score / " + coarse + " + 1) * " +
+        perCoarse + ") + (SELECT COUNT(*) FROM scores s WHERE s.mode = $1 AND s.period = $2 AND s.score > m.score "
+        "AND s.score < (m.score / " + fine + " + 1) * " + fine + sameCountry +
+        ") + (SELECT COUNT(*) FROM scores s WHERE s.mode = $1 AND s.period = $2 AND s.score = m.score" + sameCountry +
+        " AND (s.achieved_at < m.achieved_at OR (s.achieved_at = m.achieved_at AND s.player_id < $3))) FROM m";
     db_.transact(Access::Read, [&](DbSession& s) {
-        const auto mine = s.query("SELECT score, achieved_at, country FROM scores "
-                                  "WHERE mode = $1 AND period = $2 AND player_id = $3",
-                                  {mode, key, playerId});
-        if (mine.empty() || (!country.empty() && mine.front()[2].value_or("") != country)) {
-            return;
+        const auto rows = country.empty() ? s.query(sql, {mode, key, playerId})
+                                          : s.query(sql, {mode, key, playerId, country});
+        if (!rows.empty() && (country.empty() || rows.front()[0].value_or("") == country)) {
+            position = toInt(rows.front()[1]) + 1;
         }
-        const std::int64_t score = toInt(mine.front()[0]);
-        const std::int64_t at = toInt(mine.front()[1]);
-        const std::int64_t coarse = score / coarseWidth;
-        const std::int64_t fine = score / fineWidth;
-        // Players in higher coarse ranges, then in higher fine ranges of the player's coarse
-        // range, come from the counts; only the player's own fine range is walked in the index,
-        // so the cost does not grow with the rank or with the spread of the scores.
-        const std::string board = country.empty() ? "''" : "$10";
-        const std::string sameCountry = country.empty() ? "" : " AND country = $10";
-        std::vector<DbValue> params = {mode, key, score, at, playerId, coarse, fine,
-                                       (coarse + 1) * (coarseWidth / fineWidth), (fine + 1) * fineWidth};
-        if (!country.empty()) {
-            params.emplace_back(country);
-        }
-        const std::string counts = "SELECT COALESCE(SUM(players), 0) FROM score_buckets WHERE mode = $1 AND period = $2 "
-                                   "AND board = " + board;
-        const auto ahead = s.query(
-            "SELECT (" + counts + " AND level = 1 AND bucket > $6) + (" + counts +
-                " AND level = 0 AND bucket > $7 AND bucket < $8) + (SELECT COUNT(*) FROM scores WHERE mode = $1 AND "
-                "period = $2 AND score > $3 AND score < $9" + sameCountry +
-                ") + (SELECT COUNT(*) FROM scores WHERE mode = $1 AND period = $2 AND score = $3" + sameCountry +
-                " AND (achieved_at < $4 OR (achieved_at = $4 AND player_id < $5)))",
-            params);
-        position = toInt(ahead.at(0).at(0)) + 1;
     });
     return position;
 }

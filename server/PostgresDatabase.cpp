@@ -141,8 +141,18 @@ void PostgresDatabase::release(std::unique_ptr<Connection> connection) {
     poolReady_.notify_one();
 }
 
-void PostgresDatabase::transact(Access, const std::function<void(DbSession&)>& work) {
+void PostgresDatabase::transact(Access access, const std::function<void(DbSession&)>& work) {
     auto connection = acquire();
+    if (access == Access::Read) {
+        try {
+            work(*connection);
+        } catch (...) {
+            release(std::move(connection));
+            throw;
+        }
+        release(std::move(connection));
+        return;
+    }
     try {
         connection->script("BEGIN");
         work(*connection);

@@ -174,9 +174,19 @@ void SqliteDatabase::transact(Access access, const std::function<void(DbSession&
         writeLock = std::unique_lock(writeMutex_);
     }
     auto connection = acquire();
+    if (access == Access::Read) {
+        try {
+            work(*connection);
+        } catch (...) {
+            release(std::move(connection));
+            throw;
+        }
+        release(std::move(connection));
+        return;
+    }
     try {
         // IMMEDIATE takes the write lock up front, so a writer never fails half-way on a lock upgrade.
-        connection->script(access == Access::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+        connection->script("BEGIN IMMEDIATE");
         work(*connection);
         connection->script("COMMIT");
     } catch (...) {
