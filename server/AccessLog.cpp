@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include <unistd.h>
+
 namespace server {
 
 namespace {
@@ -34,11 +36,15 @@ std::string printable(const std::string& text) {
 AccessLog::AccessLog(bool enabled, Sink sink) : enabled_(enabled), sink_(std::move(sink)) {}
 
 void AccessLog::write(const std::string& line) {
-    const std::lock_guard lock(mutex_);
     if (sink_) {
+        const std::lock_guard lock(mutex_);
         sink_(line);
-    } else {
-        std::fprintf(stderr, "%s\n", line.c_str());
+        return;
+    }
+    // One write per line needs no lock: lines shorter than a pipe buffer arrive whole.
+    const std::string text = line + "\n";
+    if (::write(STDERR_FILENO, text.data(), text.size()) < 0) {
+        return; // nowhere left to report a failing log
     }
 }
 

@@ -5,14 +5,14 @@
 
 namespace server {
 
-std::optional<std::vector<BoardEntry>> BoardCache::find(const Key& key) {
+BoardCache::List BoardCache::find(const Key& key) {
     if (ttl_.count() <= 0) {
-        return std::nullopt;
+        return nullptr;
     }
     const std::lock_guard lock(mutex_);
     const auto slot = slots_.find(key);
     if (slot == slots_.end() || std::chrono::steady_clock::now() - slot->second.loaded > ttl_) {
-        return std::nullopt;
+        return nullptr;
     }
     return slot->second.entries;
 }
@@ -21,19 +21,20 @@ void BoardCache::store(const Key& key, std::vector<BoardEntry> entries) {
     if (ttl_.count() <= 0) {
         return;
     }
+    List list = std::make_shared<const std::vector<BoardEntry>>(std::move(entries));
     const std::lock_guard lock(mutex_);
     // Entries of past weeks and of boards nobody reads any more would pile up otherwise.
     if (slots_.size() > 1000) {
         slots_.clear();
     }
-    slots_[key] = {std::move(entries), std::chrono::steady_clock::now()};
+    slots_[key] = {std::move(list), std::chrono::steady_clock::now()};
 }
 
 void BoardCache::scoreRaised(const std::string& mode, std::int64_t score) {
     const std::lock_guard lock(mutex_);
     std::erase_if(slots_, [&](const auto& slot) {
         const auto& [slotMode, period, country, limit] = slot.first;
-        const auto& entries = slot.second.entries;
+        const auto& entries = *slot.second.entries;
         return slotMode == mode &&
                (static_cast<int>(entries.size()) < limit || entries.empty() || score >= entries.back().score);
     });

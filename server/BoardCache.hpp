@@ -7,8 +7,8 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -24,7 +24,10 @@ public:
 
     using Key = std::tuple<std::string, std::int64_t, std::string, int>; // mode, period, country, limit
 
-    std::optional<std::vector<BoardEntry>> find(const Key& key);
+    // Shared and immutable, so that a hit copies no rows while holding the lock.
+    using List = std::shared_ptr<const std::vector<BoardEntry>>;
+
+    List find(const Key& key);
     void store(const Key& key, std::vector<BoardEntry> entries);
     // A best score of `score` in `mode` may now belong on boards whose last entry is not above it.
     void scoreRaised(const std::string& mode, std::int64_t score);
@@ -33,7 +36,7 @@ public:
 
 private:
     struct Slot {
-        std::vector<BoardEntry> entries;
+        List entries;
         std::chrono::steady_clock::time_point loaded;
     };
 

@@ -252,8 +252,8 @@ std::string GameStore::topQuery(bool countryBoard) {
 std::vector<BoardEntry> GameStore::top(const std::string& mode, Period period, const std::string& country, int limit) {
     const std::int64_t key = periodKey(period);
     const BoardCache::Key cacheKey{mode, key, country, limit};
-    if (auto cached = cache_.find(cacheKey)) {
-        return std::move(*cached);
+    if (const auto cached = cache_.find(cacheKey)) {
+        return *cached;
     }
     std::vector<BoardEntry> entries;
     db_.transact(Access::Read, [&](DbSession& s) {
