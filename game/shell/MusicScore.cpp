@@ -16,6 +16,8 @@ namespace {
 
 constexpr double wrapSeconds = 3.0;
 constexpr float normalVelocity = 0.8f;
+// How hard the mix is pushed into the limiter: the drum strokes stop setting the level alone.
+constexpr float musicDrive = 1.8f;
 
 std::vector<std::string_view> tokens(std::string_view text) {
     std::vector<std::string_view> found;
@@ -165,13 +167,13 @@ void MusicScore::play(Synthesizer& synthesizer, std::vector<float>& out, const S
         }
         case Instrument::Ney:
             synthesizer.breath(out, start, {note.frequency, static_cast<float>(std::max(0.05, seconds - 0.03)),
-                                            0.32f * v, 0.07f, 0.14f, 5.2f, 0.007f, 0.3f});
+                                            0.22f * v, 0.07f, 0.14f, 5.2f, 0.007f, 0.3f});
             break;
         case Instrument::Dum:
-            synthesizer.drum(out, start, {72.0f, 150.0f, 0.018f, 0.22f, 0.95f * v, 0.25f, 0.3f, 0.008f, 500.0f});
+            synthesizer.drum(out, start, {72.0f, 150.0f, 0.018f, 0.16f, 0.5f * v, 0.25f, 0.5f, 0.008f, 500.0f});
             break;
         case Instrument::Tak:
-            synthesizer.drum(out, start, {420.0f, 540.0f, 0.004f, 0.045f, 0.5f * v, 0.5f, 0.9f, 0.02f, 3800.0f});
+            synthesizer.drum(out, start, {420.0f, 540.0f, 0.004f, 0.045f, 0.4f * v, 0.5f, 0.9f, 0.02f, 3800.0f});
             break;
         case Instrument::Ka:
             synthesizer.drum(out, start, {400.0f, 500.0f, 0.004f, 0.03f, 0.32f * v, 0.4f, 0.9f, 0.015f, 3000.0f});
@@ -185,7 +187,7 @@ void MusicScore::play(Synthesizer& synthesizer, std::vector<float>& out, const S
             synthesizer.drum(out, start, {190.0f, 260.0f, 0.01f, 0.05f, 0.45f * v, 0.3f, 0.6f, 0.02f, 1500.0f});
             [[fallthrough]];
         case Instrument::RiqJingle:
-            synthesizer.noise(out, start, {0.02f, 0.28f * v, {0.001f, 0.04f, 0.0f, 0.03f}, FilterKind::HighPass, 6000.0f});
+            synthesizer.noise(out, start, {0.02f, 0.36f * v, {0.001f, 0.04f, 0.0f, 0.03f}, FilterKind::HighPass, 6000.0f});
             synthesizer.bell(out, start, {3150.0f, 0.14f, 0.05f * v, 0.6f});
             break;
     }
@@ -198,6 +200,8 @@ std::vector<float> MusicScore::render(Synthesizer& synthesizer, float peak) cons
     synthesizer.highPass(out, 30.0f);
     synthesizer.reverb(out, room);
     Synthesizer::foldTail(out, loop);
+    Synthesizer::normalize(out, 1.0f);
+    Synthesizer::softLimit(out, musicDrive);
     Synthesizer::normalize(out, peak);
     return out;
 }

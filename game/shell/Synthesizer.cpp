@@ -263,6 +263,9 @@ void Synthesizer::breath(std::vector<float>& out, double start, const Breath& b)
     EnvelopeRun envelope(shape, b.length, rate);
     StateVariableFilter air(FilterKind::BandPass, 1.8f);
     air.setCutoff(2.0 * b.frequency, rate);
+    // A second, low-pass stage keeps the hiss near the note instead of across the spectrum.
+    StateVariableFilter soften(FilterKind::LowPass, 0.7f);
+    soften.setCutoff(4.0 * b.frequency, rate);
     const double scoopFactor = std::exp(-1.0 / (0.05 * rate));
     const double vibratoOnset = 1.0 / (0.35 * rate);
     double scoop = -0.02;
@@ -282,7 +285,7 @@ void Synthesizer::breath(std::vector<float>& out, double start, const Breath& b)
         const float body = s1 + 0.22f * (2.0f * s1 * c1) + 0.1f * s1 * (3.0f - 4.0f * s1 * s1);
         // The breath is loudest while the note speaks and settles under the tone.
         const float chiff = 1.0f + 2.0f * static_cast<float>(std::max(0.0, 1.0 - vibratoAmount * 4.0));
-        const float breathNoise = air.process(white()) * b.breathiness * chiff;
+        const float breathNoise = soften.process(air.process(white())) * b.breathiness * chiff;
         out[i] += (body * (1.0f - 0.5f * b.breathiness) + breathNoise * 2.5f) * level * b.amplitude;
     }
 }
@@ -442,6 +445,17 @@ void Synthesizer::fadeOut(std::vector<float>& buffer, std::size_t samples) {
     const std::size_t begin = buffer.size() - length;
     for (std::size_t i = 0; i < length; ++i)
         buffer[begin + i] *= static_cast<float>(length - i - 1) / static_cast<float>(std::max<std::size_t>(1, length));
+}
+
+void Synthesizer::softLimit(std::vector<float>& buffer, float drive) {
+    // A Pade form of tanh: within 2% of it, monotonic and exactly 1 at 3, and far cheaper.
+    const auto curve = [](float x) {
+        const float limited = std::clamp(x, -3.0f, 3.0f);
+        return limited * (27.0f + limited * limited) / (27.0f + 9.0f * limited * limited);
+    };
+    const float amount = std::clamp(drive, 0.1f, 3.0f);
+    const float scale = 1.0f / curve(amount);
+    for (float& sample : buffer) sample = curve(amount * sample) * scale;
 }
 
 }  // namespace game

@@ -121,6 +121,9 @@ public:
     // Scales to the given peak; silence stays silence.
     static void normalize(std::vector<float>& buffer, float peak);
     static void fadeOut(std::vector<float>& buffer, std::size_t samples);
+    // Rounds off peaks above about 1/drive (tanh), so that a few loud strokes do not set the
+    // level of a whole mix; expects samples within [-1, 1] and keeps them there.
+    static void softLimit(std::vector<float>& buffer, float drive);
 
 private:
     float white();

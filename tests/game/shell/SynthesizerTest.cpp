@@ -80,6 +80,16 @@ TEST(SynthesizerBuffers, FoldingNormalisingAndFading) {
     Synthesizer::normalize(silence, 0.8f);
     EXPECT_EQ(silence, std::vector<float>(8, 0.0f));
 
+    std::vector<float> ramp;
+    for (int i = -10; i <= 10; ++i) ramp.push_back(0.1f * static_cast<float>(i));
+    std::vector<float> limited = ramp;
+    Synthesizer::softLimit(limited, 1.8f);
+    EXPECT_FLOAT_EQ(limited.front(), -1.0f);
+    EXPECT_FLOAT_EQ(limited.back(), 1.0f);
+    EXPECT_FLOAT_EQ(limited[10], 0.0f);
+    for (std::size_t i = 1; i < limited.size(); ++i) EXPECT_GT(limited[i], limited[i - 1]);
+    EXPECT_GT(limited[12], ramp[12]);  // quiet passages come up against the peaks
+
     std::vector<float> loud(10, 1.0f);
     Synthesizer::fadeOut(loud, 4);
     EXPECT_FLOAT_EQ(loud[5], 1.0f);
