@@ -44,6 +44,7 @@ void Engine::step(float deltaSeconds) {
     frameRunning = true;
     world->setFrameInProgress(true);
     clock.beginFrame(deltaSeconds);
+    soundSystem.advance(clock.unscaledDeltaTime());
     for (auto& service : services) service(*this);
     world->runStarts();
     world->runUpdates();

@@ -1,8 +1,10 @@
-// The engine a game runs in: the scene, time, random source, input, templates, routines and
-// the scene loader, stepped one frame at a time the same way headless and in the window.
+// The engine a game runs in: the scene, time, random source, input, templates, routines, tweens,
+// particles, sound and the scene loader, stepped one frame at a time the same way headless and in
+// the window.
 //
 // Frame order (Engine::step), the one place it is fixed:
-//   1. time         the clocks advance by the frame time (scaled by the time scale)
+//   1. time         the clocks advance by the frame time (scaled by the time scale); sound
+//                   playback advances by the unscaled frame time, ending clips that are done
 //   2. services     web replies and platform stand-ins deliver what finished
 //   3. start hooks  components enabled since the last frame, before their first frame hook
 //   4. frame hooks  update() of every live, started component, in creation order
@@ -22,9 +24,12 @@
 #include "engine/core/StateReport.hpp"
 #include "engine/core/TemplateLibrary.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/fx/ParticleWorld.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/render/RenderWorld.hpp"
+#include "engine/sound/SoundSystem.hpp"
 #include "engine/tween/TweenSystem.hpp"
+#include "engine/ui/UiSystem.hpp"
 
 #include <functional>
 #include <map>
@@ -54,6 +59,9 @@ public:
     RenderWorld& render() { return renderWorld; }
     PhysicsWorld& physics() { return physicsWorld; }
     TweenSystem& tweens() { return tweenSystem; }
+    ParticleWorld& particles() { return particleWorld; }
+    SoundSystem& sound() { return soundSystem; }
+    UiSystem& ui() { return uiSystem; }
 
     void registerScene(std::string name, SceneBuilder builder);
     bool hasScene(std::string_view name) const;
@@ -79,6 +87,9 @@ private:
     RenderWorld renderWorld;
     PhysicsWorld physicsWorld;
     TweenSystem tweenSystem;
+    ParticleWorld particleWorld;
+    SoundSystem soundSystem;
+    UiSystem uiSystem{inputState};
     std::vector<FrameService> services;
     std::unique_ptr<Scene> world;
     std::unique_ptr<TemplateLibrary> templateLibrary;

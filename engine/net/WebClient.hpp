@@ -1,6 +1,7 @@
 // Web requests for the game's server calls: form POSTs and GETs with a query and headers,
 // run in the background by libcurl's multi interface. The frame loop calls poll() once per
 // frame; completions are handed over there, on the main thread, in the order they finished.
+// Only http and https are spoken, and redirects are handed back as they are, not followed.
 #pragma once
 
 #include "engine/net/WebRequest.hpp"

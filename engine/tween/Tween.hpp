@@ -17,6 +17,7 @@ namespace engine {
 
 class GameObject;
 class Transform;
+class TweenLink;
 
 enum class TweenSpace { Local, World };
 enum class TweenAxis { X = 0, Y = 1, Z = 2 };
@@ -27,6 +28,7 @@ struct Tween {
     Kind kind = Kind::Move;
     // The object whose destruction ends the tween; the transform driven, if any.
     GameObject* owner = nullptr;
+    TweenLink* link = nullptr;
     Transform* transform = nullptr;
     const void* id = nullptr;
     TweenSpace space = TweenSpace::Local;

@@ -1,5 +1,5 @@
-// Tweens live in reusable slots addressed by (generation, slot) keys, so handles stay valid
-// checks and a steady frame allocates nothing. User code (setters, getters, callbacks) may
+// Tweens live in reusable slots addressed by (generation, slot) keys, so a stale handle finds
+// nothing and a steady frame allocates nothing; each object's TweenLink lists its slots. User code (setters, getters, callbacks) may
 // create or kill tweens at any moment, so a slot is looked up again after every such call and
 // slots retired during a frame are only released after the pass.
 #include "engine/tween/TweenSystem.hpp"
@@ -49,7 +49,8 @@ TweenHandle TweenSystem::create(Tween::Kind kind, GameObject& owner, Transform* 
         Log::debug("tween of destroyed object \"" + owner.name() + "\" ignored");
         return {};
     }
-    if (!owner.getComponent<TweenLink>()) owner.addComponent<TweenLink>();
+    TweenLink* link = owner.getComponent<TweenLink>();
+    if (!link) link = &owner.addComponent<TweenLink>();
     std::size_t slot = 0;
     if (!freeSlots.empty()) {
         slot = freeSlots.back();
@@ -64,6 +65,8 @@ TweenHandle TweenSystem::create(Tween::Kind kind, GameObject& owner, Transform* 
     tween.generation = generation;
     tween.kind = kind;
     tween.owner = &owner;
+    tween.link = link;
+    link->slots.push_back(slot);
     tween.transform = transform;
     tween.duration = std::max(0.0f, duration);
     tween.eligibleFrom = advanceSerial + 1;
@@ -167,6 +170,14 @@ void TweenSystem::retire(std::size_t slot) {
     if (!tween.live) return;
     tween.live = false;
     --liveCount;
+    // Unlisted at once: the link may go with its object before a deferred release.
+    auto& listed = tween.link->slots;
+    const auto it = std::find(listed.begin(), listed.end(), slot);
+    if (it != listed.end()) {
+        *it = listed.back();
+        listed.pop_back();
+    }
+    tween.link = nullptr;
     if (advancing) {
         retired.push_back(slot);
     } else {
@@ -195,11 +206,28 @@ std::size_t TweenSystem::killMatching(Match&& match) {
 }
 
 std::size_t TweenSystem::killTweensOf(const Transform& target) {
-    return killMatching([&](const Tween& t) { return t.transform == &target; });
+    TweenLink* link = target.gameObject().getComponent<TweenLink>();
+    if (!link) return 0;
+    std::size_t killed = 0;
+    // Backwards, because retiring swaps the last entry into the retired one's place.
+    for (std::size_t i = link->slots.size(); i-- > 0;) {
+        const std::size_t slot = link->slots[i];
+        if (slots[slot].transform != &target) continue;
+        retire(slot);
+        ++killed;
+    }
+    return killed;
 }
 
 std::size_t TweenSystem::killTweensOf(const GameObject& owner) {
-    return killMatching([&](const Tween& t) { return t.owner == &owner; });
+    TweenLink* link = owner.getComponent<TweenLink>();
+    if (!link) return 0;
+    std::size_t killed = 0;
+    while (!link->slots.empty()) {
+        retire(link->slots.back());
+        ++killed;
+    }
+    return killed;
 }
 
 std::size_t TweenSystem::killTweensWithId(const void* id) {
@@ -212,7 +240,8 @@ void TweenSystem::killAll() {
 }
 
 bool TweenSystem::isTweening(const GameObject& owner) const {
-    return std::any_of(slots.begin(), slots.end(), [&](const Tween& t) { return t.live && t.owner == &owner; });
+    const TweenLink* link = owner.getComponent<TweenLink>();
+    return link && !link->slots.empty();
 }
 
 void TweenSystem::start(std::size_t slot) {

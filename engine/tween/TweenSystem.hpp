@@ -6,8 +6,9 @@
 // unless told otherwise, runs on scaled frame time unless made unscaled, and on its last step
 // lands exactly on the target and then calls its completion callback. Killing a tween leaves
 // the value where it stands and runs no callback. Tweens belong to an object: destroying it
-// kills them (see TweenLink). A tween created during the tweens phase (say, in a completion
-// callback) takes its first step in the next frame; one created earlier in a frame steps in it.
+// kills them (see TweenLink); switching it off does not stop them. A tween created during the
+// tweens phase (say, in a completion callback) takes its first step in the next frame; one
+// created earlier in a frame steps in it.
 #pragma once
 
 #include "engine/tween/Tween.hpp"

@@ -199,12 +199,19 @@ TEST_F(WebClientTest, AnAbortedOrReleasedRequestCallsNothingAndLeavesNothingRunn
     int calls = 0;
     WebRequest aborted = client.send({.url = url("/delay?ms=100"), .onDone = [&] { ++calls; }});
     WebRequest released = client.send({.url = url("/delay?ms=100"), .onDone = [&] { ++calls; }});
-    // The first one's callback aborts the second, whose reply may already be in from the
-    // same poll: it must stay silent either way.
+    // Two requests whose callbacks abort each other: whichever finishes first silences the
+    // other, even when both replies come in during the same poll.
+    int pairCalls = 0;
     WebRequest first;
     WebRequest second;
-    first = client.send({.url = url("/delay?ms=1"), .onDone = [&] { second.abort(); }});
-    second = client.send({.url = url("/delay?ms=1"), .onDone = [&] { ++calls; }});
+    first = client.send({.url = url("/delay?ms=1"), .onDone = [&] {
+        ++pairCalls;
+        second.abort();
+    }});
+    second = client.send({.url = url("/delay?ms=1"), .onDone = [&] {
+        ++pairCalls;
+        first.abort();
+    }});
     client.poll();
     aborted.abort();
     released.release();
@@ -215,6 +222,7 @@ TEST_F(WebClientTest, AnAbortedOrReleasedRequestCallsNothingAndLeavesNothingRunn
     pollUntil(client, [&] { return first.isDone() && second.isDone(); });
     for (int frame = 0; frame < 5; ++frame) client.poll();
     EXPECT_EQ(calls, 0);
+    EXPECT_EQ(pairCalls, 1);
     EXPECT_EQ(client.inFlight(), 0u);
 }
 

@@ -191,8 +191,11 @@ TEST_F(TweenTest, WorldSpaceMovesLandOnTheWorldTargetUnderAMovedParent) {
     parent.transform().setLocalEulerAngles({0, 90, 0});
     object.setParent(&parent, false);
     tweens.move(transform, {0, 1, 2}, 0.25f, engine::TweenSpace::World);
+    tweens.rotate(transform, {0, 0, 0}, 0.25f, engine::TweenSpace::World);
     frames(2);
     expectNear(transform.position(), {0, 1, 2});
+    expectNear(transform.forward(), {0, 0, 1});
+    expectNear(transform.localEulerAngles(), {0, -90, 0});
 }
 
 TEST_F(TweenTest, RotationsReachTheirEulerTargetTheShortWayRound) {
@@ -312,6 +315,20 @@ TEST_F(TweenTest, TweensOfAnObjectAlreadyBeingDestroyedAreRefused) {
     };
     frames(2);
     EXPECT_TRUE(log.contains("tween of destroyed object \"doomed\" ignored"));
+}
+
+TEST_F(TweenTest, ACallbackMayDestroyItsOwnObjectWhenTweensAreAdvancedOutsideAFrame) {
+    auto& victim = engine.scene().createObject("victim");
+    int calls = 0;
+    tweens.move(victim.transform(), {1, 0, 0}, 0.1f).onComplete([&] {
+        ++calls;
+        engine.scene().destroy(victim);
+    });
+    tweens.scale(victim.transform(), 2.0f, 0.1f).onComplete([&] { ++calls; });
+    tweens.advance(0.2f, 0.2f);
+    tweens.advance(0.2f, 0.2f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(tweens.activeCount(), 0u);
 }
 
 TEST_F(TweenTest, CallbacksAndSettersMayKillAndCreateTweensFreely) {

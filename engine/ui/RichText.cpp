@@ -1,0 +1,84 @@
+// Tag parsing and direction detection. The bidirectional character classes come from FriBidi,
+// the same tables the window's text renderer uses, so both sides agree on what is RTL.
+#include "engine/ui/RichText.hpp"
+
+#include "engine/ui/Utf8.hpp"
+
+#include <fribidi.h>
+
+namespace engine {
+
+namespace {
+
+constexpr std::string_view spriteOpen = "<sprite=";
+constexpr std::size_t maxSpriteDigits = 6;
+
+void appendText(std::vector<TextRun>& runs, std::string_view piece) {
+    if (piece.empty()) return;
+    if (runs.empty() || runs.back().kind != TextRunKind::Text) runs.push_back(TextRun{});
+    runs.back().text.append(piece);
+}
+
+// The sprite number of a well-formed tag at the start of text, and the tag's length.
+bool readSpriteTag(std::string_view text, int& sprite, std::size_t& length) {
+    if (!text.starts_with(spriteOpen)) return false;
+    std::size_t pos = spriteOpen.size();
+    int value = 0;
+    std::size_t digits = 0;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && digits < maxSpriteDigits) {
+        value = value * 10 + (text[pos] - '0');
+        ++pos;
+        ++digits;
+    }
+    if (digits == 0 || pos >= text.size() || text[pos] != '>') return false;
+    sprite = value;
+    length = pos + 1;
+    return true;
+}
+
+}  // namespace
+
+std::vector<TextRun> RichText::parse(std::string_view text) {
+    std::vector<TextRun> runs;
+    std::size_t plainStart = 0;
+    std::size_t pos = 0;
+    while ((pos = text.find('<', pos)) != std::string_view::npos) {
+        int sprite = 0;
+        std::size_t length = 0;
+        if (!readSpriteTag(text.substr(pos), sprite, length)) {
+            ++pos;
+            continue;
+        }
+        appendText(runs, text.substr(plainStart, pos - plainStart));
+        runs.push_back(TextRun{TextRunKind::Sprite, {}, sprite, TextDirection::Neutral});
+        pos += length;
+        plainStart = pos;
+    }
+    appendText(runs, text.substr(plainStart));
+    for (TextRun& run : runs)
+        if (run.kind == TextRunKind::Text) run.direction = direction(run.text);
+    return runs;
+}
+
+std::vector<TextRun> RichText::plain(std::string_view text) {
+    std::vector<TextRun> runs;
+    if (!text.empty()) runs.push_back(TextRun{TextRunKind::Text, std::string(text), -1, direction(text)});
+    return runs;
+}
+
+TextDirection RichText::direction(std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        const FriBidiCharType type = fribidi_get_bidi_type(utf8::decode(text, pos));
+        if (!FRIBIDI_IS_LETTER(type)) continue;
+        return FRIBIDI_IS_RTL(type) ? TextDirection::RightToLeft : TextDirection::LeftToRight;
+    }
+    return TextDirection::Neutral;
+}
+
+TextDirection RichText::paragraphDirection(const std::vector<TextRun>& runs) {
+    for (const TextRun& run : runs)
+        if (run.direction != TextDirection::Neutral) return run.direction;
+    return TextDirection::LeftToRight;
+}
+
+}  // namespace engine

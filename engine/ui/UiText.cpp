@@ -1,0 +1,26 @@
+// Runs are parsed when the text changes, not when it is drawn: the score text changes every
+// frame, but is drawn at least as often.
+#include "engine/ui/UiText.hpp"
+
+namespace engine {
+
+UiText::UiText(std::string_view text, float fontSize, TextAlign align)
+    : UiGraphic(UiElementKind::Text), fontSize(fontSize), align(align) {
+    setText(text);
+}
+
+void UiText::setText(std::string_view value) {
+    if (value == content) return;
+    content.assign(value);
+    reparse();
+}
+
+void UiText::setRichText(bool value) {
+    if (rich == value) return;
+    rich = value;
+    reparse();
+}
+
+void UiText::reparse() { parsed = rich ? RichText::parse(content) : RichText::plain(content); }
+
+}  // namespace engine

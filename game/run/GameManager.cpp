@@ -1,0 +1,270 @@
+// Wake order matters: the pool and the scroller have registered before this wakes, so the
+// pool can be filled and the first pieces laid from here.
+#include "game/run/GameManager.hpp"
+
+#include "engine/core/Engine.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "game/backend/GameService.hpp"
+#include "game/backend/NicknamePanel.hpp"
+#include "game/items/NotesManager.hpp"
+#include "game/missions/MissionManager.hpp"
+#include "game/player/Player.hpp"
+#include "game/powerups/SkillManager.hpp"
+#include "game/profile/MyUtilities.hpp"
+#include "game/run/Background.hpp"
+#include "game/run/LevelManager.hpp"
+#include "game/run/ObjectPooler.hpp"
+#include "game/run/ObstacleManager.hpp"
+#include "game/shell/AnalyticsManager.hpp"
+#include "game/shell/AudioManager.hpp"
+#include "game/shell/GameOverCanvasManager.hpp"
+#include "game/shell/MenuMaanager.hpp"
+#include "game/shell/MyTapdaqManager.hpp"
+#include "game/store/WheelManager.hpp"
+
+#include <algorithm>
+
+namespace game {
+
+GameManager* GameManager::Instance = nullptr;
+
+void GameManager::awake() {
+    Instance = this;
+    if (!gameDatafile) {
+        engine::Log::error("game manager has no game data; playing an empty game");
+        gameDatafile = std::make_shared<GameDataFile>();
+    }
+    isDead = false;
+    revivePrice = gameDatafile->initialRevivalCost;
+    fanousTimer = gameDatafile->FanousGenerationTimeInterval;
+    eventCollectableTimer = gameDatafile->eventCollectableTimeInterval;
+    if (ObjectPooler::Instance) ObjectPooler::Instance->init();
+    else engine::Log::error("game manager woke before the object pool");
+    if (DebugMode && levelDataFile) {
+        revivePrice = 0;
+    } else {
+        gameDatafile->init();
+        levelDataFile = &gameDatafile->getCurrentLevel();
+    }
+    setData();
+    if (MyUtilities::isFirstEntry() && nicknamePanel) nicknamePanel->showNickname();
+    if (levelManager) levelManager->init();
+    else engine::Log::error("game manager has no level scroller");
+
+    reportToken = engine().stateReport().add("run", [this] {
+        const GameDataFile& data = *gameDatafile;
+        return nlohmann::json{{"level", data.index},
+                              {"levelName", levelDataFile ? levelDataFile->name : ""},
+                              {"colorIndex", data.colorIndex},
+                              {"skin", skinName(data.currentSkin)},
+                              {"fanousTimer", fanousTimer},
+                              {"shouldGenerateFanous", shouldGenerateFanous},
+                              {"eventCollectableTimer", eventCollectableTimer},
+                              {"shouldGenerateEventCollectable", shouldGenerateEventCollectable},
+                              {"fanous", fanous},
+                              {"eventCollectable", eventCollectable},
+                              {"isDead", isDead},
+                              {"playTime", playTime}};
+    });
+}
+
+void GameManager::onDestroy() {
+    engine().stateReport().remove(reportToken);
+    if (Instance == this) Instance = nullptr;
+}
+
+void GameManager::setData() {
+    if (obstacleManager) obstacleManager->setData();
+    if (levelManager) levelManager->setData();
+}
+
+void GameManager::start() {
+    if (missionManager) {
+        missionManager->init();
+        if (MyUtilities::isToday()) {
+            missionManager->getcurrentMissions();
+        } else {
+            missionManager->newDay();
+            MyUtilities::setToday();
+        }
+    }
+    if (wheelManager) wheelManager->winCallback = [this](const WheelPrize& prize) { wheelWinCallback(prize); };
+    if (menuManager) {
+        if (wheelManager && wheelManager->hasWheel(MyUtilities::getWheelTime())) menuManager->showWheelButton();
+        else menuManager->hideWheelButton();
+    }
+}
+
+void GameManager::update() {
+    const float dt = engine().time().deltaTime();
+    auto countdown = [&](bool& due, float& timer, float interval, int chance) {
+        if (due || isDead) return;
+        timer -= dt;
+        if (timer > 0.0f) return;
+        if (chance < engine().random().range(1, 11)) timer = interval;
+        else due = true;
+    };
+    countdown(shouldGenerateFanous, fanousTimer, gameDatafile->FanousGenerationTimeInterval, gameDatafile->chanceOfGettingFanous);
+    countdown(shouldGenerateEventCollectable, eventCollectableTimer, gameDatafile->eventCollectableTimeInterval,
+              gameDatafile->chanceOfGettingEventCollectable);
+    if (!isDead && levelManager && levelManager->isStarted) playTime += dt;
+}
+
+void GameManager::startGame() {
+    allFanous = MyUtilities::getFanous();
+    fanousText = std::to_string(allFanous);
+    eventCollectable = MyUtilities::getEventCollectable();
+    eventCollectableText = std::to_string(eventCollectable);
+    if (skillManager) skillManager->startGame();
+    if (menuManager) menuManager->startGame();
+    if (levelManager) levelManager->isStarted = true;
+    playTime = 0.0f;
+}
+
+void GameManager::gameOver(int score, int coins) {
+    if (DebugMode) return;
+    MyUtilities::earnFanous(fanous);
+    if (notesManager) MyUtilities::setGoldeNoteTime(notesManager->goldenTimeCounter);
+    MyUtilities::setEventCollectable(eventCollectable);
+    isDead = true;
+    if (gameOverCanvas) gameOverCanvas->gameOver(coins, std::max(0, collectedFanousAllGame - spentFanous));
+    fanous = 0;
+    GameService::submitScore("single_player", std::to_string(score));
+    GameService::submitScore("ramadan", std::to_string(eventCollectable));
+    if (MyUtilities::getBestScore() == score && analyticsManager) analyticsManager->sendNewHighScoreAnalytics();
+    MyUtilities::addWheelTime(playTime);
+    if (skillManager) skillManager->gameOver();
+    if (audioManager) audioManager->resetToBackground();
+    if (notesManager) notesManager->resetTimer();
+    playTime = 0.0f;
+}
+
+bool GameManager::hasEnoughCoinsToRevive() const { return MyUtilities::getFanous() >= revivePrice; }
+
+bool GameManager::revive() {
+    if (MyUtilities::getFanous() < revivePrice) return false;
+    MyUtilities::spendFanous(revivePrice);
+    spentFanous += revivePrice;
+    updateFanous();
+    isDead = false;
+    if (LevelManager::Instance) LevelManager::Instance->revive();
+    if (menuManager) menuManager->showPause();
+    ++reviveCounter;
+    return true;
+}
+
+void GameManager::reviveForAd() {
+    MyTapdaqManager::Instance().showRewardedVideo([this] { reviveForAdCallback(); });
+}
+
+void GameManager::reviveForAdCallback() {
+    revivedForAd = true;
+    isDead = false;
+    if (menuManager) menuManager->showPause();
+    if (LevelManager::Instance) LevelManager::Instance->revive();
+}
+
+void GameManager::incrementLevel(float value) {
+    if (DebugMode) return;
+    if (!gameDatafile->incrementToNextLevel(value)) return;
+    levelDataFile = &gameDatafile->getCurrentLevel();
+    setData();
+}
+
+void GameManager::incrementWorldSkinCounter(float value) {
+    if (!gameDatafile->incrementSkinCounter(value)) return;
+    const bool flying = (skillManager && skillManager->amountOfFlyPresent > 0) || (player && player->isFlying);
+    if (flying) {
+        gameDatafile->switchSkin();
+        return;
+    }
+    if (levelManager) levelManager->showSkinTunnel = true;
+}
+
+void GameManager::incrementScoreColor(float value) {
+    if (!gameDatafile->updateColor(value)) return;
+    if (menuManager) menuManager->updateScoreColor(gameDatafile->getCurrentScoreColor());
+    ++milestoneTriggers;
+    if (audioManager) audioManager->playAudio(audioManager->lampClip);
+}
+
+void GameManager::setBackgroundSkin(WorldSkin currentSkin) {
+    if (backgroundCanvas) backgroundCanvas->setSkin(static_cast<int>(currentSkin));
+    engine::Log::debug(std::string(skinName(currentSkin)));
+}
+
+void GameManager::removeFromPiece(engine::GameObject& item) {
+    if (!obstacleManager) return;
+    auto& pieces = obstacleManager->obstaclesInChunks;
+    const auto it = item.parent() ? pieces.find(item.parent()) : pieces.end();
+    if (it == pieces.end()) {
+        engine::Log::debug("did not find parent of coin?");
+        return;
+    }
+    const auto found = std::find(it->second.begin(), it->second.end(), &item);
+    if (found == it->second.end()) {
+        engine::Log::debug("did not remove coin");
+        return;
+    }
+    it->second.erase(found);
+}
+
+void GameManager::resetFanous(engine::GameObject& fanousObject) {
+    if (player) player->gotCoin();
+    ++fanous;
+    ++collectedFanousAllGame;
+    removeFromPiece(fanousObject);
+    ++allFanous;
+    fanousText = std::to_string(allFanous);
+}
+
+void GameManager::resetEventCollectableCountdown(engine::GameObject& eventCollectableObject) {
+    if (player) player->gotCoin();
+    ++eventCollectable;
+    removeFromPiece(eventCollectableObject);
+    eventCollectableText = std::to_string(eventCollectable);
+}
+
+void GameManager::resetFanousTimer() {
+    shouldGenerateFanous = false;
+    fanousTimer = gameDatafile->FanousGenerationTimeInterval;
+}
+
+void GameManager::resetEventCollectableTimer() {
+    shouldGenerateEventCollectable = false;
+    eventCollectableTimer = gameDatafile->eventCollectableTimeInterval;
+}
+
+void GameManager::updateFanous() {
+    allFanous = MyUtilities::getFanous();
+    fanousText = std::to_string(allFanous);
+}
+
+void GameManager::startDoubleScoreAnimation() {
+    bannerIn = true;
+    bannerDoubleScore = true;
+}
+
+void GameManager::endDoubleScoreAnimation() {
+    bannerIn = false;
+    bannerDoubleScore = false;
+}
+
+void GameManager::claimReward() {
+    MyUtilities::claimGift();
+    if (audioManager) audioManager->playAudio(audioManager->claimRewardClip);
+}
+
+void GameManager::showNickname() {
+    if (nicknamePanel) nicknamePanel->showNickname();
+}
+
+void GameManager::wheelWinCallback(const WheelPrize& prize) {
+    if (prize.bonusFanous > 0) MyUtilities::earnFanous(prize.bonusFanous);
+    else MyUtilities::earnCoins(prize.bonusCoins);
+    if (menuManager) menuManager->hideWheelButton();
+    MyUtilities::resetWheel();
+}
+
+}  // namespace game

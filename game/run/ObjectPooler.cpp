@@ -1,0 +1,38 @@
+// Copies are made from templates with their root inactive, so no hook of a copy runs until a
+// caller activates it.
+#include "game/run/ObjectPooler.hpp"
+
+#include "engine/core/Engine.hpp"
+#include "engine/core/GameObject.hpp"
+
+namespace game {
+
+ObjectPooler* ObjectPooler::Instance = nullptr;
+
+void ObjectPooler::awake() { Instance = this; }
+
+void ObjectPooler::onDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+engine::GameObject* ObjectPooler::makeCopy(const ObjectPoolItem& item) {
+    engine::GameObject* copy = engine().templates().instantiate(item.objectToPool, nullptr, false);
+    if (copy) pooledObjects.push_back(copy);
+    return copy;
+}
+
+void ObjectPooler::init() {
+    pooledObjects = {};
+    for (const ObjectPoolItem& item : itemsToPool)
+        for (std::int32_t i = 0; i < item.amountToPool; ++i) makeCopy(item);
+}
+
+engine::GameObject* ObjectPooler::GetPooledObjectByTag(std::string_view tag) {
+    for (engine::GameObject* copy : pooledObjects)
+        if (!copy->activeInHierarchy() && copy->tag() == tag) return copy;
+    for (const ObjectPoolItem& item : itemsToPool)
+        if (item.shouldExpand && engine().templates().tagOf(item.objectToPool) == tag) return makeCopy(item);
+    return nullptr;
+}
+
+}  // namespace game
