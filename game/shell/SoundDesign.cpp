@@ -85,12 +85,28 @@ bool SoundDesign::loops(std::string_view name) const {
     return entry && entry->loops;
 }
 
-const std::vector<float>& SoundDesign::render(std::string_view name) {
+SoundDesign::Entry* SoundDesign::entryFor(std::string_view name) {
     const Entry* found = find(name);
-    if (!found) return silence();
-    Entry& entry = entries[static_cast<std::size_t>(found - entries.data())];
-    if (!entry.rendered) entry.rendered = build(entry);
-    return *entry.rendered;
+    return found ? &entries[static_cast<std::size_t>(found - entries.data())] : nullptr;
+}
+
+const std::vector<float>& SoundDesign::render(std::string_view name) {
+    Entry* entry = entryFor(name);
+    if (!entry) return silence();
+    if (!entry->rendered) entry->rendered = std::make_shared<const engine::AudioClip>(entry->name, build(*entry), sampleRate);
+    return entry->rendered->samples();
+}
+
+engine::AudioClipRef SoundDesign::clip(std::string_view name, Samples samples) {
+    Entry* entry = entryFor(name);
+    if (!entry) return std::make_shared<const engine::AudioClip>(std::string(name), 0.0f);
+    if (samples == Samples::Rendered) {
+        render(name);
+        return entry->rendered;
+    }
+    if (!entry->lengthOnly)
+        entry->lengthOnly = std::make_shared<const engine::AudioClip>(entry->name, duration(name));
+    return entry->lengthOnly;
 }
 
 std::vector<float> SoundDesign::build(const Entry& entry) const {

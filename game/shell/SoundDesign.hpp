@@ -9,6 +9,8 @@
 #include "game/shell/MusicScore.hpp"
 #include "game/shell/SoundEffects.hpp"
 
+#include "engine/sound/AudioClip.hpp"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -43,6 +45,12 @@ public:
     // two threads at once.
     const std::vector<float>& render(std::string_view name);
 
+    // The engine's clip for a sound source. Length only is what the headless game needs;
+    // with samples renders first (once: the clip shares the kept samples, render() reads the
+    // same ones). A name not in the catalogue gives an empty clip of that name and a warning.
+    enum class Samples { LengthOnly, Rendered };
+    engine::AudioClipRef clip(std::string_view name, Samples samples = Samples::LengthOnly);
+
 private:
     struct Entry {
         std::string name;
@@ -51,8 +59,11 @@ private:
         float peak = 0.8f;
         SoundEffects::Render effect = nullptr;
         std::optional<MusicScore> score;
-        std::optional<std::vector<float>> rendered;
+        engine::AudioClipRef rendered;
+        engine::AudioClipRef lengthOnly;
     };
+
+    Entry* entryFor(std::string_view name);
 
     const Entry* find(std::string_view name) const;
     std::vector<float> build(const Entry& entry) const;

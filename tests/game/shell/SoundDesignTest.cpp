@@ -113,6 +113,23 @@ TEST_F(SoundDesignTest, LoopsJoinWithoutAClickAndEffectsEndInSilence) {
     EXPECT_FALSE(design->loops("coinEffectClip"));
 }
 
+TEST_F(SoundDesignTest, EngineClipsCarryTheLengthAndShareTheRenderedSamples) {
+    for (const std::string& name : design->names()) {
+        SCOPED_TRACE(name);
+        const engine::AudioClipRef lengthOnly = design->clip(name);
+        EXPECT_EQ(lengthOnly->name(), name);
+        EXPECT_FLOAT_EQ(lengthOnly->duration(), design->duration(name));
+        EXPECT_FALSE(lengthOnly->hasSamples());
+        EXPECT_EQ(design->clip(name), lengthOnly);
+
+        const engine::AudioClipRef rendered = design->clip(name, SoundDesign::Samples::Rendered);
+        ASSERT_TRUE(rendered->hasSamples());
+        EXPECT_EQ(rendered->sampleRate(), SoundDesign::sampleRate);
+        EXPECT_FLOAT_EQ(rendered->duration(), design->duration(name));
+        EXPECT_EQ(rendered->samples().data(), design->render(name).data());
+    }
+}
+
 TEST(SoundDesignCatalogue, AnUnknownNameIsSilentAndLogged) {
     engine::LogCapture log;
     SoundDesign design;
@@ -121,6 +138,10 @@ TEST(SoundDesignCatalogue, AnUnknownNameIsSilentAndLogged) {
     EXPECT_EQ(design.sampleCount("trumpetClip"), 0u);
     EXPECT_FALSE(design.loops("trumpetClip"));
     EXPECT_TRUE(design.render("trumpetClip").empty());
+    const engine::AudioClipRef clip = design.clip("trumpetClip", SoundDesign::Samples::Rendered);
+    EXPECT_EQ(clip->name(), "trumpetClip");
+    EXPECT_EQ(clip->duration(), 0.0f);
+    EXPECT_FALSE(clip->hasSamples());
     EXPECT_TRUE(log.contains("no sound named \"trumpetClip\""));
 }
 
