@@ -6,6 +6,7 @@
 #include "game/run/GameDataLoader.hpp"
 #include "game/run/LaneBuilder.hpp"
 #include "tests/game/run/RunFixture.hpp"
+#include "tests/support/TemporaryDirectory.hpp"
 
 #include "tests/support/TemporaryDirectory.hpp"
 
@@ -154,6 +155,7 @@ TEST(LevelData, AWorldWithNoVariantsPlaysTheEmptyLayoutAndLogs) {
 
 class DataFiles : public ::testing::Test {
 protected:
+    // Its own directory: test cases run in parallel processes.
     engine::testing::TemporaryDirectory temporary;
     std::filesystem::path dir = temporary.path();
     void SetUp() override { std::filesystem::create_directories(dir / "levels"); }
