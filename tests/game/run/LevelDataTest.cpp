@@ -8,8 +8,6 @@
 #include "tests/game/run/RunFixture.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
-#include "tests/support/TemporaryDirectory.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
