@@ -1,0 +1,184 @@
+// Settings are read into hasMusic and hasSound and only re-read on request, so a settings
+// change takes effect through updateMusic / updateSound / updateInfo as the menus call them.
+#include "game/shell/AudioManager.hpp"
+
+#include "engine/core/Engine.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/sound/AudioSource.hpp"
+#include "game/profile/MyUtilities.hpp"
+
+#include <array>
+#include <utility>
+
+namespace game {
+namespace {
+
+struct ClipLength {
+    std::string_view name;
+    float seconds;
+};
+
+// Lengths of the game's clips until the synthesised sound design provides them.
+constexpr std::array<ClipLength, 21> clipLengths{{
+    {"background", 64.0f},  {"ui", 0.18f},          {"carpetSlide", 0.35f}, {"crouch", 0.3f},
+    {"takeOff", 0.9f},      {"landing", 0.5f},      {"coin", 0.25f},        {"lamp", 1.1f},
+    {"doubleCoins", 0.6f},  {"obstacle1", 0.5f},    {"hitChicken", 0.8f},   {"hitWall", 0.6f},
+    {"hitCarriage", 0.7f},  {"rotate", 0.6f},       {"claimReward", 1.3f},  {"noteTune1", 9.0f},
+    {"noteTune2", 10.0f},   {"noteTune3", 8.5f},    {"noteTune4", 9.5f},    {"goldenNoteTune", 14.0f},
+    {"wheel", 3.0f},
+}};
+
+}  // namespace
+
+std::string_view musicStateName(MusicState state) {
+    switch (state) {
+        case MusicState::Off: return "off";
+        case MusicState::Background: return "background";
+        case MusicState::Note: return "note";
+    }
+    return "off";
+}
+
+engine::AudioClipRef AudioManager::clip(std::string_view name) {
+    for (const ClipLength& entry : clipLengths)
+        if (entry.name == name) return std::make_shared<const engine::AudioClip>(std::string(name), entry.seconds);
+    engine::Log::warning("no sound clip named \"" + std::string(name) + "\"");
+    return nullptr;
+}
+
+void AudioManager::awake() {
+    for (engine::AudioSource** source :
+         {&background, &notesPlayer, &effectPremary, &effectSecondary, &playerEffects, &itemsEffect})
+        if (!*source) *source = &gameObject().addComponent<engine::AudioSource>();
+    const std::pair<engine::AudioClipRef*, std::string_view> clips[] = {
+        {&backgroundMusicClip, "background"}, {&UIClip, "ui"},          {&carpetSlideClip, "carpetSlide"},
+        {&crouchClip, "crouch"},              {&takeOffClip, "takeOff"}, {&landingClip, "landing"},
+        {&coinEffectClip, "coin"},            {&lampClip, "lamp"},       {&doubleCoinsClip, "doubleCoins"},
+        {&obstacle1Clip, "obstacle1"},        {&hitChickenClip, "hitChicken"}, {&hitWallClip, "hitWall"},
+        {&hitCarriageClip, "hitCarriage"},    {&rotateClip, "rotate"},   {&claimRewardClip, "claimReward"}};
+    for (const auto& [field, name] : clips)
+        if (!*field) *field = clip(name);
+    hasMusic = MyUtilities::hasMusic();
+    hasSound = MyUtilities::hasSound();
+    reportToken = engine().stateReport().add("audio", [this] {
+        return nlohmann::json{{"music", musicStateName(musicState())},
+                              {"hasMusic", hasMusic},
+                              {"hasSound", hasSound},
+                              {"noteClip", notesPlayer->clip() ? notesPlayer->clip()->name() : ""},
+                              {"soundsStarted", soundsStartedThisFrame()}};
+    });
+}
+
+void AudioManager::onDestroy() { engine().stateReport().remove(reportToken); }
+
+void AudioManager::start() {
+    background->setClip(backgroundMusicClip);
+    if (hasMusic) {
+        playMusic();
+        return;
+    }
+    background->stop();
+    notesPlayer->stop();
+}
+
+void AudioManager::update() {
+    if (hasMusic && !notesPlayer->isPlaying() && !background->isPlaying()) resetToBackground();
+}
+
+void AudioManager::playMusic() {
+    if (shouldPlayNote) notesPlayer->play();
+    else background->play();
+}
+
+void AudioManager::switchToNote(const engine::AudioClipRef& tune) {
+    if (!hasMusic) return;
+    if (!tune) {
+        engine::Log::debug("note without a tune; the music stays as it is");
+        return;
+    }
+    notesPlayer->stop();
+    shouldPlayNote = true;
+    notesPlayer->setClip(tune);
+    background->pause();
+    notesPlayer->play();
+}
+
+void AudioManager::resetToBackground() {
+    shouldPlayNote = false;
+    notesPlayer->stop();
+    if (hasMusic) background->play();
+}
+
+void AudioManager::updateMusic() {
+    hasMusic = MyUtilities::hasMusic();
+    if (hasMusic) {
+        background->play();
+        return;
+    }
+    // A note's tune stops with the background: music off means silence, and the note is over.
+    shouldPlayNote = false;
+    background->stop();
+    notesPlayer->stop();
+}
+
+void AudioManager::updateSound() { hasSound = MyUtilities::hasSound(); }
+
+void AudioManager::updateInfo() {
+    hasMusic = MyUtilities::hasMusic();
+    hasSound = MyUtilities::hasSound();
+    if (hasMusic) {
+        playMusic();
+        return;
+    }
+    shouldPlayNote = false;
+    background->stop();
+    notesPlayer->stop();
+}
+
+MusicState AudioManager::musicState() const {
+    if (!hasMusic) return MusicState::Off;
+    return shouldPlayNote ? MusicState::Note : MusicState::Background;
+}
+
+void AudioManager::playOn(engine::AudioSource& source, const engine::AudioClipRef& effect) {
+    if (!effect) return;
+    source.setClip(effect);
+    source.play();
+    const std::uint64_t frame = engine().time().frameCount();
+    if (frame != startedFrame) {
+        startedSounds.clear();
+        startedFrame = frame;
+    }
+    startedSounds.push_back(effect->name());
+}
+
+std::vector<std::string> AudioManager::soundsStartedThisFrame() const {
+    return startedFrame == engine().time().frameCount() ? startedSounds : std::vector<std::string>{};
+}
+
+void AudioManager::playAudio(const engine::AudioClipRef& effect) {
+    if (!hasSound) return;
+    engine::AudioSource* source = effectSecondary;
+    if (!effectPremary->isPlaying()) {
+        source = effectPremary;
+    } else if (effectSecondary->isPlaying()) {
+        effectPremary->stop();
+        source = effectPremary;
+    }
+    playOn(*source, effect);
+}
+
+void AudioManager::playPlayerAudio(const engine::AudioClipRef& effect) {
+    if (!hasSound) return;
+    playerEffects->stop();
+    playOn(*playerEffects, effect);
+}
+
+void AudioManager::playItemsEffect(const engine::AudioClipRef& effect) {
+    if (!hasSound) return;
+    itemsEffect->stop();
+    playOn(*itemsEffect, effect);
+}
+
+}  // namespace game
