@@ -20,13 +20,13 @@ struct ClipLength {
 };
 
 // Lengths of the game's clips until the synthesised sound design provides them.
-constexpr std::array<ClipLength, 21> clipLengths{{
-    {"background", 64.0f},  {"ui", 0.18f},          {"carpetSlide", 0.35f}, {"crouch", 0.3f},
-    {"takeOff", 0.9f},      {"landing", 0.5f},      {"coin", 0.25f},        {"lamp", 1.1f},
-    {"doubleCoins", 0.6f},  {"obstacle1", 0.5f},    {"hitChicken", 0.8f},   {"hitWall", 0.6f},
-    {"hitCarriage", 0.7f},  {"rotate", 0.6f},       {"claimReward", 1.3f},  {"noteTune1", 9.0f},
-    {"noteTune2", 10.0f},   {"noteTune3", 8.5f},    {"noteTune4", 9.5f},    {"goldenNoteTune", 14.0f},
-    {"wheel", 3.0f},
+constexpr std::array<ClipLength, 22> clipLengths{{
+    {"backgroundMusicClip", 64.0f}, {"UIClip", 0.18f},        {"carpetSlideClip", 0.35f}, {"crouchClip", 0.3f},
+    {"takeOffClip", 0.9f},          {"landingClip", 0.5f},    {"coinEffectClip", 0.25f},  {"lampClip", 1.1f},
+    {"doubleCoinsClip", 0.6f},      {"obstacle1Clip", 0.5f},  {"hitChickenClip", 0.8f},   {"hitWallClip", 0.6f},
+    {"hitCarriageClip", 0.7f},      {"rotateClip", 0.6f},     {"claimRewardClip", 1.3f},  {"noteClip1", 9.0f},
+    {"noteClip2", 10.0f},           {"noteClip3", 8.5f},      {"noteClip4", 9.5f},        {"goldenNoteClip", 14.0f},
+    {"spinningLoop", 1.0f},         {"victory", 2.0f},
 }};
 
 }  // namespace
@@ -52,11 +52,14 @@ void AudioManager::awake() {
          {&background, &notesPlayer, &effectPremary, &effectSecondary, &playerEffects, &itemsEffect})
         if (!*source) *source = &gameObject().addComponent<engine::AudioSource>();
     const std::pair<engine::AudioClipRef*, std::string_view> clips[] = {
-        {&backgroundMusicClip, "background"}, {&UIClip, "ui"},          {&carpetSlideClip, "carpetSlide"},
-        {&crouchClip, "crouch"},              {&takeOffClip, "takeOff"}, {&landingClip, "landing"},
-        {&coinEffectClip, "coin"},            {&lampClip, "lamp"},       {&doubleCoinsClip, "doubleCoins"},
-        {&obstacle1Clip, "obstacle1"},        {&hitChickenClip, "hitChicken"}, {&hitWallClip, "hitWall"},
-        {&hitCarriageClip, "hitCarriage"},    {&rotateClip, "rotate"},   {&claimRewardClip, "claimReward"}};
+        {&backgroundMusicClip, "backgroundMusicClip"}, {&UIClip, "UIClip"},
+        {&carpetSlideClip, "carpetSlideClip"},         {&crouchClip, "crouchClip"},
+        {&takeOffClip, "takeOffClip"},                 {&landingClip, "landingClip"},
+        {&coinEffectClip, "coinEffectClip"},           {&lampClip, "lampClip"},
+        {&doubleCoinsClip, "doubleCoinsClip"},         {&obstacle1Clip, "obstacle1Clip"},
+        {&hitChickenClip, "hitChickenClip"},           {&hitWallClip, "hitWallClip"},
+        {&hitCarriageClip, "hitCarriageClip"},         {&rotateClip, "rotateClip"},
+        {&claimRewardClip, "claimRewardClip"}};
     for (const auto& [field, name] : clips)
         if (!*field) *field = clip(name);
     hasMusic = MyUtilities::hasMusic();

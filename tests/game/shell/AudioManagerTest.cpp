@@ -199,7 +199,7 @@ TEST_F(AudioManagerTest, TheStateReportShowsMusicAndTheFramesSounds) {
     audio->playSlide();
     nlohmann::json report = engine.stateReport().collect()["audio"];
     EXPECT_EQ(report["music"], "background");
-    EXPECT_EQ(report["soundsStarted"], nlohmann::json::array({"coin", "carpetSlide"}));
+    EXPECT_EQ(report["soundsStarted"], nlohmann::json::array({"coinEffectClip", "carpetSlideClip"}));
     engine.step(frame);
     report = engine.stateReport().collect()["audio"];
     EXPECT_TRUE(report["soundsStarted"].empty());
