@@ -7,27 +7,19 @@
 #include "engine/core/Log.hpp"
 #include "engine/sound/AudioSource.hpp"
 #include "game/profile/MyUtilities.hpp"
+#include "game/shell/SoundDesign.hpp"
 
-#include <array>
 #include <utility>
 
 namespace game {
 namespace {
 
-struct ClipLength {
-    std::string_view name;
-    float seconds;
-};
-
-// Lengths of the game's clips until the synthesised sound design provides them.
-constexpr std::array<ClipLength, 22> clipLengths{{
-    {"backgroundMusicClip", 64.0f}, {"UIClip", 0.18f},        {"carpetSlideClip", 0.35f}, {"crouchClip", 0.3f},
-    {"takeOffClip", 0.9f},          {"landingClip", 0.5f},    {"coinEffectClip", 0.25f},  {"lampClip", 1.1f},
-    {"doubleCoinsClip", 0.6f},      {"obstacle1Clip", 0.5f},  {"hitChickenClip", 0.8f},   {"hitWallClip", 0.6f},
-    {"hitCarriageClip", 0.7f},      {"rotateClip", 0.6f},     {"claimRewardClip", 1.3f},  {"noteClip1", 9.0f},
-    {"noteClip2", 10.0f},           {"noteClip3", 8.5f},      {"noteClip4", 9.5f},        {"goldenNoteClip", 14.0f},
-    {"spinningLoop", 1.0f},         {"victory", 2.0f},
-}};
+// One catalogue for the life of the program: its lengths are computed once, and
+// rendered samples, when the window asks for them, are kept there.
+SoundDesign& soundDesign() {
+    static SoundDesign design;
+    return design;
+}
 
 }  // namespace
 
@@ -41,10 +33,12 @@ std::string_view musicStateName(MusicState state) {
 }
 
 engine::AudioClipRef AudioManager::clip(std::string_view name) {
-    for (const ClipLength& entry : clipLengths)
-        if (entry.name == name) return std::make_shared<const engine::AudioClip>(std::string(name), entry.seconds);
-    engine::Log::warning("no sound clip named \"" + std::string(name) + "\"");
-    return nullptr;
+    SoundDesign& design = soundDesign();
+    if (!design.contains(name)) {
+        engine::Log::warning("no sound clip named \"" + std::string(name) + "\"");
+        return nullptr;
+    }
+    return design.clip(name);
 }
 
 void AudioManager::awake() {

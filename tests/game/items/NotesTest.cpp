@@ -151,9 +151,9 @@ TEST_F(NotesTest, CollectingCountsPlaysTheItemsSoundAndRemovesTheItem) {
         EXPECT_FALSE(item.activeSelf()) << c.tag;
         if (c.counter) {
             EXPECT_EQ(manager->*c.counter, 1) << c.tag;
-            const auto& listed = generator->obstaclesInChunks[ground];
-            EXPECT_EQ(std::count(listed.begin(), listed.end(), &item), 0) << c.tag;
         }
+        const auto& listed = generator->obstaclesInChunks[ground];
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), &item), 0) << c.tag;
         EXPECT_EQ(notes->counts.*c.collected, 1) << c.tag;
         EXPECT_EQ(audio->itemsEffect->clip(), audio->doubleCoinsClip) << c.tag;
         EXPECT_TRUE(audio->itemsEffect->isPlaying()) << c.tag;
