@@ -38,7 +38,7 @@ engine::AudioClipRef AudioManager::clip(std::string_view name) {
         engine::Log::warning("no sound clip named \"" + std::string(name) + "\"");
         return nullptr;
     }
-    return design.clip(name);
+    return design.clip(name, clipsWithSamples ? SoundDesign::Samples::Rendered : SoundDesign::Samples::LengthOnly);
 }
 
 void AudioManager::awake() {

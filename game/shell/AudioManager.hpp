@@ -68,8 +68,11 @@ public:
     void updateInfo();
 
     // The game's clip of that name (music, effects, note tunes); an unknown name logs and
-    // gives none.
+    // gives none. Length only unless clipsWithSamples is set.
     static engine::AudioClipRef clip(std::string_view name);
+    // Set by a front end that plays sound (the window) before the game scene loads: clips then
+    // carry their rendered samples. Headless runs need only the lengths.
+    static inline bool clipsWithSamples = false;
 
     MusicState musicState() const;
     // Names of the clips started during the current frame, in order.

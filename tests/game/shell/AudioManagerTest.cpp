@@ -1,5 +1,6 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/sound/AudioSource.hpp"
 #include "game/shell/AudioManager.hpp"
 #include "tests/game/profile/ProfileFixture.hpp"
@@ -203,6 +204,22 @@ TEST_F(AudioManagerTest, TheStateReportShowsMusicAndTheFramesSounds) {
     engine.step(frame);
     report = engine.stateReport().collect()["audio"];
     EXPECT_TRUE(report["soundsStarted"].empty());
+}
+
+TEST(AudioManagerClips, ClipsCarrySamplesOnlyForAFrontEndThatPlaysThem) {
+    const engine::AudioClipRef lengthOnly = AudioManager::clip("coinEffectClip");
+    ASSERT_NE(lengthOnly, nullptr);
+    EXPECT_GT(lengthOnly->duration(), 0.0f);
+    EXPECT_FALSE(lengthOnly->hasSamples());
+    AudioManager::clipsWithSamples = true;
+    const engine::AudioClipRef rendered = AudioManager::clip("coinEffectClip");
+    AudioManager::clipsWithSamples = false;
+    ASSERT_NE(rendered, nullptr);
+    EXPECT_TRUE(rendered->hasSamples());
+    EXPECT_FLOAT_EQ(rendered->duration(), lengthOnly->duration());
+    engine::LogCapture log;
+    EXPECT_EQ(AudioManager::clip("noSuchClip"), nullptr);
+    EXPECT_TRUE(log.contains("noSuchClip"));
 }
 
 }  // namespace
