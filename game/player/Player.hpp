@@ -13,8 +13,22 @@ public:
     bool isFlying = false;
     bool isDead = false;
     int coinsGot = 0;
+    float flyHeight = 3.0f;
+    float inFlightSpeedBoost = 6.0f;
+    bool isShielded = false;
+    bool magnetOn = false;
+    bool speedEffectOn = false;
 
     void gotCoin() { ++coinsGot; }
+    // Power-up hooks, as flags until the controller moves the rider and shows the looks.
+    void fly() { isFlying = true; }
+    void flyFall() { isFlying = false; }
+    void activateMagnet() { magnetOn = true; }
+    void desactivateMagnet() { magnetOn = false; }
+    void startSpeedBoost() { speedEffectOn = true; }
+    void endSpeedBoost() { speedEffectOn = false; }
+    void activateShield() { isShielded = true; }
+    void endShield() { isShielded = false; }
     void setDeath() { isDead = true; }
     void revive() { isDead = false; }
 };

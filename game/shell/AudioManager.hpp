@@ -15,7 +15,13 @@ public:
     std::vector<std::string> played;
     int backgroundResets = 0;
 
+    std::string doubleCoinsClip = "doubleCoins";
+    std::string UIClip = "ui";
+
     void playAudio(const std::string& clip) { played.push_back(clip); }
+    void playLamp() { playAudio(lampClip); }
+    void playDoubleCoins() { playAudio(doubleCoinsClip); }
+    void playUI() { playAudio(UIClip); }
     void resetToBackground() { ++backgroundResets; }
 };
 
