@@ -38,6 +38,9 @@ void PowerupFixture::SetUp() {
     notes = &hubObject.addComponent<NotesManager>();
     banner = &scene.createObject("Banner").addComponent<MissionDropdownPanel>();
     player = &scene.createObject("Rider", nullptr, false).addComponent<Player>();
+    player->magnetCollider = &scene.createObject("Magnet", nullptr, false);
+    player->speedParticles = &scene.createObject("SpeedParticles", nullptr, false);
+    player->shield = &scene.createObject("ShieldLook", nullptr, false);
     level->movementSpeed = 10.0f;
     level->initialMovementSpeed = 10.0f;
     hub->levelManager = level;

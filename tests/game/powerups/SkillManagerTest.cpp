@@ -51,7 +51,7 @@ TEST_F(SkillRuntime, APickUpWhileRunningRestartsItsTimeAndCountsTwiceWithoutStar
     buildSkills();
     drawMissions({MissionID::TakeAnyPowerup, MissionID::TakeMagnet, MissionID::TakeSpeed});
     skills->activateSkillById(SkillName::Magnet);
-    EXPECT_TRUE(player->magnetOn);
+    EXPECT_TRUE(player->magnetCollider->activeSelf());
     frames(120);  // 2 of its 4 seconds
     EXPECT_NEAR(record(SkillName::Magnet).currentTime, 2.0f, 1e-3f);
     EXPECT_NEAR(icon(SkillName::Magnet).icon->fillAmount(), 0.5f, 1e-3f);
@@ -64,7 +64,7 @@ TEST_F(SkillRuntime, APickUpWhileRunningRestartsItsTimeAndCountsTwiceWithoutStar
     EXPECT_TRUE(record(SkillName::Magnet).isActive) << "the second pick-up gave the full time again";
     frames(61);
     EXPECT_FALSE(record(SkillName::Magnet).isActive);
-    EXPECT_FALSE(player->magnetOn);
+    EXPECT_FALSE(player->magnetCollider->activeSelf());
     EXPECT_FALSE(icon(SkillName::Magnet).gameObject().activeSelf());
 
     skills->activateSkillById(SkillName::SpeedBoost);
@@ -128,12 +128,12 @@ TEST_F(SkillRuntime, DoubleCoinsTurnsTheCoinsHandedOutAndBack) {
 TEST_F(SkillRuntime, TheSpeedBoostNeverLeavesTheRunBelowItsInitialSpeed) {
     buildSkills();
     skills->activateSkillById(SkillName::SpeedBoost);
-    EXPECT_TRUE(player->speedEffectOn);
+    EXPECT_TRUE(player->speedParticles->activeSelf());
     level->movementSpeed = 11.0f;  // a slow stretch after a revive
     frames(601);
     EXPECT_FALSE(record(SkillName::SpeedBoost).isActive);
     EXPECT_FLOAT_EQ(level->movementSpeed, level->initialMovementSpeed);
-    EXPECT_FALSE(player->speedEffectOn);
+    EXPECT_FALSE(player->speedParticles->activeSelf());
 }
 
 TEST_F(SkillRuntime, DeathEndsEveryRecordAndRepeatsTheLastEndActionOfOnesThatRanBefore) {
@@ -142,15 +142,16 @@ TEST_F(SkillRuntime, DeathEndsEveryRecordAndRepeatsTheLastEndActionOfOnesThatRan
     skills->activateSkillById(SkillName::SpeedBoost);
     frames(601);  // both over
     skills->activateSkillById(SkillName::Magnet);
-    player->isShielded = true;  // the end action of the shield runs again at death
+    player->shield->setActive(true);  // the end action of the shield runs again at death
     level->movementSpeed = 30.0f;
     skills->death();
     for (const RunTimeSkill& r : skills->currentSkills) {
         EXPECT_FALSE(r.isActive);
         EXPECT_FLOAT_EQ(r.currentTime, 0.0f);
     }
-    EXPECT_FALSE(player->magnetOn);
+    EXPECT_FALSE(player->magnetCollider->activeSelf());
     EXPECT_FALSE(player->isShielded);
+    EXPECT_FALSE(player->shield->activeSelf());
     EXPECT_FLOAT_EQ(level->movementSpeed, 30.0f - static_cast<float>(skills->speedBoostIncrementBy));
     EXPECT_FALSE(icon(SkillName::Magnet).gameObject().activeSelf());
 }
