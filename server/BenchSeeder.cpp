@@ -2,7 +2,7 @@
 #include "server/BenchSeeder.hpp"
 
 #include "server/Crypto.hpp"
-#include "server/GameStore.hpp"
+#include "server/RankCounts.hpp"
 
 namespace server {
 
@@ -34,7 +34,7 @@ void BenchSeeder::seed(Database& database, std::int64_t players, const std::stri
         });
     }
     database.transact(Database::Access::Write, [](DbSession& s) {
-        GameStore::rebuildRankCounts(s);
+        RankCounts::rebuild(s);
         s.script("ANALYZE");
     });
 }

@@ -27,7 +27,8 @@ public:
 
     virtual ~Database() = default;
     virtual Dialect dialect() const = 0;
-    // Runs `work` inside one transaction: committed when it returns, rolled back when it throws.
+    // Write: runs `work` inside one transaction, committed when it returns, rolled back when it
+    // throws. Read: runs the one statement of `work` on its own.
     virtual void transact(Access access, const std::function<void(DbSession&)>& work) = 0;
 
     // "sqlite:PATH" or "postgresql://..." (also "postgres://...").

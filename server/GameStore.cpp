@@ -1,8 +1,7 @@
 // The game's SQL, written once for both back ends; every value is a bound parameter.
 #include "server/GameStore.hpp"
 
-#include <map>
-#include <tuple>
+#include "server/RankCounts.hpp"
 
 namespace server {
 
@@ -32,66 +31,9 @@ std::optional<Player> onePlayer(const std::vector<DbRow>& rows) {
     return playerFrom(rows.front());
 }
 
-
-// Rank counts: how many players of a board have a best score in each score range. Level 0
-// ranges are fineWidth points wide, level 1 ranges coarseWidth; board '' is the world board,
-// otherwise a country code.
-constexpr std::int64_t fineWidth = GameStore::fineBucketWidth;
-constexpr std::int64_t coarseWidth = GameStore::coarseBucketWidth;
-
-class BucketChanges {
-public:
-    // `world` also counts the change on the world board; a country board only for a known country.
-    void add(const std::string& mode, std::int64_t period, const std::string& country, std::int64_t score, int delta,
-             bool world) {
-        if (world) {
-            addToBoard(mode, period, "", score, delta);
-        }
-        if (!country.empty()) {
-            addToBoard(mode, period, country, score, delta);
-        }
-    }
-
-    // Applied in key order, so that concurrent writers lock count rows in one order and never deadlock.
-    void apply(DbSession& s) const {
-        for (const auto& [key, delta] : deltas_) {
-            if (delta == 0) {
-                continue;
-            }
-            const auto& [mode, period, board, level, bucket] = key;
-            s.query("INSERT INTO score_buckets (mode, period, board, level, bucket, players) "
-                    "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (mode, period, board, level, bucket) "
-                    "DO UPDATE SET players = score_buckets.players + excluded.players",
-                    {mode, period, board, level, bucket, std::int64_t{delta}});
-        }
-    }
-
-private:
-    void addToBoard(const std::string& mode, std::int64_t period, const std::string& board, std::int64_t score,
-                    int delta) {
-        deltas_[{mode, period, board, 0, score / fineWidth}] += delta;
-        deltas_[{mode, period, board, 1, score / coarseWidth}] += delta;
-    }
-
-    std::map<std::tuple<std::string, std::int64_t, std::string, std::int64_t, std::int64_t>, int> deltas_;
-};
-
 } // namespace
 
 const char* GameStore::lockClause() const { return db_.dialect() == Dialect::Postgres ? " FOR UPDATE" : ""; }
-
-void GameStore::rebuildRankCounts(DbSession& s) {
-    s.query("DELETE FROM score_buckets");
-    for (const auto& [level, width] : {std::pair{0, fineWidth}, std::pair{1, coarseWidth}}) {
-        const std::string range = "score / " + std::to_string(width);
-        const std::string levelText = std::to_string(level);
-        s.query("INSERT INTO score_buckets (mode, period, board, level, bucket, players) SELECT mode, period, '', " +
-                levelText + ", " + range + ", COUNT(*) FROM scores GROUP BY mode, period, " + range);
-        s.query("INSERT INTO score_buckets (mode, period, board, level, bucket, players) SELECT mode, period, country, " +
-                levelText + ", " + range + ", COUNT(*) FROM scores WHERE country <> '' GROUP BY mode, period, country, " +
-                range);
-    }
-}
 
 GameStore::GameStore(Database& database, const Clock& clock, std::chrono::milliseconds boardCacheTtl)
     : db_(database), clock_(clock), cache_(boardCacheTtl) {}
@@ -177,7 +119,7 @@ void GameStore::setLocation(std::int64_t playerId, const Location& location) {
     db_.transact(Access::Write, [&](DbSession& s) {
         s.query("UPDATE players SET continent = $1, country = $2, city = $3, timezone = $4 WHERE id = $5",
                 {location.continent, location.country, location.city, location.timezone, playerId});
-        BucketChanges changes;
+        RankCounts changes;
         for (const DbRow& row : s.query(std::string("SELECT mode, period, score, country FROM scores WHERE player_id = $1") +
                                             lockClause(),
                                         {playerId})) {
@@ -199,7 +141,7 @@ void GameStore::submitScore(std::int64_t playerId, const std::string& mode, std:
     bool raised = false;
     db_.transact(Access::Write, [&](DbSession& s) {
         raised = false;
-        BucketChanges changes;
+        RankCounts changes;
         for (const std::int64_t period : {std::int64_t{0}, week}) {
             // The stored row is locked before it is compared, so concurrent submits of one
             // player are applied one after the other and a lower score never wins.
@@ -277,9 +219,9 @@ std::optional<std::int64_t> GameStore::rank(std::int64_t playerId, const std::st
     // come from the counts; only the player's own fine range is walked in the index, so the
     // cost grows neither with the rank nor with the spread of the scores. One statement, so
     // that the counts and the player's own score are read from one state.
-    const std::string fine = std::to_string(fineBucketWidth);
-    const std::string coarse = std::to_string(coarseBucketWidth);
-    const std::string perCoarse = std::to_string(coarseBucketWidth / fineBucketWidth);
+    const std::string fine = std::to_string(RankCounts::fineWidth);
+    const std::string coarse = std::to_string(RankCounts::coarseWidth);
+    const std::string perCoarse = std::to_string(RankCounts::coarseWidth / RankCounts::fineWidth);
     const std::string board = country.empty() ? "''" : "$4";
     const std::string sameCountry = country.empty() ? "" : " AND s.country = $4";
     const std::string counts =

@@ -75,13 +75,6 @@ public:
 
     bool healthy();
 
-    // Widths, in points, of the two levels of score ranges whose player counts make rank()
-    // cheap. The counts are built with them, so a change needs a migration that rebuilds them.
-    static constexpr std::int64_t fineBucketWidth = 256;
-    static constexpr std::int64_t coarseBucketWidth = 65536;
-    // Recomputes the rank counts from the scores, after bulk loads that bypass submitScore.
-    static void rebuildRankCounts(DbSession& session);
-
 private:
     // Row lock for read-then-write on PostgreSQL; SQLite's single writer needs none.
     const char* lockClause() const;

@@ -24,7 +24,7 @@ public:
 private:
     struct Databases;
     std::unique_ptr<Databases> dbs_;
-    // The legacy library keeps per-handle state while it reads; one lookup at a time.
+    // libGeoIP does not promise that lookups on one handle may run in parallel.
     mutable std::mutex mutex_;
 };
 

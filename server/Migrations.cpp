@@ -1,7 +1,7 @@
 // The schema, one entry per version. Only the row-id column differs between the back ends.
 #include "server/Migrations.hpp"
 
-#include "server/GameStore.hpp"
+#include "server/RankCounts.hpp"
 
 #include <functional>
 #include <string>
@@ -69,7 +69,7 @@ CREATE TABLE score_buckets (
   players BIGINT NOT NULL,
   PRIMARY KEY (mode, period, board, level, bucket)
 );
-)", GameStore::rebuildRankCounts},
+)", RankCounts::rebuild},
     };
     return list;
 }

@@ -46,7 +46,9 @@ public:
         }
         // Another process (a migrate run) may hold the write lock for a moment.
         sqlite3_busy_timeout(db_.get(), 10000);
-        script("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=" +
+        // Pages are read through one shared memory map rather than copied into a private cache
+        // per connection, so a board of a million players stays in memory once.
+        script("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA mmap_size=4294967296; PRAGMA synchronous=" +
                std::string(synchronous == "normal" ? "NORMAL" : "FULL") + ";");
     }
 

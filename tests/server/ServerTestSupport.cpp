@@ -110,7 +110,7 @@ PostgresHarness::PostgresHarness() {
         throw std::runtime_error("initdb failed");
     }
     const std::string options = "-c listen_addresses='' -c unix_socket_directories='" + dir_.string() +
-                                "' -c fsync=off -c max_connections=300 -c shared_buffers=32MB";
+                                "' -c fsync=off -c max_connections=150 -c shared_buffers=16MB";
     if (run({(pgBin / "pg_ctl").string(), "-D", data, "-l", (dir_ / "log").string(), "-o", options, "-w", "start"},
             runAs) != 0) {
         throw std::runtime_error("pg_ctl start failed; see " + (dir_ / "log").string());
