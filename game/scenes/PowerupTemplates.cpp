@@ -147,7 +147,7 @@ std::vector<ObjectPoolItem> PowerupTemplates::poolItems() {
     std::vector<ObjectPoolItem> items;
     for (const char* name : {"PickupDoubleCoins", "PickupFly", "PickupMagnet", "PickupSpeedBoost", "PickupShield",
                              "PickupDoubleScore"})
-        items.push_back({2, name, true});
+        items.push_back({4, name, true});
     return items;
 }
 

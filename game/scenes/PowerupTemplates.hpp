@@ -22,7 +22,7 @@ public:
     static constexpr const char* cooldownIconName = "SkillCooldownIcon";
 
     static void registerAll(engine::TemplateLibrary& templates);
-    // Two copies of each pick-up, more on demand.
+    // Four copies of each pick-up (one per piece of the queue), more on demand.
     static std::vector<ObjectPoolItem> poolItems();
     // A HUD canvas with the (hidden) countdown panel along the bottom-left edge, bound to skills.
     static engine::GameObject& buildCooldownPanel(engine::Engine& engine, SkillManager& skills);

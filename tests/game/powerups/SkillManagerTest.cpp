@@ -215,8 +215,12 @@ TEST_F(SkillRuntime, PickUpsComeFromThePoolAndGiveTheirPowerUpToTheRider) {
     rider.setTag("Player");
     rider.transform().setPosition({20.0f, 0.0f, 0.0f});
     rider.addComponent<engine::TriggerVolume>(glm::vec3(0.0f, 0.9f, 0.0f), glm::vec3(0.8f, 1.3f, 0.9f), true);
+    auto& piece = engine->scene().createObject("Piece");
+    generator->obstaclesInChunks[&piece].push_back(&flyUp);
+    flyUp.setParent(&piece, false);
     flyUp.transform().setPosition({20.0f, 0.0f, 0.0f});
     frames(1);
+    EXPECT_TRUE(generator->obstaclesInChunks[&piece].empty()) << "a collected pick-up leaves its piece's list";
     EXPECT_FALSE(flyUp.activeSelf()) << "a collected pick-up goes back to the pool";
     EXPECT_EQ(skills->amountOfFlyPresent, 0);
     EXPECT_TRUE(record(SkillName::Fly).isActive);
