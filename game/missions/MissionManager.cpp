@@ -136,6 +136,11 @@ const RuntimeMission* MissionManager::currentMission(MissionID id) const {
     return nullptr;
 }
 
+int MissionManager::progressOf(MissionID id) const {
+    const RuntimeMission* mission = currentMission(id);
+    return mission ? mission->progress : 0;
+}
+
 void MissionManager::notify(MissionID id, int value) {
     RuntimeMission* mission = findCurrent(id);
     if (!mission || mission->isCompleted) return;

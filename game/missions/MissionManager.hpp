@@ -40,6 +40,8 @@ public:
 
     // Today's mission of that kind, or nullptr.
     const RuntimeMission* currentMission(MissionID id) const;
+    // Today's progress of that kind; 0 when it is not drawn today.
+    int progressOf(MissionID id) const;
 
 protected:
     void awake() override;

@@ -86,7 +86,8 @@ void SkillManager::awake() {
                               {"skills", records},
                               {"consumed", amountOfSkillsConsumed},
                               {"activeDoubleCoin", activeDoubleCoin},
-                              {"amountOfFlyPresent", amountOfFlyPresent}};
+                              {"amountOfFlyPresent", amountOfFlyPresent},
+                              {"deaths", deaths}};
     });
 }
 
@@ -155,6 +156,7 @@ engine::GameObject* SkillManager::generateSkill() {
 }
 
 void SkillManager::death() {
+    ++deaths;
     for (RunTimeSkill& record : currentSkills) record.end();
 }
 

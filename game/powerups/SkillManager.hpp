@@ -39,6 +39,8 @@ public:
     std::int32_t coinsAmount = 20;
     int amountOfFlyPresent = 0;
     bool activeDoubleCoin = false;
+    // Deaths of the rider in this scene (each ended every record).
+    int deaths = 0;
 
     void iniSkills();
     void startGame();

@@ -13,6 +13,7 @@
 #include "game/run/ObjectPooler.hpp"
 #include "game/run/ObstacleManager.hpp"
 #include "game/scenes/PowerupTemplates.hpp"
+#include "tests/game/missions/TodaysMissions.hpp"
 
 namespace game::testing {
 
@@ -94,12 +95,7 @@ void PowerupFixture::buildSkills(std::shared_ptr<SkillDataFile> catalogue) {
     frames(1, 0.0f);
 }
 
-void PowerupFixture::drawMissions(std::initializer_list<MissionID> kinds) {
-    std::string text;
-    for (MissionID id : kinds) text += (text.empty() ? "" : ",") + std::string(missionName(id));
-    preferences->setString("CurrentMission", text);
-    missions->getcurrentMissions();
-}
+void PowerupFixture::drawMissions(std::initializer_list<MissionID> kinds) { drawTodaysMissions(*missions, kinds); }
 
 void PowerupFixture::layGround(std::initializer_list<float> depths) {
     for (float z : depths) {

@@ -27,7 +27,7 @@ class SkillRuntime : public game::testing::PowerupFixture {
 protected:
     const RunTimeSkill& record(SkillName id) { return *skills->runTimeSkill(id); }
     SkillCooldownUI& icon(SkillName id) { return *record(id).skillCooldownUI; }
-    int progress(MissionID id) { return missions->currentMission(id)->progress; }
+    int progress(MissionID id) { return missions->progressOf(id); }
 };
 
 TEST_F(SkillRuntime, RecordsFollowTheCatalogueWithDurationsOfTheLevelsStoredAtLoad) {
@@ -145,6 +145,7 @@ TEST_F(SkillRuntime, DeathEndsEveryRecordAndRepeatsTheLastEndActionOfOnesThatRan
     player->shield->setActive(true);  // the end action of the shield runs again at death
     level->movementSpeed = 30.0f;
     skills->death();
+    EXPECT_EQ(skills->deaths, 1);
     for (const RunTimeSkill& r : skills->currentSkills) {
         EXPECT_FALSE(r.isActive);
         EXPECT_FLOAT_EQ(r.currentTime, 0.0f);
