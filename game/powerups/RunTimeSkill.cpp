@@ -4,6 +4,8 @@
 
 #include "game/powerups/SkillCooldownUI.hpp"
 
+#include <utility>
+
 namespace game {
 
 void RunTimeSkill::activate(const Action& activate, Action callback) {
