@@ -16,9 +16,12 @@ public:
     int amountOfFlyPresent = 0;
     int runsStarted = 0;
     int runsEnded = 0;
+    int deaths = 0;
 
     void startGame() { ++runsStarted; }
     void gameOver() { ++runsEnded; }
+    // Ends every running power-up when the rider dies.
+    void death() { ++deaths; }
     // The pick-up to place in place of a coin line, or nullptr (then nothing is placed).
     engine::GameObject* generateSkill() { return nullptr; }
 };

@@ -30,6 +30,7 @@ class NotesManager;
 class ObstacleManager;
 class Player;
 class SkillManager;
+class SkinManager;
 class WheelManager;
 struct WheelPrize;
 
@@ -45,6 +46,7 @@ public:
     NotesManager* notesManager = nullptr;
     MissionManager* missionManager = nullptr;
     SkillManager* skillManager = nullptr;
+    SkinManager* skinManager = nullptr;
     AudioManager* audioManager = nullptr;
     LevelManager* levelManager = nullptr;
     AnalyticsManager* analyticsManager = nullptr;
