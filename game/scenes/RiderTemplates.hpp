@@ -25,7 +25,8 @@ struct RiderSettings {
     float laneLeft = -2.0f, laneMiddle = 0.0f, laneRight = 2.0f;
     // Rider heights: on the ground and on a raised top.
     float groundY = 0.6f;
-    float climbingY = 3.0f;
+    // The board then rests on the raised tops of the obstacle templates (their top at 3.15).
+    float climbingY = 3.55f;
 };
 
 class RiderTemplates {
