@@ -13,6 +13,7 @@
 #include "game/powerups/SkillManager.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/LevelManager.hpp"
+#include "game/scenes/ObstacleTemplates.hpp"
 #include "game/shell/AudioManager.hpp"
 
 #include <gtest/gtest.h>
@@ -328,6 +329,33 @@ TEST(PlayerLooks, EveryCharacterAndBoardTemplateBuilds) {
         EXPECT_GT(s.player->currenBoard->childCount(), 2u) << boardNames[i];
     }
     s.frames(1);
+}
+
+// A rider steering into the flank of a long obstacle bounces back to its lane and lives.
+TEST(PlayerObstacles, TheFlankOfALongObstaclePushesTheRiderBack) {
+    struct Case {
+        const char* templateName;
+        int from;
+        bool towardsRight;
+    };
+    for (const Case& c : {Case{"RampCont", 0, true}, Case{"RampCont", 2, false}, Case{"Boat", 0, true}, Case{"MovingCart", 2, false}}) {
+        RiderScene s;
+        ObstacleTemplates::registerAll(s.engine.templates());
+        Player& p = *s.player;
+        for (int i = 1; i > c.from; --i) p.moveLeft();
+        for (int i = 1; i < c.from; ++i) p.moveRight();
+        s.frames(60);
+        engine::GameObject* body = s.engine.templates().instantiate(c.templateName);
+        ASSERT_NE(body, nullptr);
+        body->transform().setPosition({0.0f, 0.1f, -1.5f});
+        s.frames(1);
+        if (c.towardsRight) p.moveRight();
+        else p.moveLeft();
+        s.frames(60);
+        EXPECT_FALSE(s.level->isGameOver) << c.templateName;
+        EXPECT_EQ(p.positionIndex, c.from) << c.templateName;
+        EXPECT_NEAR(s.x(), p.allowedPositions[static_cast<std::size_t>(c.from)], 0.05f) << c.templateName;
+    }
 }
 
 }  // namespace
