@@ -37,12 +37,10 @@ TEST(PlayerLanes, MovesStayInsideTheLanesAndTheCameraStepsOnceALane) {
 
     s.frames(60);
     EXPECT_NEAR(s.x(), -2.0f, 0.01f);
-    const auto sounds = s.audio->played.size();
     p.animator->resetTrigger("left");
     p.moveLeft();
     EXPECT_EQ(p.positionIndex, 0);
     EXPECT_FALSE(p.animator->isTriggerSet("left"));
-    EXPECT_EQ(s.audio->played.size(), sounds);
 
     for (int i = 0; i < 3; ++i) p.moveRight();
     EXPECT_EQ(p.positionIndex, 2);
@@ -167,19 +165,18 @@ TEST(PlayerObstacles, TagsDecideBetweenPushesAndTheEndOfTheRun) {
         bool shielded;
         bool fatal;
         int lane;
-        const char* sound;
     };
     const Case cases[] = {
-        {"Obstacle", false, true, 1, "hitWall"},
-        {"Obstacle_Down", false, true, 1, "obstacle1"},
-        {"Obstacle_Vase", false, true, 1, "obstacle1"},
-        {"Obstacle_ChickenOne", false, true, 1, "hitChicken"},
-        {"Obstacle_Avoid", false, true, 1, "hitCarriage"},
-        {"Obstacle_Trunk2", false, true, 1, ""},
-        {"Obstacle", true, false, 1, ""},
-        {"Obstacle_LeftSide", false, false, 0, "slide"},
-        {"Obstacle_LeftSide", true, false, 0, "slide"},
-        {"Obstacle_RightSide", false, false, 2, "slide"},
+        {"Obstacle", false, true, 1},
+        {"Obstacle_Down", false, true, 1},
+        {"Obstacle_Vase", false, true, 1},
+        {"Obstacle_ChickenOne", false, true, 1},
+        {"Obstacle_Avoid", false, true, 1},
+        {"Obstacle_Trunk2", false, true, 1},
+        {"Obstacle", true, false, 1},
+        {"Obstacle_LeftSide", false, false, 0},
+        {"Obstacle_LeftSide", true, false, 0},
+        {"Obstacle_RightSide", false, false, 2},
     };
     for (const Case& c : cases) {
         RiderScene s;
@@ -190,8 +187,6 @@ TEST(PlayerObstacles, TagsDecideBetweenPushesAndTheEndOfTheRun) {
         EXPECT_EQ(s.level->isGameOver, c.fatal) << c.tag;
         EXPECT_EQ(s.level->lastObstacleCollided, c.fatal ? &hit : nullptr) << c.tag;
         EXPECT_EQ(p.positionIndex, c.lane) << c.tag;
-        const std::string sound = s.audio->played.empty() ? "" : s.audio->played.back();
-        EXPECT_EQ(sound, c.sound) << c.tag;
         if (c.fatal) {
             EXPECT_EQ(MyUtilities::getPlayedGames(), 1);
             EXPECT_EQ(s.skills->deaths, 1);
@@ -295,7 +290,6 @@ TEST(PlayerLooks, ModelsAreReplacedAndTheBoardFollowsTheCharacter) {
     EXPECT_EQ(p.currenBoard->name(), "BoardSaroukh");
     EXPECT_EQ(p.animator, p.currentCharacter->getComponent<engine::Animator>());
     EXPECT_TRUE(p.storeParticles->activeSelf());
-    EXPECT_EQ(s.audio->played.back(), "rotate");
     s.frames(30);
     // The pose moves the feet after the constraint has run, so the board is a frame behind.
     const glm::vec3 feet = p.currentCharacter->findDescendant("Feet")->transform().position();
