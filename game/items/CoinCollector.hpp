@@ -1,6 +1,5 @@
-// The pick-up flash on the rider, played by Player::gotCoin for every coin collected.
-// Waiting for the coins and magnet: this stand-in only counts the flashes; the real one grows
-// and shrinks the flash with tweens.
+// The pick-up flash on the rider: a child of the rider that grows and shrinks once for every
+// coin, lantern or event collectable collected. Player.gotCoin calls init.
 #pragma once
 
 #include "engine/core/Component.hpp"
@@ -9,10 +8,16 @@ namespace game {
 
 class CoinCollector : public engine::Component {
 public:
-    float scale = 0.6f;
-    int flashes = 0;
+    static constexpr float flashSeconds = 0.45f;
 
-    void init() { ++flashes; }
+    // The uniform scale the flash grows to.
+    float scale = 0.6f;
+
+    // Plays the flash from zero, cutting off one still running.
+    void init();
+
+protected:
+    void awake() override;
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
-// A volume tagged "Quest_Obstacle" that credits one mission when the rider passes through it.
-// Waiting for the moving and animated obstacles: this stand-in only names the mission.
+// A mission marker: a trigger volume tagged "Quest_Obstacle", usually inside an obstacle
+// template, that credits missionID when the rider passes through it (Player.hitObstacle reads
+// it). Shown or hidden by the effect obstacles that own it.
 #pragma once
 
 #include "engine/core/Component.hpp"
@@ -9,7 +10,9 @@ namespace game {
 
 class QuestObstacle : public engine::Component {
 public:
-    MissionID missionID = MissionID::GoThroughOpenDoor;
+    MissionID missionID = MissionID::JumpOverFire;
+
+    explicit QuestObstacle(MissionID id = MissionID::JumpOverFire) : missionID(id) {}
 };
 
 }  // namespace game

@@ -14,6 +14,7 @@ namespace game {
 class SkillManager : public engine::Component {
 public:
     int amountOfFlyPresent = 0;
+    bool activeDoubleCoin = false;
     int runsStarted = 0;
     int runsEnded = 0;
     int deaths = 0;

@@ -80,6 +80,7 @@ ObjectPooler& buildPool(engine::Engine& e, const GameDataFile& data) {
     pool.itemsToPool.push_back({80, "Coin", true});
     pool.itemsToPool.push_back({2, "Fanous", true});
     pool.itemsToPool.push_back({2, "EventCollectable", true});
+    for (const std::string& note : ItemTemplates::noteTemplateNames()) pool.itemsToPool.push_back({2, note, true});
     object.setActive(true);
     return pool;
 }

@@ -33,7 +33,7 @@ RiderScene::RiderScene(bool started) {
     manager = &managers.addComponent<GameManager>();
     missions = &managers.addComponent<MissionManager>();
     skills = &managers.addComponent<SkillManager>();
-    audio = &managers.addComponent<AudioManager>();
+    audio = &scene.createObject("Audio").addComponent<AudioManager>();
     skins = &managers.addComponent<SkinManager>();
     manager->missionManager = missions;
     manager->skillManager = skills;
