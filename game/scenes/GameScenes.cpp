@@ -9,6 +9,7 @@
 #include "engine/render/Camera.hpp"
 #include "game/backend/NicknamePanel.hpp"
 #include "game/items/NotesManager.hpp"
+#include "game/missions/MissionDropdownPanel.hpp"
 #include "game/missions/MissionManager.hpp"
 #include "game/player/CameraFollow.hpp"
 #include "game/player/Player.hpp"
@@ -24,6 +25,7 @@
 #include "game/scenes/ItemTemplates.hpp"
 #include "game/scenes/ObstacleCatalogue.hpp"
 #include "game/scenes/ObstacleTemplates.hpp"
+#include "game/scenes/PowerupTemplates.hpp"
 #include "game/scenes/RiderTemplates.hpp"
 #include "game/scenes/ShapeKit.hpp"
 #include "game/shell/AnalyticsManager.hpp"
@@ -81,6 +83,7 @@ ObjectPooler& buildPool(engine::Engine& e, const GameDataFile& data) {
     pool.itemsToPool.push_back({2, "Fanous", true});
     pool.itemsToPool.push_back({2, "EventCollectable", true});
     for (const std::string& note : ItemTemplates::noteTemplateNames()) pool.itemsToPool.push_back({2, note, true});
+    for (const ObjectPoolItem& pickUp : PowerupTemplates::poolItems()) pool.itemsToPool.push_back(pickUp);
     object.setActive(true);
     return pool;
 }
@@ -122,6 +125,7 @@ void buildGameScene(engine::Engine& e, std::shared_ptr<GameDataFile> data) {
     ChunkTemplates::registerAll(templates);
     ObstacleTemplates::registerAll(templates);
     ItemTemplates::registerAll(templates);
+    PowerupTemplates::registerAll(templates);
     auto& scene = e.scene();
 
     RiderTemplates::registerAll(templates);
@@ -152,6 +156,8 @@ void buildGameScene(engine::Engine& e, std::shared_ptr<GameDataFile> data) {
     auto& notes = managers.addComponent<NotesManager>();
     auto& missions = managers.addComponent<MissionManager>();
     auto& skills = managers.addComponent<SkillManager>();
+    PowerupTemplates::buildCooldownPanel(e, skills);
+    auto& banner = managers.addComponent<MissionDropdownPanel>();
     auto& audio = managers.addComponent<AudioManager>();
     auto& analytics = managers.addComponent<AnalyticsManager>();
     auto& nickname = managers.addComponent<NicknamePanel>();
@@ -167,6 +173,7 @@ void buildGameScene(engine::Engine& e, std::shared_ptr<GameDataFile> data) {
     gm.missionManager = &missions;
     gm.skillManager = &skills;
     gm.skinManager = &skins;
+    gm.missionDropdownPanel = &banner;
     gm.audioManager = &audio;
     gm.levelManager = &scroller;
     gm.analyticsManager = &analytics;

@@ -18,12 +18,14 @@ public:
     bool homeShown = true;
     bool wheelButtonShown = false;
     bool pauseShown = false;
+    int coinsPanelShown = 0;
 
     void startGame() { homeShown = false; }
     void updateScoreColor(const glm::vec4& color) { scoreColor = color; }
     void showWheelButton() { wheelButtonShown = true; }
     void hideWheelButton() { wheelButtonShown = false; }
     void showPause() { pauseShown = true; }
+    void showCoinsPanel() { ++coinsPanelShown; }
 };
 
 }  // namespace game

@@ -74,12 +74,12 @@ TEST(ItemsRun, TenMinutesPlaceEveryDueItemAndTheDumpCountsThePickups) {
     engine.input().keyPress(engine::Key::Start);
     engine.step(1.0f / 60.0f);
     ASSERT_TRUE(LevelManager::Instance->isStarted);
-    // No one steers around the obstacles: the shield keeps the rider alive.
-    gm.player->activateShield();
 
     DueWatch fanous, events, noteDue;
     const int frames = 60 * 60 * 10;
     for (int frame = 0; frame < frames; ++frame) {
+        // No one steers: a shield kept up (past any shield pick-up's end) keeps the rider alive.
+        gm.player->isShielded = true;
         // A sweep across the lanes every four seconds.
         const float t = static_cast<float>(frame) / 60.0f;
         glm::vec3 at = rider.transform().position();

@@ -15,6 +15,7 @@
 #include "game/run/LevelManager.hpp"
 #include "game/scenes/ObstacleTemplates.hpp"
 #include "game/shell/AudioManager.hpp"
+#include "tests/game/missions/TodaysMissions.hpp"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,7 @@ TEST(PlayerCrouch, TheCrouchStateShrinksTheBodyAndItGrowsBack) {
 
 TEST(PlayerGround, RaisedSurfacesRampsAndPlainFloors) {
     RiderScene s;
+    game::testing::drawTodaysMissions(*s.missions, {MissionID::GoOverRamp});
     Player& p = *s.player;
     p.doGround("Ground_MoveUp", 1);
     EXPECT_TRUE(p.movingUp);

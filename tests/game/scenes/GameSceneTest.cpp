@@ -89,8 +89,6 @@ TEST_F(GameScene, ATenMinuteRunKeepsItsQueueAccountsForEveryObjectAndCyclesWorld
     engine.input().keyPress(engine::Key::Start);
     engine.step(1.0f / 60.0f);
     ASSERT_TRUE(level.isStarted);
-    // No one steers: the shield keeps the rider alive through every obstacle.
-    gm.player->activateShield();
 
     WorldSkin skin = gm.gameDatafile->currentSkin;
     int toggles = 0;
@@ -105,6 +103,8 @@ TEST_F(GameScene, ATenMinuteRunKeepsItsQueueAccountsForEveryObjectAndCyclesWorld
     std::unordered_set<engine::GameObject*> onTrack;
     const int frames = 60 * 60 * 10;
     for (int frame = 0; frame < frames; ++frame) {
+        // No one steers: a shield kept up (past any shield pick-up's end) keeps the rider alive.
+        gm.player->isShielded = true;
         engine.step(1.0f / 60.0f);
         ASSERT_FALSE(level.isGameOver);
         ASSERT_LE(level.piecesRecycled - recycled, 1u) << "frame " << frame;
