@@ -2,13 +2,11 @@
 // over the same objects and transforms (the ratio is printed), the heap allocations of a
 // ten-minute headless run in steady state, and the parsing of lane strings.
 #include "bench/support/CountingAllocator.hpp"
-#include "bench/support/ThrowAwayProfile.hpp"
+#include "bench/support/RunningGame.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
-#include "game/run/GameManager.hpp"
 #include "game/run/LaneToken.hpp"
 #include "game/run/LevelManager.hpp"
-#include "game/scenes/GameScenes.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -16,27 +14,8 @@
 
 namespace {
 
-constexpr float frameTime = 1.0f / 60.0f;
-
-// A throw-away profile and the Game scene, started and played until the last level runs at
-// its top speed.
-struct SteadyGame {
-    bench::ThrowAwayProfile profile;
-    engine::Engine engine;
-
-    SteadyGame() {
-        game::registerGameScenes(engine);
-        engine.random().setSeed(11);
-        engine.loadScene("Game");
-        engine.input().keyPress(engine::Key::Start);
-        engine.step(frameTime);
-        auto& level = *game::LevelManager::Instance;
-        auto& data = *game::GameManager::Instance->gameDatafile;
-        for (int i = 0; i < 60 * 600 && (data.index + 1 < static_cast<int>(data.levels.size()) ||
-                                         level.movementSpeed < level.maxSpeed);
-             ++i)
-            engine.step(frameTime);
-    }
+struct SteadyGame : bench::RunningGame {
+    SteadyGame() : bench::RunningGame(11) {}
 
     // Visits every object once and reads its world position: the least a frame must do.
     float bareWalk() {
@@ -52,7 +31,7 @@ void BM_LogicFrameBesideABareWalk(benchmark::State& state) {
     std::uint64_t frames = 0;
     const auto framesStarted = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        game.engine.step(frameTime);
+        game.step();
         ++frames;
     }
     const double frameMicros =
@@ -81,7 +60,7 @@ void BM_TenMinuteRunAllocations(benchmark::State& state) {
         state.ResumeTiming();
         const std::uint64_t before = bench::allocationCount();
         constexpr int frames = 60 * 600;
-        for (int i = 0; i < frames; ++i) game.engine.step(frameTime);
+        for (int i = 0; i < frames; ++i) game.step();
         const std::uint64_t made = bench::allocationCount() - before;
         state.counters["allocs_total"] = static_cast<double>(made);
         state.counters["allocs_per_frame"] = static_cast<double>(made) / frames;

@@ -2,7 +2,7 @@
 // the lane layout generator, and a pool request as the pool grows (a linear scan of every
 // copy). Heap allocations per operation are counted by the bench allocator.
 #include "bench/support/CountingAllocator.hpp"
-#include "bench/support/ThrowAwayProfile.hpp"
+#include "bench/support/RunningGame.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "game/run/GameManager.hpp"
@@ -15,31 +15,14 @@
 
 namespace {
 
-// The Game scene, started, played until the last level runs at its top speed.
-struct RunningGame {
-    bench::ThrowAwayProfile profile;
-    engine::Engine engine;
-    RunningGame() {
-        game::registerGameScenes(engine);
-        engine.random().setSeed(3);
-        engine.loadScene("Game");
-        engine.input().keyPress(engine::Key::Start);
-        engine.step(1.0f / 60.0f);
-        auto& level = *game::LevelManager::Instance;
-        auto& data = *game::GameManager::Instance->gameDatafile;
-        for (int i = 0; i < 60 * 600 && (data.index + 1 < static_cast<int>(data.levels.size()) || level.movementSpeed < level.maxSpeed); ++i)
-            engine.step(1.0f / 60.0f);
-    }
-};
-
 void BM_RunFrameAtTopSpeed(benchmark::State& state) {
-    RunningGame game;
+    bench::RunningGame game(3);
     auto& level = *game::LevelManager::Instance;
     const std::uint64_t before = bench::allocationCount();
     const std::uint64_t recycledBefore = level.piecesRecycled;
     std::uint64_t frames = 0;
     for (auto _ : state) {
-        game.engine.step(1.0f / 60.0f);
+        game.step();
         ++frames;
     }
     state.counters["speed"] = level.movementSpeed;
@@ -50,7 +33,7 @@ void BM_RunFrameAtTopSpeed(benchmark::State& state) {
 BENCHMARK(BM_RunFrameAtTopSpeed)->Unit(benchmark::kMicrosecond);
 
 void BM_GenerateObstaclesForOnePiece(benchmark::State& state) {
-    RunningGame game;
+    bench::RunningGame game(3);
     auto& level = *game::LevelManager::Instance;
     auto& generator = *game::GameManager::Instance->obstacleManager;
     engine::GameObject& piece = *level.groundPlanes.back();

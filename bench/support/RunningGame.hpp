@@ -1,0 +1,42 @@
+// The "Game" scene on a throw-away profile, started and played until the last level runs at
+// its top speed: the steady state the game's benchmarks measure. Nobody steers, so the rider
+// keeps a shield up and rides through every obstacle.
+#pragma once
+
+#include "bench/support/ThrowAwayProfile.hpp"
+#include "engine/core/Engine.hpp"
+#include "game/player/Player.hpp"
+#include "game/run/GameDataFile.hpp"
+#include "game/run/GameManager.hpp"
+#include "game/run/LevelManager.hpp"
+#include "game/scenes/GameScenes.hpp"
+
+#include <cstdint>
+
+namespace bench {
+
+struct RunningGame {
+    ThrowAwayProfile profile;
+    engine::Engine engine;
+
+    explicit RunningGame(std::uint64_t seed) {
+        game::registerGameScenes(engine);
+        engine.random().setSeed(seed);
+        engine.loadScene("Game");
+        engine.input().keyPress(engine::Key::Start);
+        step();
+        auto& level = *game::LevelManager::Instance;
+        auto& data = *game::GameManager::Instance->gameDatafile;
+        for (int i = 0; i < 60 * 600 && (data.index + 1 < static_cast<int>(data.levels.size()) ||
+                                         level.movementSpeed < level.maxSpeed);
+             ++i)
+            step();
+    }
+
+    void step() {
+        game::GameManager::Instance->player->isShielded = true;
+        engine.step(1.0f / 60.0f);
+    }
+};
+
+}  // namespace bench
