@@ -41,4 +41,18 @@ std::vector<std::string_view> LaneToken::split(std::string_view lane) {
     }
 }
 
+bool LaneRun::places(const LaneToken& token) {
+    const long long k = token.runKey;
+    const bool shortRun = key == 4 || key == 5 || key == 6;
+    const bool longRun = key == 26 || key == 27 || key == 28;
+    if ((shortRun || longRun) && key == k) {
+        ++count;
+        if ((key == 5 || key == 27) && count >= 5) end();
+        return false;
+    }
+    key = k;
+    count = 0;
+    return true;
+}
+
 }  // namespace game

@@ -29,4 +29,19 @@ struct LaneToken {
     static std::vector<std::string_view> split(std::string_view lane);
 };
 
+// The run state of one lane: which obstacle tokens place an object and which only extend the
+// run before them (keys 4 and 26: one object per run; 5 and 27: one per six tokens).
+struct LaneRun {
+    static constexpr long long none = -1;
+    long long key = none;
+    int count = 0;
+
+    // For an obstacle token: true when it places an object.
+    bool places(const LaneToken& token);
+    void end() {
+        key = none;
+        count = 0;
+    }
+};
+
 }  // namespace game

@@ -50,8 +50,15 @@ std::string LevelDataFile::validate() const {
                 for (std::string_view text : tokens) {
                     const LaneToken token = LaneToken::read(text);
                     if (token.kind != LaneToken::Kind::Invalid) continue;
-                    const std::string shown = token.isNumber ? std::to_string(token.number) : "\"" + std::string(text) + "\"";
-                    return lane + " Lane has an invalid obstacle: " + shown;
+                    std::string message = lane + " Lane has an invalid obstacle: ";
+                    if (token.isNumber) {
+                        message += std::to_string(token.number);
+                    } else {
+                        message += '"';
+                        message.append(text);
+                        message += '"';
+                    }
+                    return message;
                 }
             }
         }

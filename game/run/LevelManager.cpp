@@ -60,7 +60,8 @@ void LevelManager::awake() {
         nlohmann::json pieces = nlohmann::json::array();
         const ObstacleManager* generator = GameManager::Instance ? GameManager::Instance->obstacleManager : nullptr;
         for (engine::GameObject* piece : groundPlanes) {
-            nlohmann::json p{{"name", piece->name()}, {"tag", piece->tag()}, {"z", piece->transform().position().z}};
+            nlohmann::json p{{"template", piece->name()}, {"z", piece->transform().position().z}};
+            if (const auto w = pieceWorlds.find(piece); w != pieceWorlds.end()) p["world"] = worldName(w->second);
             if (const auto* chunk = piece->getComponent<Chunk>()) {
                 if (const auto* look = chunk->getSkinObject()) p["skin"] = look->name();
                 if (chunk->tunnel) p["tunnelLook"] = chunk->tunnel->shownLook();
@@ -198,6 +199,7 @@ void LevelManager::createGround(int nbr) {
         placePiece(*piece);
         if (auto* chunk = piece->getComponent<Chunk>()) chunk->setSkin(static_cast<int>(skin));
         if (gm && gm->obstacleManager) gm->obstacleManager->generateObstacles(*piece, currentWorldType);
+        pieceWorlds[piece] = currentWorldType;
         ++made;
     }
     nextWorldIn -= 1;
@@ -229,11 +231,15 @@ void LevelManager::update() {
     }
     engine::GameObject* nearest = groundPlanes.front();
     if (nearest->transform().position().z < -halfLength - distanceToRegenerateGround) {
+        // A switch tunnel came on top of the regular pieces; replacing it too would leave the
+        // queue one piece longer after every Day/Night switch.
+        const bool wasTunnel = nearest->getComponent<SwitchSkinChunk>() != nullptr;
         resetGroundInfo(*nearest);
         nearest->setActive(false);
         groundPlanes.erase(groundPlanes.begin());
+        pieceWorlds.erase(nearest);
         ++piecesRecycled;
-        createGround(1);
+        if (!wasTunnel) createGround(1);
     }
 }
 

@@ -106,6 +106,7 @@ private:
     const std::string& tagOfTemplate(const std::string& name);
 
     std::unordered_map<std::string, std::string> templateTags;
+    std::unordered_map<engine::GameObject*, World> pieceWorlds;
     std::int32_t bankedCoins = 0;
     std::uint64_t reportToken = 0;
 };

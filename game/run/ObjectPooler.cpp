@@ -9,9 +9,22 @@ namespace game {
 
 ObjectPooler* ObjectPooler::Instance = nullptr;
 
-void ObjectPooler::awake() { Instance = this; }
+void ObjectPooler::awake() {
+    Instance = this;
+    reportToken = engine().stateReport().add("pool", [this] {
+        std::size_t inUse = 0;
+        nlohmann::json byTag = nlohmann::json::object();
+        for (const engine::GameObject* copy : pooledObjects) {
+            inUse += copy->activeInHierarchy();
+            auto& count = byTag[copy->tag()];
+            count = count.is_null() ? 1 : count.get<int>() + 1;
+        }
+        return nlohmann::json{{"copies", pooledObjects.size()}, {"inUse", inUse}, {"copiesByTag", std::move(byTag)}};
+    });
+}
 
 void ObjectPooler::onDestroy() {
+    engine().stateReport().remove(reportToken);
     if (Instance == this) Instance = nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Component.hpp"
 #include "game/run/ObjectPoolItem.hpp"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +35,8 @@ protected:
 
 private:
     engine::GameObject* makeCopy(const ObjectPoolItem& item);
+
+    std::uint64_t reportToken = 0;
 };
 
 }  // namespace game

@@ -22,11 +22,20 @@ namespace {
 
 constexpr int firstCoinSlot = 21;
 constexpr int firstGroundSkippedSlots = 60;
-constexpr int noRun = -1;
-
-bool isRunKey(int key, int a, int b, int c) { return key == a || key == b || key == c; }
-
 }  // namespace
+
+std::array<int, 32> ObstacleManager::countObstacles(const Lanes& variant) {
+    std::array<int, 32> counts{};
+    for (std::size_t i = 0; i < std::min<std::size_t>(3, variant.lanes.size()); ++i) {
+        LaneRun run;
+        for (std::string_view text : LaneToken::split(variant.lanes[i])) {
+            const LaneToken token = LaneToken::read(text);
+            if (token.kind != LaneToken::Kind::Obstacle) run.end();
+            else if (run.places(token)) ++counts[static_cast<std::size_t>(token.number)];
+        }
+    }
+    return counts;
+}
 
 void ObstacleManager::setData() {
     GameManager* gm = GameManager::Instance;
@@ -54,8 +63,7 @@ void ObstacleManager::generateFromVariant(engine::GameObject& ground, const Lane
     LineState line;
     const std::size_t laneCount = std::min<std::size_t>(3, variant.lanes.size());
     for (std::size_t i = 0; i < laneCount; ++i) {
-        int runKey = noRun;
-        int runCount = 0;
+        LaneRun run;
         const std::string_view lane = variant.lanes[i];
         std::size_t start = 0;
         for (int p = 0; start <= lane.size(); ++p) {
@@ -66,29 +74,17 @@ void ObstacleManager::generateFromVariant(engine::GameObject& ground, const Lane
             if (first && p < firstGroundSkippedSlots) continue;
             const LaneToken token = LaneToken::read(text);
             if (token.kind == LaneToken::Kind::Empty) {
-                if (p >= firstCoinSlot && runKey == noRun) coinLineStep(ground, line, static_cast<int>(i), p);
-                runKey = noRun;
+                if (p >= firstCoinSlot && run.key == LaneRun::none) coinLineStep(ground, line, static_cast<int>(i), p);
+                run.end();
                 continue;
             }
             if (token.kind == LaneToken::Kind::Invalid) {
                 engine::Log::warning("lane token \"" + std::string(text) + "\" is not an obstacle; slot left empty");
-                runKey = noRun;
+                run.end();
                 continue;
             }
-            const int key = static_cast<int>(token.runKey);
-            if (isRunKey(runKey, 4, 5, 6) && runKey == key) {
-                ++runCount;
-                if (runKey == 5 && runCount >= 5) runKey = noRun, runCount = 0;
-                continue;
-            }
-            if (isRunKey(runKey, 26, 27, 28) && runKey == key) {
-                ++runCount;
-                if (runKey == 27 && runCount >= 5) runKey = noRun, runCount = 0;
-                continue;
-            }
-            placeObstacle(ground, static_cast<int>(token.number), token.moving, token.star, static_cast<int>(i), p);
-            runKey = key;
-            runCount = 0;
+            if (run.places(token))
+                placeObstacle(ground, static_cast<int>(token.number), token.moving, token.star, static_cast<int>(i), p);
         }
     }
     if (level) level->firstGround = false;

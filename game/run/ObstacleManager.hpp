@@ -7,6 +7,7 @@
 #include "engine/core/Component.hpp"
 #include "game/run/World.hpp"
 
+#include <array>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -46,6 +47,8 @@ public:
     void generateFromVariant(engine::GameObject& ground, const Lanes& variant);
     void generateCoin(engine::GameObject& ground, float x, float z, float rotation, float y, bool fromWagon, bool hasSkill,
                       bool FromMovingObstacle);
+    // How many objects of each obstacle number a variant places (the scene sizes its pool so).
+    static std::array<int, 32> countObstacles(const Lanes& variant);
     void setDoubleCoin();
     void endDoubleCoin();
 

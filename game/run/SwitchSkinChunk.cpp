@@ -1,6 +1,7 @@
 #include "game/run/SwitchSkinChunk.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/physics/TriggerVolume.hpp"
 #include "game/run/GameManager.hpp"
 
 namespace game {
@@ -10,6 +11,8 @@ void SwitchSkinChunk::changeBackground() {
     engine::Log::debug("-------------------------------------Switched Backgrounds");
 }
 
-void SwitchSkinChunk::onTriggerEnter(engine::TriggerVolume&) {}
+void SwitchSkinChunk::onTriggerEnter(engine::TriggerVolume& other) {
+    if (other.tag() == "Player") changeBackground();
+}
 
 }  // namespace game

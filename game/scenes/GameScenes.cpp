@@ -1,12 +1,202 @@
-// The scene builders. "Game" is still an empty scene; its builders grow with the game.
+// The scene builders. "Game" is the run: the pool, the scroller and the run controller wake in
+// that order (each object is built inactive, wired, then activated), around them the managers
+// the run calls, the rider, the sky, the camera and the start area.
 #include "game/scenes/GameScenes.hpp"
 
 #include "engine/core/Engine.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/physics/TriggerVolume.hpp"
+#include "engine/render/Camera.hpp"
+#include "game/backend/NicknamePanel.hpp"
+#include "game/items/NotesManager.hpp"
+#include "game/missions/MissionManager.hpp"
+#include "game/player/Player.hpp"
+#include "game/player/StartGameOnMouseDown.hpp"
+#include "game/powerups/SkillManager.hpp"
+#include "game/run/Background.hpp"
+#include "game/run/DestroyOnLevelStart.hpp"
+#include "game/run/GameDataLoader.hpp"
+#include "game/run/GameManager.hpp"
+#include "game/run/LevelManager.hpp"
+#include "game/run/ObjectPooler.hpp"
+#include "game/run/ObstacleManager.hpp"
+#include "game/scenes/ChunkTemplates.hpp"
+#include "game/scenes/ItemTemplates.hpp"
+#include "game/scenes/ObstacleCatalogue.hpp"
+#include "game/scenes/ObstacleTemplates.hpp"
+#include "game/scenes/ShapeKit.hpp"
+#include "game/shell/AnalyticsManager.hpp"
+#include "game/shell/AudioManager.hpp"
+#include "game/shell/GameOverCanvasManager.hpp"
+#include "game/shell/MenuMaanager.hpp"
+#include "game/store/WheelManager.hpp"
+
+#include <algorithm>
+#include <array>
 
 namespace game {
+namespace {
 
-void registerGameScenes(engine::Engine& engine) {
-    engine.registerScene("Game", [](engine::Engine&) {});
+using engine::GameObject;
+using engine::ShapeKind;
+using K = ShapeKit;
+
+// The game data is loaded once per program, like an asset: its run-time counters outlive a
+// scene (the run controller resets them at each start). A load fault plays an empty game.
+std::shared_ptr<GameDataFile> gameData() {
+    static std::shared_ptr<GameDataFile> data = [] {
+        std::string error;
+        auto loaded = GameDataLoader::loadGame(GameDataLoader::contentDirectory() / "game.json", error);
+        if (!loaded) {
+            engine::Log::error("game data: " + error);
+            loaded = std::make_shared<GameDataFile>();
+        }
+        return loaded;
+    }();
+    return data;
 }
+
+constexpr int piecesInQueue = 4;
+
+// Enough copies for the worst the content can ask for with every regular piece on the road,
+// so a run never has to grow the pool; growth stays allowed for data edited since.
+ObjectPooler& buildPool(engine::Engine& e, const GameDataFile& data) {
+    GameObject& object = e.scene().createObject("ObjectPooler", nullptr, false);
+    auto& pool = object.addComponent<ObjectPooler>();
+    for (const WorldChunk& world : ChunkTemplates::worldChunks())
+        for (const std::string& chunk : world.chunks) pool.itemsToPool.push_back({piecesInQueue, chunk, true});
+    pool.itemsToPool.push_back({1, ChunkTemplates::switchTunnelName(), true});
+    std::array<int, ObstacleCatalogue::count> most{};
+    for (const auto& level : data.levels)
+        for (const auto& definition : level->laneDefinitions)
+            for (const Lanes& variant : definition.variableLanes) {
+                const auto counts = ObstacleManager::countObstacles(variant);
+                for (std::size_t n = 0; n < most.size(); ++n) most[n] = std::max(most[n], counts[n]);
+            }
+    for (const ObstacleKind& kind : ObstacleCatalogue::kinds())
+        pool.itemsToPool.push_back({std::max(1, most[static_cast<std::size_t>(kind.number)] * piecesInQueue), std::string(kind.templateName), true});
+    pool.itemsToPool.push_back({80, "Coin", true});
+    pool.itemsToPool.push_back({2, "Fanous", true});
+    pool.itemsToPool.push_back({2, "EventCollectable", true});
+    object.setActive(true);
+    return pool;
+}
+
+Player& buildRider(engine::Engine& e) {
+    GameObject& rider = e.scene().createObject("Rider");
+    rider.setTag("Player");
+    Player& player = rider.addComponent<Player>();
+    auto& volume = rider.addComponent<engine::TriggerVolume>(glm::vec3(0, 0.9f, 0), glm::vec3(0.8f, 1.3f, 0.9f), true);
+    volume.moving = true;
+    const Palette& p = Palette::of(WorldSkin::Day);
+    K::box(rider, p.cloth, {0, 0.35f, 0}, {1.2f, 0.08f, 1.8f});
+    K::box(rider, p.gold, {0, 0.36f, 0}, {1.26f, 0.06f, 1.86f});
+    K::shape(rider, "Body", ShapeKind::Cylinder, p.wall, {0, 0.85f, 0.1f}, {0.5f, 0.9f, 0.45f});
+    K::shape(rider, "Head", ShapeKind::Sphere, p.sandDark, {0, 1.5f, 0.1f}, {0.38f, 0.38f, 0.38f});
+    K::shape(rider, "Cap", ShapeKind::Cylinder, p.cloth, {0, 1.72f, 0.1f}, {0.34f, 0.14f, 0.34f});
+    return player;
+}
+
+Background& buildSky(engine::Engine& e) {
+    GameObject& sky = e.scene().createObject("Sky");
+    Background& background = sky.addComponent<Background>();
+    const Palette& night = Palette::of(WorldSkin::Night);
+    auto flat = [](GameObject& o) { o.getComponent<engine::Shape>()->curved = false; };
+    flat(K::shape(sky, "NightSky", ShapeKind::Quad, {0.05f, 0.06f, 0.2f, 1}, {0, 40, 330}, {900, 260, 1}));
+    for (int i = 0; i < 24; ++i)
+        flat(K::shape(sky, "Star", ShapeKind::Sphere, night.lanternGlow,
+                      {static_cast<float>((i * 73) % 400) - 200.0f, 60.0f + static_cast<float>((i * 37) % 110), 328}, {1.4f, 1.4f, 1.4f}, {}, 1.0f));
+    GameObject& day = K::shape(sky, "DaySky", ShapeKind::Quad, {0.55f, 0.72f, 0.95f, 1}, {0, 40, 320}, {900, 260, 1});
+    flat(day);
+    background.daySkin = &day;
+    GameObject& moon = K::group(sky, "Moon", {90, 120, 325});
+    K::crescent(moon, night, {0, 0, 0}, 22.0f);
+    for (GameObject* part : moon.findChild("Crescent")->children()) flat(*part);
+    return background;
+}
+
+void buildStartArea(engine::Engine& e) {
+    GameObject& start = e.scene().createObject("StartArea");
+    start.addComponent<StartGameOnMouseDown>();
+    GameObject& gate = K::group(start, "StartGate", {0, 0, 6});
+    gate.addComponent<DestroyOnLevelStart>();
+    const Palette& p = Palette::of(WorldSkin::Day);
+    K::box(gate, p.sand, {0, -0.1f, -12.0f}, {6.2f, 0.2f, 26.0f});
+    for (float x : {-3.4f, 3.4f}) K::box(gate, p.wall, {x, 2.8f, 0}, {0.8f, 5.6f, 0.8f});
+    K::box(gate, p.trim, {0, 5.8f, 0}, {7.6f, 0.8f, 0.8f});
+    K::crescent(gate, p, {0, 7.2f, -0.2f}, 1.3f);
+    for (float x : {-2.0f, 0.0f, 2.0f}) K::lantern(gate, p, {x, 5.0f, -0.3f}, 0.8f);
+}
+
+void buildGame(engine::Engine& e) {
+    auto& templates = e.templates();
+    ChunkTemplates::registerAll(templates);
+    ObstacleTemplates::registerAll(templates);
+    ItemTemplates::registerAll(templates);
+    auto& scene = e.scene();
+
+    const auto data = gameData();
+    buildPool(e, *data);
+    Player& player = buildRider(e);
+    Background& sky = buildSky(e);
+
+    GameObject& canvas = scene.createObject("GameOverCanvas");
+    auto& gameOver = canvas.addComponent<GameOverCanvasManager>();
+
+    GameObject& scrollerObject = scene.createObject("LevelManager", nullptr, false);
+    auto& scroller = scrollerObject.addComponent<LevelManager>();
+    scroller.worldChunks = ChunkTemplates::worldChunks();
+    scroller.level = &scene.createObject("Level");
+    scroller.groundLength = ChunkTemplates::pieceLength;
+    scroller.numberOfGroundItemstoCreate = piecesInQueue;
+    scroller.movementSpeed = 8.0f;
+    scroller.initialMovementSpeed = 8.0f;
+    scroller.coinScoreBonus = 1;
+    scroller.player = &player;
+    scroller.gameOverCanvas = &gameOver;
+    scrollerObject.setActive(true);
+
+    GameObject& managers = scene.createObject("Managers");
+    auto& generator = managers.addComponent<ObstacleManager>();
+    for (const ObstacleKind& kind : ObstacleCatalogue::kinds()) generator.obstacleTemplates.push_back(std::string(kind.templateName));
+    auto& menu = managers.addComponent<MenuMaanager>();
+    auto& notes = managers.addComponent<NotesManager>();
+    auto& missions = managers.addComponent<MissionManager>();
+    auto& skills = managers.addComponent<SkillManager>();
+    auto& audio = managers.addComponent<AudioManager>();
+    auto& analytics = managers.addComponent<AnalyticsManager>();
+    auto& nickname = managers.addComponent<NicknamePanel>();
+    auto& wheel = managers.addComponent<WheelManager>();
+
+    GameObject& controller = scene.createObject("GameManager", nullptr, false);
+    auto& gm = controller.addComponent<GameManager>();
+    gm.gameDatafile = data;
+    gm.obstacleManager = &generator;
+    gm.menuManager = &menu;
+    gm.notesManager = &notes;
+    gm.missionManager = &missions;
+    gm.skillManager = &skills;
+    gm.audioManager = &audio;
+    gm.levelManager = &scroller;
+    gm.analyticsManager = &analytics;
+    gm.nicknamePanel = &nickname;
+    gm.wheelManager = &wheel;
+    gm.gameOverCanvas = &gameOver;
+    gm.player = &player;
+    gm.backgroundCanvas = &sky;
+    controller.setActive(true);
+
+    GameObject& camera = scene.createObject("MainCamera");
+    camera.transform().setLocalPosition({0.0f, 3.4f, -6.5f});
+    camera.transform().setLocalEulerAngles({12.0f, 0.0f, 0.0f});
+    camera.addComponent<engine::Camera>();
+
+    buildStartArea(e);
+}
+
+}  // namespace
+
+void registerGameScenes(engine::Engine& engine) { engine.registerScene("Game", buildGame); }
 
 }  // namespace game

@@ -1,0 +1,48 @@
+// Recently read top-N lists, so that a busy board is read from the database at most once per
+// time-to-live instead of once per request. GameStore fills it and drops entries that a
+// change in this process could have made wrong; changes made by other servers sharing the
+// database (or committed while a list was being read) show once the entry has aged out.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace server {
+
+struct BoardEntry;
+
+class BoardCache {
+public:
+    // A time-to-live of zero turns the cache off.
+    explicit BoardCache(std::chrono::milliseconds timeToLive) : ttl_(timeToLive) {}
+
+    using Key = std::tuple<std::string, std::int64_t, std::string, int>; // mode, period, country, limit
+
+    // Shared and immutable, so that a hit copies no rows while holding the lock.
+    using List = std::shared_ptr<const std::vector<BoardEntry>>;
+
+    List find(const Key& key);
+    void store(const Key& key, std::vector<BoardEntry> entries);
+    // A best score of `score` in `mode` may now belong on boards whose last entry is not above it.
+    void scoreRaised(const std::string& mode, std::int64_t score);
+    // Names or countries changed: any list may show stale rows.
+    void clear();
+
+private:
+    struct Slot {
+        List entries;
+        std::chrono::steady_clock::time_point loaded;
+    };
+
+    const std::chrono::milliseconds ttl_;
+    std::mutex mutex_;
+    std::map<Key, Slot> slots_;
+};
+
+} // namespace server

@@ -1,0 +1,19 @@
+// Picks the back end from the URL's scheme.
+#include "server/Database.hpp"
+
+#include "server/PostgresDatabase.hpp"
+#include "server/SqliteDatabase.hpp"
+
+namespace server {
+
+std::unique_ptr<Database> Database::open(const std::string& url, const DatabaseOptions& options) {
+    if (url.starts_with("sqlite:")) {
+        return std::make_unique<SqliteDatabase>(url.substr(7), options);
+    }
+    if (url.starts_with("postgresql://") || url.starts_with("postgres://")) {
+        return std::make_unique<PostgresDatabase>(url, options);
+    }
+    throw DbError("the database URL must start with sqlite: or postgresql://");
+}
+
+} // namespace server

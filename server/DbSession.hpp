@@ -1,0 +1,36 @@
+// One open transaction on the database, as GameStore and Migrations see it.
+// SQL uses $1, $2, ... placeholders on both back ends; values are always bound, never spliced.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace server {
+
+using DbValue = std::variant<std::nullptr_t, std::int64_t, std::string>;
+using DbRow = std::vector<std::optional<std::string>>;
+
+class DbError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A unique or primary-key constraint refused the write; callers may turn it into a conflict reply.
+class DbConflict : public DbError {
+public:
+    using DbError::DbError;
+};
+
+class DbSession {
+public:
+    virtual ~DbSession() = default;
+    virtual std::vector<DbRow> query(const std::string& sql, const std::vector<DbValue>& params = {}) = 0;
+    // Several statements without parameters: schema migrations only.
+    virtual void script(const std::string& sql) = 0;
+};
+
+} // namespace server

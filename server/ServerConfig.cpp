@@ -1,0 +1,201 @@
+// Parsing of the three setting sources and the salt file.
+#include "server/ServerConfig.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace server {
+
+namespace {
+
+using Setter = std::function<void(ServerConfig&, const std::string&)>;
+
+std::vector<std::string> splitList(const std::string& text) {
+    std::vector<std::string> items;
+    std::stringstream stream(text);
+    for (std::string item; std::getline(stream, item, ',');) {
+        if (!item.empty()) {
+            items.push_back(item);
+        }
+    }
+    return items;
+}
+
+// One table of settings shared by the environment and the flags, so both always know the same names.
+const std::map<std::string, Setter>& setters() {
+    static const std::map<std::string, Setter> table = {
+        {"listen", [](ServerConfig& c, const std::string& v) { c.listen = v; }},
+        {"port", [](ServerConfig& c, const std::string& v) { c.port = std::stoi(v); }},
+        {"database", [](ServerConfig& c, const std::string& v) { c.databaseUrl = v; }},
+        {"signing-salt-file", [](ServerConfig& c, const std::string& v) { c.signingSaltFile = v; }},
+        {"time-skew", [](ServerConfig& c, const std::string& v) { c.timeSkewSeconds = std::stoll(v); }},
+        {"threads", [](ServerConfig& c, const std::string& v) { c.threads = std::stoi(v); }},
+        {"db-connections", [](ServerConfig& c, const std::string& v) { c.dbConnections = std::stoi(v); }},
+        {"sqlite-synchronous", [](ServerConfig& c, const std::string& v) { c.sqliteSynchronous = v; }},
+        {"board-cache-ms", [](ServerConfig& c, const std::string& v) { c.boardCacheMs = std::stoi(v); }},
+        {"rate-limit", [](ServerConfig& c, const std::string& v) { c.rateLimitPerSecond = std::stod(v); }},
+        {"rate-burst", [](ServerConfig& c, const std::string& v) { c.rateLimitBurst = std::stod(v); }},
+        {"accounts-per-minute", [](ServerConfig& c, const std::string& v) { c.accountsPerMinute = std::stod(v); }},
+        {"trusted-proxies", [](ServerConfig& c, const std::string& v) { c.trustedProxies = splitList(v); }},
+        {"geoip-country-v4", [](ServerConfig& c, const std::string& v) { c.geoipCountryV4 = v; }},
+        {"geoip-country-v6", [](ServerConfig& c, const std::string& v) { c.geoipCountryV6 = v; }},
+        {"geoip-city", [](ServerConfig& c, const std::string& v) { c.geoipCity = v; }},
+        {"tls-certificate", [](ServerConfig& c, const std::string& v) { c.tlsCertificate = v; }},
+        {"tls-key", [](ServerConfig& c, const std::string& v) { c.tlsKey = v; }},
+    };
+    return table;
+}
+
+std::string envName(const std::string& setting) {
+    std::string name = "LANTERN_";
+    for (const char c : setting) {
+        name.push_back(c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    }
+    return name;
+}
+
+std::string homeBased(const char* xdgVariable, const char* fallback) {
+    if (const char* xdg = std::getenv(xdgVariable); xdg && *xdg) {
+        return xdg;
+    }
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/" + fallback;
+}
+
+std::string valueText(const nlohmann::json& value) {
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+} // namespace
+
+std::string ServerConfig::dataDirectory() { return homeBased("XDG_DATA_HOME", ".local/share") + "/lantern-run"; }
+
+std::string ServerConfig::configDirectory() { return homeBased("XDG_CONFIG_HOME", ".config") + "/lantern-run"; }
+
+void ServerConfig::loadFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        throw std::runtime_error("cannot read the config file " + path);
+    }
+    const nlohmann::json json = nlohmann::json::parse(in, nullptr, true, true);
+    if (!json.is_object()) {
+        throw std::runtime_error("the config file must hold a JSON object");
+    }
+    for (const auto& [key, value] : json.items()) {
+        if (key == "signing-salt") {
+            signingSalt = value.get<std::string>();
+        } else if (key == "config") {
+            for (const auto& [entry, text] : value.items()) {
+                entries[entry] = valueText(text);
+            }
+        } else if (key == "trusted-proxies" && value.is_array()) {
+            trustedProxies = value.get<std::vector<std::string>>();
+        } else if (const auto setter = setters().find(key); setter != setters().end()) {
+            setter->second(*this, valueText(value));
+        } else {
+            throw std::runtime_error("unknown setting in the config file: " + key);
+        }
+    }
+}
+
+void ServerConfig::loadEnvironment() {
+    for (const auto& [name, setter] : setters()) {
+        if (const char* value = std::getenv(envName(name).c_str())) {
+            setter(*this, value);
+        }
+    }
+    if (const char* salt = std::getenv("LANTERN_SIGNING_SALT"); salt && *salt) {
+        signingSalt = salt;
+    }
+}
+
+void ServerConfig::loadFlags(const std::vector<std::string>& flags) {
+    for (std::size_t i = 0; i < flags.size(); ++i) {
+        const std::string& flag = flags[i];
+        if (!flag.starts_with("--")) {
+            throw std::runtime_error("unexpected argument: " + flag);
+        }
+        std::string name = flag.substr(2);
+        std::string value;
+        if (const auto equals = name.find('='); equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name.resize(equals);
+        } else if (i + 1 < flags.size()) {
+            value = flags[++i];
+        } else {
+            throw std::runtime_error("the flag --" + name + " needs a value");
+        }
+        if (name == "config") {
+            continue; // read before the environment by main
+        }
+        const auto setter = setters().find(name);
+        if (setter == setters().end()) {
+            throw std::runtime_error("unknown flag --" + name);
+        }
+        setter->second(*this, value);
+    }
+}
+
+void ServerConfig::finish() {
+    if (databaseUrl.empty()) {
+        databaseUrl = "sqlite:" + dataDirectory() + "/server.db";
+    }
+    if (threads <= 0) {
+        const unsigned cores = std::thread::hardware_concurrency();
+        threads = cores < 8 ? 8 : static_cast<int>(cores);
+    }
+    if (dbConnections <= 0) {
+        dbConnections = threads;
+    }
+    if (signingSalt.empty()) {
+        const std::string file = signingSaltFile.empty() ? configDirectory() + "/signing-salt" : signingSaltFile;
+        std::ifstream in(file);
+        if (!in) {
+            throw std::runtime_error("no signing salt: set LANTERN_SIGNING_SALT, \"signing-salt\" in the config file, "
+                                     "or create " + file + " (scripts/dev-salt does for development)");
+        }
+        std::getline(in, signingSalt);
+    }
+}
+
+void ServerConfig::validate() const {
+    if (signingSalt.size() != 23) {
+        throw std::runtime_error("the signing salt must be 23 characters long");
+    }
+    for (const char c : signingSalt) {
+        if (c < 0x21 || c > 0x7e) {
+            throw std::runtime_error("the signing salt must be printable ASCII");
+        }
+    }
+    if (port < 0 || port > 65535) {
+        throw std::runtime_error("the port must be between 0 and 65535");
+    }
+    if (timeSkewSeconds < 1) {
+        throw std::runtime_error("the allowed time skew must be at least one second");
+    }
+    if (tlsCertificate.empty() != tlsKey.empty()) {
+        throw std::runtime_error("TLS needs both a certificate and a key");
+    }
+    if (sqliteSynchronous != "full" && sqliteSynchronous != "normal") {
+        throw std::runtime_error("sqlite-synchronous must be full or normal");
+    }
+}
+
+std::string ServerConfig::usage() {
+    std::string text = "usage: game-server [serve|migrate] [--config FILE] [--name value ...]\n"
+                       "       game-server seed --players N [--tokens COUNT FILE] [--mode M] [--name value ...]\n"
+                       "settings (flag --name, environment LANTERN_NAME, config file member \"name\"):\n";
+    for (const auto& [name, setter] : setters()) {
+        text += "  " + name + "\n";
+    }
+    text += "the salt itself: LANTERN_SIGNING_SALT or the config member \"signing-salt\"\n";
+    return text;
+}
+
+} // namespace server

@@ -1,0 +1,54 @@
+// The server's settings, read from defaults, then a JSON config file, then LANTERN_* environment
+// variables, then command-line flags (each later source wins). Used by main and GameServer.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace server {
+
+struct ServerConfig {
+    std::string listen = "127.0.0.1";
+    int port = 8080;
+    std::string databaseUrl; // default: sqlite: under the XDG data directory
+    std::string signingSalt; // never logged
+    std::string signingSaltFile; // default: the development salt file of scripts/dev-salt
+    std::int64_t timeSkewSeconds = 300;
+    int threads = 0; // 0: one per core, at least 8
+    int dbConnections = 0; // 0: as many as threads
+    std::string sqliteSynchronous = "full";
+    int boardCacheMs = 1000; // how stale a top-N list may be; 0 reads every list from the database
+
+    double rateLimitPerSecond = 20; // per client address; 0 turns the limit off
+    double rateLimitBurst = 40;
+    double accountsPerMinute = 10; // new anonymous accounts per client address
+
+    std::vector<std::string> trustedProxies; // addresses whose X-Forwarded-For is believed
+    std::string geoipCountryV4 = "/usr/share/GeoIP/GeoIP.dat";
+    std::string geoipCountryV6 = "/usr/share/GeoIP/GeoIPv6.dat";
+    std::string geoipCity; // optional legacy city database; without it cities stay empty
+
+    std::string tlsCertificate;
+    std::string tlsKey;
+
+    // Served by the configuration endpoints: allowed versions and store links per platform.
+    std::map<std::string, std::string> entries;
+
+    // Applies a JSON config file's members over the current values.
+    void loadFile(const std::string& path);
+    void loadEnvironment();
+    // Flags of the form --name=value or --name value; throws on an unknown flag.
+    void loadFlags(const std::vector<std::string>& flags);
+    // Fills the defaults that depend on the environment and reads the salt file.
+    void finish();
+    // Throws with a readable reason when a setting is unusable.
+    void validate() const;
+
+    static std::string dataDirectory();
+    static std::string configDirectory();
+    static std::string usage();
+};
+
+} // namespace server

@@ -1,0 +1,158 @@
+// game-server: serves the game API (default), applies the schema migrations (migrate), or
+// fills a database for the load benchmark (seed). SIGTERM and SIGINT stop it gracefully.
+#include "server/BenchSeeder.hpp"
+#include "server/GameServer.hpp"
+#include "server/Migrations.hpp"
+#include "server/SystemClock.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <stdexcept>
+#include <pthread.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using server::ServerConfig;
+
+ServerConfig loadConfig(const std::vector<std::string>& flags) {
+    ServerConfig config;
+    std::string file;
+    if (const char* env = std::getenv("LANTERN_CONFIG"); env && *env) {
+        file = env;
+    }
+    for (std::size_t i = 0; i < flags.size(); ++i) {
+        if (flags[i] == "--config" && i + 1 < flags.size()) {
+            file = flags[i + 1];
+        } else if (flags[i].starts_with("--config=")) {
+            file = flags[i].substr(9);
+        }
+    }
+    if (!file.empty()) {
+        config.loadFile(file);
+    }
+    config.loadEnvironment();
+    config.loadFlags(flags);
+    return config;
+}
+
+int serve(ServerConfig config) {
+    // Signals are taken by one waiting thread, so every other thread runs undisturbed and the
+    // stop happens outside a signal handler.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    config.finish();
+    const server::SystemClock clock;
+    server::GameServer gameServer(config, clock);
+    const int port = gameServer.bind();
+    gameServer.log().note("listening on " + config.listen + ":" + std::to_string(port) +
+                          (config.tlsCertificate.empty() ? " (plain HTTP)" : " (TLS)"));
+    std::thread waiter([&] {
+        int received = 0;
+        sigwait(&signals, &received);
+        gameServer.log().note("stopping: finishing requests in flight");
+        gameServer.stop();
+    });
+    gameServer.serve();
+    // serve() also returns on its own when listening fails; wake the waiter in that case.
+    pthread_kill(waiter.native_handle(), SIGTERM);
+    waiter.join();
+    gameServer.log().note("stopped");
+    return 0;
+}
+
+int migrate(ServerConfig config) {
+    config.finish();
+    const auto database = server::Database::open(config.databaseUrl, {1, config.sqliteSynchronous});
+    const int version = server::Migrations::apply(*database);
+    std::printf("database schema at version %d\n", version);
+    return 0;
+}
+
+int seed(ServerConfig config, std::int64_t players, const std::string& mode, std::int64_t tokens,
+         const std::string& tokenFile) {
+    config.finish();
+    const auto database = server::Database::open(config.databaseUrl, {1, config.sqliteSynchronous});
+    server::Migrations::apply(*database);
+    const server::SystemClock clock;
+    server::BenchSeeder::seed(*database, players, mode, server::Clock::weekStart(clock.now()), clock.now());
+    std::printf("seeded %lld players\n", static_cast<long long>(players));
+    if (tokens > 0 && !tokenFile.empty()) {
+        // Bearer tokens are secrets: the file is readable by its owner only.
+        const int fd = ::open(tokenFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0) {
+            throw std::runtime_error("cannot write " + tokenFile);
+        }
+        std::string text;
+        for (const std::string& token : server::BenchSeeder::issueTokens(*database, tokens, clock.now())) {
+            text += token + "\n";
+        }
+        const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::close(fd);
+        if (!written) {
+            throw std::runtime_error("cannot write " + tokenFile);
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string command = "serve";
+    if (!args.empty() && !args.front().starts_with("--")) {
+        command = args.front();
+        args.erase(args.begin());
+    }
+    try {
+        if (command == "help" || (!args.empty() && args.front() == "--help")) {
+            std::fputs(ServerConfig::usage().c_str(), stdout);
+            return 0;
+        }
+        if (command == "seed") {
+            std::int64_t players = 100000;
+            std::int64_t tokens = 0;
+            std::string tokenFile;
+            std::string mode = "single_player";
+            std::vector<std::string> rest;
+            for (std::size_t i = 0; i < args.size(); ++i) {
+                if (args[i] == "--players" && i + 1 < args.size()) {
+                    players = std::stoll(args[++i]);
+                } else if (args[i] == "--tokens" && i + 2 < args.size()) {
+                    tokens = std::stoll(args[++i]);
+                    tokenFile = args[++i];
+                } else if (args[i] == "--mode" && i + 1 < args.size()) {
+                    mode = args[++i];
+                } else {
+                    rest.push_back(args[i]);
+                }
+            }
+            return seed(loadConfig(rest), players, mode, tokens, tokenFile);
+        }
+        const ServerConfig config = loadConfig(args);
+        if (command == "migrate") {
+            return migrate(config);
+        }
+        if (command == "serve") {
+            return serve(config);
+        }
+        std::fprintf(stderr, "unknown command %s\n%s", command.c_str(), ServerConfig::usage().c_str());
+        return 2;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "game-server: %s\n", error.what());
+        return 1;
+    }
+}

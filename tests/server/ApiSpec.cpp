@@ -1,0 +1,447 @@
+// The game API over real HTTP on both back ends: accounts and tokens, signatures, parameter
+// checks, boards, progress, configuration, the endpoints not offered, rate limits, client
+// addresses behind a proxy, and what reaches the request log.
+#include "ServerTestSupport.hpp"
+#include "server/Crypto.hpp"
+#include "server/GameServer.hpp"
+#include "server/ManualClock.hpp"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <thread>
+
+using namespace server;
+using server::testing::Backend;
+using json = nlohmann::json;
+
+namespace {
+
+constexpr std::int64_t wednesday = 1798027200; // 2026-12-23 12:00:00 UTC
+const std::string salt = "Test-salt_0123456789abc";
+
+struct Reply {
+    int status = 0;
+    json body;
+};
+
+class ApiSpec : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        const auto url = server::testing::freshDatabaseUrl(GetParam(), dir);
+        if (!url) {
+            GTEST_SKIP() << server::testing::PostgresHarness::skipReason();
+        }
+        config.listen = "127.0.0.1";
+        config.port = 0;
+        config.databaseUrl = *url;
+        config.signingSalt = salt;
+        config.threads = 8;
+        config.dbConnections = 4;
+        config.sqliteSynchronous = "normal";
+        config.rateLimitPerSecond = 0;
+        config.accountsPerMinute = 0;
+        config.entries = {{"android_version", "1.0.4,1.0.5"}, {"android_url", "https://store.invalid/a"}, {"b", "2"}};
+    }
+
+    void TearDown() override { stop(); }
+
+    void start() {
+        server = std::make_unique<GameServer>(config, clock, [this](const std::string& line) {
+            const std::lock_guard lock(logMutex);
+            logLines.push_back(line);
+        });
+        port = server->bind();
+        serving = std::thread([this] { server->serve(); });
+        client = std::make_unique<httplib::Client>("127.0.0.1", port);
+    }
+
+    void stop() {
+        if (server) {
+            server->stop();
+            serving.join();
+            server.reset();
+        }
+    }
+
+    Reply post(const std::string& path, const httplib::Params& params, const std::string& token = "",
+               const httplib::Headers& extra = {}) {
+        httplib::Headers headers = extra;
+        if (!token.empty()) {
+            headers.emplace("Authorization", "Bearer " + token);
+        }
+        return read(client->Post(path.c_str(), headers, params));
+    }
+
+    Reply get(const std::string& pathAndQuery, const std::string& token) {
+        return read(client->Get(pathAndQuery.c_str(), {{"Authorization", "Bearer " + token}}));
+    }
+
+    static Reply read(const httplib::Result& result) {
+        if (!result) {
+            ADD_FAILURE() << "no reply";
+            return {};
+        }
+        return {result->status, json::parse(result->body, nullptr, false)};
+    }
+
+    std::string anonymous(const httplib::Headers& extra = {}) {
+        const Reply reply = post("/api/v1/anonymous", {}, "", extra);
+        EXPECT_EQ(reply.status, 200);
+        return reply.body["data"]["token"].get<std::string>();
+    }
+
+    // Signed the way the game signs: salt, then the values in name order (mode, time, value).
+    httplib::Params signedScore(const std::string& mode, const std::string& value, std::int64_t time) const {
+        const std::string stamp = std::to_string(time);
+        return {{"mode", mode}, {"value", value}, {"time", stamp}, {"hash", Crypto::md5Hex(salt + mode + stamp + value)}};
+    }
+
+    Reply submit(const std::string& token, const std::string& mode, std::int64_t value) {
+        return post("/api/v1/user/score", signedScore(mode, std::to_string(value), clock.now()), token);
+    }
+
+    Reply board(const std::string& token, const std::string& type, const std::string& location,
+                const std::string& mode = "single_player") {
+        return post("/api/v1/score/getTopByMode", {{"mode", mode}, {"type", type}, {"location", location}, {"limit", "25"}},
+                    token);
+    }
+
+    server::testing::TempDir dir;
+    ManualClock clock{wednesday};
+    ServerConfig config;
+    std::unique_ptr<GameServer> server;
+    std::thread serving;
+    std::unique_ptr<httplib::Client> client;
+    int port = 0;
+    std::mutex logMutex;
+    std::vector<std::string> logLines;
+};
+
+TEST_P(ApiSpec, AnonymousAccountsGetDistinctTokensThatAreStoredOnlyAsHashes) {
+    start();
+    const std::string first = anonymous();
+    const std::string second = anonymous();
+    EXPECT_TRUE(Crypto::isLowerHex(first, 64));
+    EXPECT_NE(first, second);
+    const Reply profile = post("/api/v1/user/profile", {}, first);
+    ASSERT_EQ(profile.status, 200);
+    EXPECT_EQ(profile.body["result"], "success");
+    EXPECT_EQ(profile.body["data"]["name"], "Player");
+    EXPECT_TRUE(profile.body["data"]["currencies"].is_array());
+
+    std::vector<std::string> stored;
+    Database::open(config.databaseUrl, {1, "normal"})->transact(Database::Access::Read, [&](DbSession& s) {
+        for (const auto& row : s.query("SELECT hash FROM tokens")) {
+            stored.push_back(row[0].value_or(""));
+        }
+    });
+    EXPECT_EQ(stored.size(), 2u);
+    EXPECT_NE(std::find(stored.begin(), stored.end(), Crypto::sha256Hex(first)), stored.end());
+    EXPECT_EQ(std::find(stored.begin(), stored.end(), first), stored.end());
+}
+
+TEST_P(ApiSpec, RefusesMissingMalformedAndUnknownTokens) {
+    start();
+    const std::string good = anonymous();
+    const std::vector<std::pair<std::string, httplib::Headers>> cases = {
+        {"missing", {}},
+        {"not bearer", {{"Authorization", "Basic " + good}}},
+        {"short", {{"Authorization", "Bearer " + good.substr(1)}}},
+        {"not hex", {{"Authorization", "Bearer " + std::string(64, 'z')}}},
+        {"upper case", {{"Authorization", "Bearer " + std::string(64, 'A')}}},
+        {"unknown", {{"Authorization", "Bearer " + Crypto::newToken()}}},
+        {"sql", {{"Authorization", "Bearer ' OR '1'='1"}}},
+    };
+    for (const auto& [label, headers] : cases) {
+        const Reply reply = read(client->Post("/api/v1/user/profile", headers, httplib::Params{}));
+        EXPECT_EQ(reply.status, 401) << label;
+        EXPECT_TRUE(reply.body["message"].is_string()) << label;
+    }
+}
+
+TEST_P(ApiSpec, SignedScoreNeedsTheRightHashAndAFreshTimeStamp) {
+    config.timeSkewSeconds = 300;
+    start();
+    const std::string token = anonymous();
+    const std::int64_t now = clock.now();
+    struct Case {
+        std::string label;
+        httplib::Params params;
+        int status;
+    };
+    auto without = [](httplib::Params params, const std::string& name) {
+        params.erase(name);
+        return params;
+    };
+    auto withHash = [](httplib::Params params, const std::string& hash) {
+        params.erase("hash");
+        params.emplace("hash", hash);
+        return params;
+    };
+    const httplib::Params good = signedScore("single_player", "120", now);
+    const std::string goodHash = good.find("hash")->second;
+    std::string upper = goodHash;
+    std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+    const std::vector<Case> cases = {
+        {"correct", good, 200},
+        {"at the edge of the skew", signedScore("single_player", "121", now - 300), 200},
+        {"future edge", signedScore("single_player", "122", now + 300), 200},
+        {"too old", signedScore("single_player", "123", now - 301), 401},
+        {"too new", signedScore("single_player", "124", now + 301), 401},
+        {"value changed after signing", withHash(signedScore("single_player", "125", now), goodHash), 401},
+        {"upper-case hash", withHash(good, upper), 401},
+        {"names in the digest", withHash(good, Crypto::md5Hex(salt + "modesingle_playertime" + std::to_string(now) + "value120")), 401},
+        {"no hash", without(good, "hash"), 401},
+        {"no time", without(good, "time"), 401},
+        {"time not a number", {{"mode", "single_player"}, {"value", "1"}, {"time", "soon"}, {"hash", goodHash}}, 400},
+    };
+    for (const Case& c : cases) {
+        const Reply reply = post("/api/v1/user/score", c.params, token);
+        EXPECT_EQ(reply.status, c.status) << c.label;
+        if (c.status != 200) {
+            EXPECT_TRUE(reply.body["message"].is_string()) << c.label;
+        }
+    }
+    const Reply top = board(token, "total", "world");
+    EXPECT_EQ(top.body["data"]["users"][0]["score"], "122");
+}
+
+TEST_P(ApiSpec, EveryParameterHasALimitAndAClearError) {
+    start();
+    const std::string token = anonymous();
+    const std::int64_t now = clock.now();
+    struct Case {
+        std::string label;
+        std::string path;
+        httplib::Params params;
+        std::string mentions;
+    };
+    const std::vector<Case> cases = {
+        {"long name", "/api/v1/user/name", {{"name", std::string(97, 'n')}}, "name"},
+        {"empty name", "/api/v1/user/name", {{"name", ""}}, "name"},
+        {"control character", "/api/v1/user/name", {{"name", "a\nb"}}, "name"},
+        {"broken UTF-8", "/api/v1/user/name", {{"name", "\xc3("}}, "name"},
+        {"twice", "/api/v1/user/name", {{"name", "a"}, {"name", "b"}}, "name"},
+        {"long unknown parameter", "/api/v1/user/profile", {{"whatever", std::string(257, 'x')}}, "whatever"},
+        {"negative score", "/api/v1/user/score", signedScore("single_player", "-1", now), "value"},
+        {"score not a number", "/api/v1/user/score", signedScore("single_player", "12a", now), "value"},
+        {"score above 32 bits", "/api/v1/user/score", signedScore("single_player", "2147483648", now), "value"},
+        {"mode with blanks", "/api/v1/user/score", signedScore("single player", "5", now), "mode"},
+        {"type", "/api/v1/score/getTopByMode", {{"mode", "m"}, {"type", "daily"}, {"location", "world"}}, "type"},
+        {"location", "/api/v1/score/getTopByMode", {{"mode", "m"}, {"type", "total"}, {"location", "moon"}}, "location"},
+        {"limit zero", "/api/v1/score/getTopByMode", {{"mode", "m"}, {"type", "total"}, {"location", "world"}, {"limit", "0"}}, "limit"},
+        {"limit too big", "/api/v1/score/getTopByMode", {{"mode", "m"}, {"type", "total"}, {"location", "world"}, {"limit", "101"}}, "limit"},
+        {"no push id", "/api/v1/user/onesignal", {}, "onesignalid"},
+    };
+    for (const Case& c : cases) {
+        const Reply reply = post(c.path, c.params, token);
+        EXPECT_EQ(reply.status, 400) << c.label;
+        EXPECT_NE(reply.body.value("message", "").find(c.mentions), std::string::npos) << c.label << ": " << reply.body.dump();
+    }
+    const std::string arabic = "فانوس رمضان";
+    EXPECT_EQ(post("/api/v1/user/name", {{"name", arabic}}, token).body["data"]["name"], arabic);
+}
+
+TEST_P(ApiSpec, BoardsMarkThePlayerAndGiveTheRank) {
+    start();
+    const std::string a = anonymous();
+    const std::string b = anonymous();
+    const std::string c = anonymous();
+    post("/api/v1/user/name", {{"name", "Amal"}}, a);
+    post("/api/v1/user/name", {{"name", "Badr"}}, b);
+    ASSERT_EQ(submit(a, "single_player", 300).status, 200);
+    ASSERT_EQ(submit(b, "single_player", 200).status, 200);
+    ASSERT_EQ(submit(c, "ramadan", 9).status, 200);
+
+    const Reply reply = board(b, "weekly", "world");
+    ASSERT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body["result"], "success");
+    const json& users = reply.body["data"]["users"];
+    ASSERT_EQ(users.size(), 2u);
+    EXPECT_EQ(users[0]["name"], "Amal");
+    EXPECT_EQ(users[0]["score"], "300");
+    EXPECT_EQ(users[0]["isCurrentUser"], false);
+    EXPECT_EQ(users[1]["isCurrentUser"], true);
+    for (const char* member : {"continent", "country", "city"}) {
+        EXPECT_TRUE(users[0][member].is_string()) << member;
+    }
+    EXPECT_EQ(reply.body["data"]["rank"], 2);
+    EXPECT_EQ(board(c, "total", "world").body["data"]["rank"], 0);
+    EXPECT_EQ(board(c, "total", "world", "ramadan").body["data"]["users"].size(), 1u);
+    // Loopback has no country, so there is no country board to show.
+    const Reply country = board(a, "total", "country");
+    EXPECT_TRUE(country.body["data"]["users"].empty());
+}
+
+TEST_P(ApiSpec, WeeklyBoardStartsEmptyOnMonday) {
+    start();
+    const std::string token = anonymous();
+    ASSERT_EQ(submit(token, "single_player", 50).status, 200);
+    clock.set(Clock::weekStart(wednesday) + 7 * 86400);
+    EXPECT_TRUE(board(token, "weekly", "world").body["data"]["users"].empty());
+    EXPECT_EQ(board(token, "total", "world").body["data"]["users"][0]["score"], "50");
+}
+
+TEST_P(ApiSpec, ProgressIsSignedOnUploadAndReturnedAsSent) {
+    start();
+    const std::string token = anonymous();
+    EXPECT_EQ(get("/api/v1/user/progress?time=1", token).body["progress"], "");
+    const std::string progress = R"({"coins":120,"specialCurrency":3,"purchasedBoards":["Red"],"purchasedCharacters":[]})";
+    const std::string stamp = std::to_string(clock.now());
+    const httplib::Params upload = {{"progress", progress}, {"time", stamp},
+                                    {"hash", Crypto::md5Hex(salt + progress + stamp)}};
+    const Reply saved = post("/api/v1/user/progress", upload, token);
+    ASSERT_EQ(saved.status, 200);
+    EXPECT_EQ(saved.body["progress"], progress);
+    EXPECT_EQ(get("/api/v1/user/progress?time=" + stamp, token).body["progress"], progress);
+
+    EXPECT_EQ(post("/api/v1/user/progress", {{"progress", "{}"}, {"time", stamp}}, token).status, 401);
+    const std::string notObject = "[1,2]";
+    EXPECT_EQ(post("/api/v1/user/progress",
+                   {{"progress", notObject}, {"time", stamp}, {"hash", Crypto::md5Hex(salt + notObject + stamp)}}, token)
+                  .status,
+              400);
+    EXPECT_EQ(get("/api/v1/user/progress?time=" + stamp, token).body["progress"], progress);
+}
+
+TEST_P(ApiSpec, PlatformAccountsAreRetrievedAndAssociated) {
+    start();
+    const httplib::Params platformUser = {{"platform", "google"}, {"platform_id", "g-1"}};
+    EXPECT_EQ(post("/api/v1/retrieveAccount", platformUser).status, 404);
+
+    const std::string a = anonymous();
+    httplib::Params associate = platformUser;
+    associate.emplace("name", "Amal");
+    associate.emplace("replace", "from_backend");
+    const Reply linked = post("/api/v1/user/associateAccount", associate, a);
+    ASSERT_EQ(linked.status, 200);
+    EXPECT_EQ(linked.body["data"]["token"], a);
+    EXPECT_EQ(linked.body["data"]["user"]["name"], "Amal");
+    const std::string idA = linked.body["data"]["user"]["id"];
+
+    const Reply retrieved = post("/api/v1/retrieveAccount", platformUser);
+    ASSERT_EQ(retrieved.status, 200);
+    EXPECT_EQ(retrieved.body["data"]["user"]["id"], idA);
+    EXPECT_NE(retrieved.body["data"]["token"], a);
+
+    // A second device with its own fresh account signs in as the same platform user.
+    const std::string b = anonymous();
+    httplib::Params plain = platformUser;
+    plain.emplace("name", "Other");
+    EXPECT_EQ(post("/api/v1/user/associateAccount", plain, b).status, 409);
+    const Reply backend = post("/api/v1/user/associateAccount", associate, b);
+    ASSERT_EQ(backend.status, 200);
+    EXPECT_EQ(backend.body["data"]["user"]["id"], idA);
+    EXPECT_EQ(backend.body["data"]["user"]["name"], "Amal");
+    const std::string switched = backend.body["data"]["token"];
+    EXPECT_EQ(post("/api/v1/user/profile", {}, switched).body["data"]["id"], idA);
+
+    httplib::Params device = plain;
+    device.emplace("replace", "from_device");
+    const Reply moved = post("/api/v1/user/associateAccount", device, b);
+    ASSERT_EQ(moved.status, 200);
+    EXPECT_NE(moved.body["data"]["user"]["id"], idA);
+    EXPECT_EQ(post("/api/v1/retrieveAccount", platformUser).body["data"]["user"]["id"], moved.body["data"]["user"]["id"]);
+}
+
+TEST_P(ApiSpec, ConfigurationIsOpenAndKeyLookupsNeedAToken) {
+    start();
+    const Reply all = post("/api/v1/user/config", {{"time", "1"}});
+    ASSERT_EQ(all.status, 200);
+    ASSERT_EQ(all.body["data"].size(), 3u);
+    EXPECT_EQ(all.body["data"][1]["key"], "android_version");
+    EXPECT_EQ(all.body["data"][1]["value"], "1.0.4,1.0.5");
+
+    EXPECT_EQ(post("/api/v1/user/keyConfig", {{"key", "b"}}).status, 401);
+    const std::string token = anonymous();
+    EXPECT_EQ(post("/api/v1/user/keyConfig", {{"key", "b"}}, token).body["data"]["value"], "2");
+    EXPECT_EQ(post("/api/v1/user/keyConfig", {{"key", "nope"}}, token).status, 404);
+    const Reply some = post("/api/v1/user/keysConfig", {{"keys", "b,nope,android_url"}}, token);
+    ASSERT_EQ(some.body["data"].size(), 2u);
+    EXPECT_EQ(some.body["data"][1]["value"], "https://store.invalid/a");
+}
+
+TEST_P(ApiSpec, EndpointsNotOfferedAnswerWithAnErrorMessage) {
+    start();
+    const std::string token = anonymous();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"GET", "/api/v1/user/winBox"},          {"POST", "/api/v1/user/checkBoxes"},
+        {"POST", "/api/v1/user/box"},            {"POST", "/api/v1/user/upgradeBox"},
+        {"GET", "/api/v1/user/inventory"},       {"GET", "/api/v1/user/userBoxDetails?id=1"},
+        {"GET", "/api/v1/user/userCurrencies"},  {"POST", "/api/v1/user/buyCardReward"},
+        {"GET", "/api/v1/user/unlockedFamilyRewards"}, {"GET", "/api/v1/user/checkRows"},
+        {"POST", "/api/v1/user/objectives"},     {"POST", "/api/v1/user/saveObjectivesStars"},
+        {"POST", "/api/v1/user/getTrophies"},    {"POST", "/api/v1/user/updateMultiplayerScore"},
+        {"POST", "/api/v1/facebook"},
+    };
+    for (const auto& [method, path] : cases) {
+        const Reply reply = method == "GET" ? get(path, token) : post(path, {{"time", "1"}}, token);
+        EXPECT_EQ(reply.status, 501) << path;
+        EXPECT_NE(reply.body.value("message", "").find("does not offer"), std::string::npos) << path;
+    }
+    EXPECT_EQ(post("/api/v1/no/such/path", {}, token).status, 404);
+}
+
+TEST_P(ApiSpec, RateLimitsRefuseBurstsPerAddress) {
+    config.rateLimitPerSecond = 0.001;
+    config.rateLimitBurst = 5;
+    config.accountsPerMinute = 2;
+    start();
+    EXPECT_EQ(post("/api/v1/anonymous", {}).status, 200);
+    EXPECT_EQ(post("/api/v1/anonymous", {}).status, 200);
+    EXPECT_EQ(post("/api/v1/anonymous", {}).status, 429);
+    EXPECT_EQ(post("/api/v1/user/config", {}).status, 200);
+    EXPECT_EQ(post("/api/v1/user/config", {}).status, 200);
+    const Reply limited = post("/api/v1/user/config", {});
+    EXPECT_EQ(limited.status, 429);
+    EXPECT_TRUE(limited.body["message"].is_string());
+    EXPECT_EQ(client->Get("/healthz")->status, 200);
+}
+
+TEST_P(ApiSpec, LocationComesFromTheForwardedAddressOfATrustedProxyOnly) {
+    if (!std::filesystem::exists(config.geoipCountryV4)) {
+        GTEST_SKIP() << "no GeoIP country database at " << config.geoipCountryV4;
+    }
+    auto countryOf = [this](const std::string& token) {
+        return post("/api/v1/user/profile", {}, token).body["data"]["country"].get<std::string>();
+    };
+    start();
+    const httplib::Headers forwarded = {{"X-Forwarded-For", "8.8.8.8"}};
+    EXPECT_EQ(countryOf(anonymous(forwarded)), "") << "forwarded address of an untrusted peer was believed";
+    stop();
+    config.trustedProxies = {"127.0.0.1"};
+    start();
+    const std::string token = anonymous(forwarded);
+    EXPECT_EQ(countryOf(token), "US");
+    EXPECT_EQ(post("/api/v1/user/profile", {}, token).body["data"]["continent"], "NA");
+    // Only the hop our proxy appended counts; what the client wrote further left does not.
+    EXPECT_EQ(countryOf(anonymous({{"X-Forwarded-For", "8.8.8.8, 10.1.2.3"}})), "");
+}
+
+TEST_P(ApiSpec, RequestLogCarriesNoTokenSaltOrSignature) {
+    start();
+    const std::string token = anonymous();
+    const httplib::Params params = signedScore("single_player", "77", clock.now());
+    ASSERT_EQ(post("/api/v1/user/score", params, token).status, 200);
+    get("/api/v1/user/progress?time=1&token=" + token, token);
+    post("/api/v1/user/score", signedScore("single_player", "78", clock.now() - 9999), token);
+    stop();
+    const std::lock_guard lock(logMutex);
+    ASSERT_GE(logLines.size(), 4u);
+    bool sawScore = false;
+    for (const std::string& line : logLines) {
+        EXPECT_EQ(line.find(token), std::string::npos) << line;
+        EXPECT_EQ(line.find(salt), std::string::npos) << line;
+        EXPECT_EQ(line.find(params.find("hash")->second), std::string::npos) << line;
+        sawScore = sawScore || line.find("POST /api/v1/user/score 200") != std::string::npos;
+    }
+    EXPECT_TRUE(sawScore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ApiSpec, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+                         [](const auto& info) { return server::testing::backendName(info.param); });
+
+} // namespace

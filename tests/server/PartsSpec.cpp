@@ -1,0 +1,129 @@
+// The server's small parts on their own: week boundaries, digests, the signature input,
+// setting sources and their precedence, and GeoIP lookups.
+#include "ServerTestSupport.hpp"
+#include "server/ApiError.hpp"
+#include "server/Clock.hpp"
+#include "server/Crypto.hpp"
+#include "server/GeoLocator.hpp"
+#include "server/ManualClock.hpp"
+#include "server/ServerConfig.hpp"
+#include "server/SignatureCheck.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+using namespace server;
+
+namespace {
+
+TEST(Clock, WeekStartsOnMondayMidnightUtc) {
+    struct Case {
+        std::int64_t at;
+        std::int64_t monday;
+    };
+    const std::vector<Case> cases = {
+        {1798027200, 1797811200}, // Wed 2026-12-23 12:00 -> Mon 2026-12-21
+        {1797811200, 1797811200}, // the Monday midnight itself
+        {1797811199, 1797206400}, // one second before: still the week before
+        {1798415999, 1797811200}, // Sun 2026-12-27 23:59:59
+        {0, -259200},             // Thu 1970-01-01 -> Mon 1969-12-29
+        {-1, -259200},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Clock::weekStart(c.at), c.monday) << c.at;
+    }
+}
+
+TEST(Crypto, DigestsAndTokens) {
+    EXPECT_EQ(Crypto::md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(Crypto::md5Hex("The quick brown fox jumps over the lazy dog"), "9e107d9d372bb6826bd81d3542a419d6");
+    EXPECT_EQ(Crypto::sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    const std::string a = Crypto::newToken();
+    EXPECT_TRUE(Crypto::isLowerHex(a, 64));
+    EXPECT_NE(a, Crypto::newToken());
+}
+
+TEST(SignatureCheck, SignsSaltThenValuesInNameOrderWithoutSeparators) {
+    const ManualClock clock(1000);
+    const SignatureCheck check("abcdefghijklmnopqrstuvw", 60, clock);
+    // "Zeta" sorts before "alpha": names compare byte by byte, upper case first.
+    const std::map<std::string, std::string> params = {
+        {"value", "3"}, {"mode", "m"}, {"time", "1000"}, {"alpha", "A"}, {"Zeta", "Z"}};
+    EXPECT_EQ(check.sign(params), Crypto::md5Hex("abcdefghijklmnopqrstuvwZAm10003"));
+    auto signedParams = params;
+    signedParams["hash"] = check.sign(params);
+    EXPECT_NO_THROW(check.verify(signedParams));
+    signedParams["alpha"] = "B";
+    EXPECT_THROW(check.verify(signedParams), ApiError);
+}
+
+class EnvironmentVariable {
+public:
+    EnvironmentVariable(const char* name, const char* value) : name_(name) { setenv(name, value, 1); }
+    ~EnvironmentVariable() { unsetenv(name_); }
+    EnvironmentVariable(const EnvironmentVariable&) = delete;
+    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+private:
+    const char* name_;
+};
+
+TEST(ServerConfig, FileThenEnvironmentThenFlagsAndTheSaltFile) {
+    const server::testing::TempDir dir;
+    const auto file = dir.path() / "server.json";
+    std::ofstream(file) << R"({"port": 9000, "listen": "0.0.0.0", "time-skew": 120, "trusted-proxies": ["10.0.0.1"],
+                              "config": {"ios_version": "2.0", "number": 3}})";
+    const auto saltFile = dir.path() / "salt";
+    std::ofstream(saltFile) << "0123456789abcdefghijklm\n";
+
+    const EnvironmentVariable port("LANTERN_PORT", "9100");
+    const EnvironmentVariable skew("LANTERN_TIME_SKEW", "30");
+    ServerConfig config;
+    config.loadFile(file.string());
+    config.loadEnvironment();
+    config.loadFlags({"--port=9200", "--signing-salt-file", saltFile.string()});
+    config.finish();
+    EXPECT_EQ(config.port, 9200);
+    EXPECT_EQ(config.timeSkewSeconds, 30);
+    EXPECT_EQ(config.listen, "0.0.0.0");
+    EXPECT_EQ(config.trustedProxies, std::vector<std::string>{"10.0.0.1"});
+    EXPECT_EQ(config.entries.at("ios_version"), "2.0");
+    EXPECT_EQ(config.entries.at("number"), "3");
+    EXPECT_EQ(config.signingSalt, "0123456789abcdefghijklm");
+    EXPECT_TRUE(config.databaseUrl.starts_with("sqlite:"));
+    EXPECT_NO_THROW(config.validate());
+
+    EXPECT_THROW(config.loadFlags({"--no-such-flag", "1"}), std::runtime_error);
+    config.signingSalt = "too short";
+    EXPECT_THROW(config.validate(), std::runtime_error);
+    config.signingSalt = "0123456789abcdefghijk m";
+    EXPECT_THROW(config.validate(), std::runtime_error);
+}
+
+TEST(ServerConfig, SaltFromTheEnvironmentWinsOverTheFile) {
+    const EnvironmentVariable salt("LANTERN_SIGNING_SALT", "ENV-salt-0123456789abcd");
+    ServerConfig config;
+    config.signingSaltFile = "/nonexistent/salt";
+    config.loadEnvironment();
+    config.finish();
+    EXPECT_EQ(config.signingSalt, "ENV-salt-0123456789abcd");
+}
+
+TEST(GeoLocator, PlacesPublicAddressesAndLeavesOthersEmpty) {
+    const ServerConfig defaults;
+    const GeoLocator geo(defaults.geoipCountryV4, defaults.geoipCountryV6, "");
+    if (!geo.hasCountries()) {
+        GTEST_SKIP() << "no GeoIP country database installed";
+    }
+    const Location us = geo.locate("8.8.8.8");
+    EXPECT_EQ(us.country, "US");
+    EXPECT_EQ(us.continent, "NA");
+    EXPECT_EQ(geo.locate("2001:4860:4860::8888").country, "US");
+    for (const char* nowhere : {"127.0.0.1", "10.0.0.7", "192.168.1.1", "::1", "not an address", ""}) {
+        EXPECT_EQ(geo.locate(nowhere), Location{}) << nowhere;
+    }
+}
+
+} // namespace

@@ -1,0 +1,215 @@
+// GameStore on both back ends: best-score keeping, the weekly reset, literal nicknames,
+// concurrent submits, boards against a brute-force ranking, and index use of the board read.
+#include "ServerTestSupport.hpp"
+#include "server/Database.hpp"
+#include "server/GameStore.hpp"
+#include "server/ManualClock.hpp"
+#include "server/Migrations.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <thread>
+
+using namespace server;
+using server::testing::Backend;
+
+namespace {
+
+// Wednesday 2026-12-23 12:00:00 UTC.
+constexpr std::int64_t wednesday = 1798027200;
+
+class StoreSpec : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        const auto url = server::testing::freshDatabaseUrl(GetParam(), dir);
+        if (!url) {
+            GTEST_SKIP() << server::testing::PostgresHarness::skipReason();
+        }
+        db = Database::open(*url, {8, "normal"});
+        Migrations::apply(*db);
+        // A long-lived board cache, so that every check also shows its invalidation at work.
+        store = std::make_unique<GameStore>(*db, clock, std::chrono::minutes(1));
+    }
+
+    std::int64_t newPlayer(const std::string& name, const std::string& country = "") {
+        return store->createPlayer(name, "hash-" + std::to_string(++tokens), {"", country, "", ""}).id;
+    }
+
+    server::testing::TempDir dir;
+    ManualClock clock{wednesday};
+    std::unique_ptr<Database> db;
+    std::unique_ptr<GameStore> store;
+    int tokens = 0;
+};
+
+TEST_P(StoreSpec, MigrationsRunOnceAndAgainWithoutChange) {
+    EXPECT_EQ(Migrations::apply(*db), Migrations::latest());
+    const std::int64_t id = newPlayer("kept");
+    EXPECT_EQ(Migrations::apply(*db), Migrations::latest());
+    EXPECT_EQ(store->playerById(id)->name, "kept");
+}
+
+TEST_P(StoreSpec, LowerScoreNeverReplacesHigherOnEitherBoard) {
+    const std::int64_t id = newPlayer("p");
+    store->submitScore(id, "single_player", 500);
+    store->submitScore(id, "single_player", 200);
+    store->submitScore(id, "ramadan", 7);
+    for (const Period period : {Period::Total, Period::Weekly}) {
+        const auto board = store->top("single_player", period, "", 25);
+        ASSERT_EQ(board.size(), 1u);
+        EXPECT_EQ(board[0].score, 500);
+    }
+    store->submitScore(id, "single_player", 501);
+    EXPECT_EQ(store->top("single_player", Period::Total, "", 25).at(0).score, 501);
+    EXPECT_EQ(store->top("ramadan", Period::Total, "", 25).at(0).score, 7);
+}
+
+TEST_P(StoreSpec, WeeklyBoardEmptiesAtMondayMidnightUtcButTotalKeeps) {
+    const std::int64_t monday = Clock::weekStart(wednesday) + 7 * 86400;
+    clock.set(monday - 1); // Sunday 23:59:59
+    const std::int64_t id = newPlayer("p");
+    store->submitScore(id, "single_player", 900);
+    EXPECT_EQ(store->top("single_player", Period::Weekly, "", 25).size(), 1u);
+    clock.set(monday);
+    EXPECT_TRUE(store->top("single_player", Period::Weekly, "", 25).empty());
+    EXPECT_EQ(store->rank(id, "single_player", Period::Weekly, ""), std::nullopt);
+    EXPECT_EQ(store->top("single_player", Period::Total, "", 25).at(0).score, 900);
+    store->submitScore(id, "single_player", 10);
+    EXPECT_EQ(store->top("single_player", Period::Weekly, "", 25).at(0).score, 10);
+    EXPECT_EQ(store->top("single_player", Period::Total, "", 25).at(0).score, 900);
+}
+
+TEST_P(StoreSpec, NicknameHoldingQuotesAndSqlIsStoredLiterally) {
+    const std::string name = "Robert'); DROP TABLE players;-- \"x\" \\ $1 ?1 فانوس";
+    const std::int64_t id = newPlayer("first");
+    store->setName(id, name);
+    store->submitScore(id, "single_player", 1);
+    EXPECT_EQ(store->playerById(id)->name, name);
+    EXPECT_EQ(store->top("single_player", Period::Total, "", 1).at(0).name, name);
+}
+
+TEST_P(StoreSpec, SixtyFourConcurrentSubmittersLoseNoScore) {
+    constexpr int writers = 64;
+    constexpr int rounds = 20;
+    std::vector<std::int64_t> ids;
+    for (int i = 0; i < writers; ++i) {
+        ids.push_back(newPlayer("w" + std::to_string(i)));
+    }
+    const std::int64_t shared = newPlayer("shared");
+    std::vector<std::thread> threads;
+    for (int w = 0; w < writers; ++w) {
+        threads.emplace_back([&, w] {
+            // Each writer climbs on its own board entry and also fights over one shared entry,
+            // sending its values out of order.
+            for (int r = 0; r < rounds; ++r) {
+                store->submitScore(ids[static_cast<std::size_t>(w)], "single_player", (r * 7919) % rounds * 1000 + w);
+                store->submitScore(shared, "single_player", w * rounds + r);
+            }
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    const auto board = store->top("single_player", Period::Total, "", 100);
+    ASSERT_EQ(board.size(), static_cast<std::size_t>(writers + 1));
+    std::map<std::int64_t, std::int64_t> best;
+    for (const auto& entry : board) {
+        best[entry.playerId] = entry.score;
+    }
+    EXPECT_EQ(best[shared], writers * rounds - 1);
+    for (int w = 0; w < writers; ++w) {
+        EXPECT_EQ(best[ids[static_cast<std::size_t>(w)]], (rounds - 1) * 1000 + w);
+    }
+}
+
+TEST_P(StoreSpec, BoardsAndRanksAgreeWithBruteForceRanking) {
+    constexpr int players = 2500;
+    const std::vector<std::string> countries = {"EG", "SA", "AE", "ID", ""};
+    std::mt19937 random(12345);
+    struct Truth {
+        std::int64_t id;
+        std::int64_t score;
+        std::int64_t at;
+        std::string country;
+    };
+    std::vector<Truth> truth;
+    // Coarse score steps and a slow clock give many ties on score and on time; the range spans
+    // many rank-count buckets.
+    auto play = [&](Truth& t) {
+        clock.advance(random() % 2);
+        const std::int64_t score = static_cast<std::int64_t>(random() % 60) * 7919 + (random() % 2) * 100;
+        store->submitScore(t.id, "single_player", score);
+        if (score > t.score) {
+            t.score = score;
+            t.at = clock.now();
+        }
+    };
+    for (int i = 0; i < players; ++i) {
+        const std::string country = countries[random() % countries.size()];
+        truth.push_back({newPlayer("p" + std::to_string(i), country), -1, 0, country});
+        play(truth.back());
+        play(truth.back());
+    }
+    // Some players move to another country (or lose theirs) and play again there.
+    for (std::size_t i = 0; i < truth.size(); i += 9) {
+        truth[i].country = countries[random() % countries.size()];
+        store->setLocation(truth[i].id, {"", truth[i].country, "", ""});
+        play(truth[i]);
+    }
+    std::sort(truth.begin(), truth.end(), [](const Truth& a, const Truth& b) {
+        return std::tie(b.score, a.at, a.id) < std::tie(a.score, b.at, b.id);
+    });
+    for (const std::string& country : {std::string(), std::string("EG"), std::string("ID")}) {
+        std::vector<Truth> board;
+        std::copy_if(truth.begin(), truth.end(), std::back_inserter(board),
+                     [&](const Truth& t) { return country.empty() || t.country == country; });
+        for (const Period period : {Period::Total, Period::Weekly}) {
+            const auto top = store->top("single_player", period, country, 100);
+            ASSERT_EQ(top.size(), std::min<std::size_t>(100, board.size()));
+            for (std::size_t i = 0; i < top.size(); ++i) {
+                ASSERT_EQ(top[i].playerId, board[i].id) << "position " << i << " of board '" << country << "'";
+                ASSERT_EQ(top[i].score, board[i].score);
+            }
+            for (std::size_t i = 0; i < board.size(); i += 97) {
+                EXPECT_EQ(store->rank(board[i].id, "single_player", period, country), static_cast<std::int64_t>(i + 1));
+            }
+        }
+    }
+}
+
+TEST_P(StoreSpec, BoardReadWalksAnIndexWithoutSortingOrScanning) {
+    for (int i = 0; i < 3000; ++i) {
+        store->submitScore(newPlayer("p", i % 2 ? "EG" : "SA"), "single_player", i);
+    }
+    for (const bool country : {false, true}) {
+        std::string plan;
+        db->transact(Database::Access::Write, [&](DbSession& s) {
+            s.script("ANALYZE");
+            const std::string sql = GameStore::topQuery(country);
+            const std::vector<DbValue> params = country ? std::vector<DbValue>{"single_player", std::int64_t{0}, "EG", std::int64_t{25}}
+                                                        : std::vector<DbValue>{"single_player", std::int64_t{0}, std::int64_t{25}};
+            const auto rows = s.query((db->dialect() == Dialect::Sqlite ? "EXPLAIN QUERY PLAN " : "EXPLAIN ") + sql, params);
+            for (const auto& row : rows) {
+                plan += row.back().value_or("") + "\n";
+            }
+        });
+        SCOPED_TRACE(plan);
+        const std::string index = country ? "scores_country_board" : "scores_board";
+        EXPECT_NE(plan.find(index), std::string::npos);
+        if (db->dialect() == Dialect::Sqlite) {
+            EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos);
+            EXPECT_EQ(plan.find("SCAN s\n"), std::string::npos);
+        } else {
+            EXPECT_EQ(plan.find("Seq Scan on scores"), std::string::npos);
+            EXPECT_EQ(plan.find("Sort"), std::string::npos);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StoreSpec, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+                         [](const auto& info) { return server::testing::backendName(info.param); });
+
+} // namespace
