@@ -106,7 +106,7 @@ bool HeadlessRunner::run(std::string& error) {
     const float dt = static_cast<float>(options.deltaTime);
     nlohmann::json series = nlohmann::json::array();
     for (std::uint64_t frame = 0; frame < options.frames; ++frame) {
-        if (script) script->feedDue(static_cast<double>(frame) * options.deltaTime, engine.input());
+        if (script) script->feedDue(static_cast<double>(frame) * options.deltaTime, engine.input(), &engine.ui());
         engine.step(dt);
         if (options.dumpEvery != 0 && (frame + 1) % options.dumpEvery == 0) series.push_back(snapshot(engine));
     }

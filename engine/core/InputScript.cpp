@@ -1,6 +1,9 @@
 // Parsing of input scripts. Events are kept in time order; equal times keep their file order.
 #include "engine/core/InputScript.hpp"
 
+#include "engine/core/Log.hpp"
+#include "engine/ui/UiSystem.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -40,7 +43,7 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
         std::string verb;
         if (!(words >> event.at) || !std::isfinite(event.at) || event.at < 0.0)
             return fail("expected a time in seconds (0 or more) at the start of the line");
-        if (!(words >> verb)) return fail("expected press, move, release or key after the time");
+        if (!(words >> verb)) return fail("expected press, move, release, key or button after the time");
         if (verb == "press" || verb == "move" || verb == "release") {
             event.kind = verb == "press" ? Event::Kind::Press : verb == "move" ? Event::Kind::Move : Event::Kind::Release;
             if (!(words >> event.position.x >> event.position.y)) return fail("expected x and y after " + verb);
@@ -51,8 +54,11 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
             if (!key) return fail("unknown key \"" + name + "\" (left, right, up, down, start, back)");
             event.kind = Event::Kind::KeyPress;
             event.key = *key;
+        } else if (verb == "button") {
+            if (!(words >> event.button)) return fail("expected the object name of a button after button");
+            event.kind = Event::Kind::Button;
         } else {
-            return fail("unknown event \"" + verb + "\" (press, move, release, key)");
+            return fail("unknown event \"" + verb + "\" (press, move, release, key, button)");
         }
         std::string extra;
         if (words >> extra) return fail("unexpected \"" + extra + "\" at the end of the line");
@@ -74,7 +80,7 @@ std::optional<InputScript> InputScript::load(const std::string& path, std::strin
     return parse(content.str(), path, error);
 }
 
-void InputScript::feedDue(double now, Input& input) {
+void InputScript::feedDue(double now, Input& input, UiSystem* ui) {
     // A little slack so an event at 1.0 s lands on the frame that starts at 0.99999 s.
     constexpr double slack = 1e-6;
     while (next < events.size() && events[next].at <= now + slack) {
@@ -84,6 +90,10 @@ void InputScript::feedDue(double now, Input& input) {
             case Event::Kind::Move: input.pointerMove(e.position); break;
             case Event::Kind::Release: input.pointerRelease(e.position); break;
             case Event::Kind::KeyPress: input.keyPress(e.key); break;
+            case Event::Kind::Button:
+                if (ui) ui->clickByName(e.button);
+                else Log::warning("input script line " + std::to_string(e.line) + ": no UI to click \"" + e.button + "\" in");
+                break;
         }
     }
 }

@@ -1,6 +1,7 @@
 // A timed script of pointer and key input, replayed into Input by the headless runner so a run
 // is a function of its seed, its script and the frame time. One event a line:
 //   <seconds> press <x> <y> | move <x> <y> | release <x> <y> | key <left|right|up|down|start|back>
+//   <seconds> button <name>   clicks the UI button of that object name
 // Blank lines and lines starting with '#' are ignored.
 #pragma once
 
@@ -12,14 +13,17 @@
 
 namespace engine {
 
+class UiSystem;
+
 class InputScript {
 public:
     struct Event {
-        enum class Kind { Press, Move, Release, KeyPress };
+        enum class Kind { Press, Move, Release, KeyPress, Button };
         double at = 0.0;
         Kind kind = Kind::Press;
         glm::vec2 position{0.0f};
         Key key = Key::Start;
+        std::string button;
         int line = 0;
     };
 
@@ -27,8 +31,9 @@ public:
     static std::optional<InputScript> parse(const std::string& text, const std::string& fileName, std::string& error);
     static std::optional<InputScript> load(const std::string& path, std::string& error);
 
-    // Feeds every event due at or before this time (seconds since the run started).
-    void feedDue(double now, Input& input);
+    // Feeds every event due at or before this time (seconds since the run started). Button
+    // clicks go to the UI; without one they are logged and skipped.
+    void feedDue(double now, Input& input, UiSystem* ui = nullptr);
     bool finished() const { return next >= events.size(); }
     const std::vector<Event>& all() const { return events; }
 

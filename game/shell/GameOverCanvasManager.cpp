@@ -46,7 +46,10 @@ void GameOverCanvasManager::awake() {
                                                                                        : "Offer";
         const engine::UiButton* ads = buttonOn(reviveAdsPanel);
         const engine::UiButton* lanterns = buttonOn(reviveCoinsPanel);
+        const GameManager* gm = GameManager::Instance;
         return nlohmann::json{{"state", state},
+                              {"fanousRevives", gm ? gm->reviveCounter : 0},
+                              {"videoRevive", gm && gm->revivedForAd},
                               {"countdown", countdown},
                               {"continueIsOn", continueIsOn},
                               {"fill", continueCooldownFill ? continueCooldownFill->fillAmount() : 0.0f},

@@ -27,11 +27,32 @@ using namespace game;
 
 namespace {
 
+engine::GameObject& placeObstacle(engine::Engine& e) {
+    LevelManager& level = *LevelManager::Instance;
+    engine::GameObject* piece = level.groundPlanes.front();
+    engine::GameObject& obstacle = e.scene().createObject("Rock", piece);
+    obstacle.setTag("Obstacle");
+    GameManager::Instance->obstacleManager->obstaclesInChunks[piece].push_back(&obstacle);
+    return obstacle;
+}
+
+class ScriptedRider : public engine::Component {
+protected:
+    void update() override {
+        const engine::Input& input = engine().input();
+        if (input.keyPressedThisFrame(engine::Key::Start) && GameManager::Instance) GameManager::Instance->startGame();
+        if (input.keyPressedThisFrame(engine::Key::Down) && LevelManager::Instance && !LevelManager::Instance->isGameOver)
+            LevelManager::Instance->setGameOver(&placeObstacle(engine()));
+    }
+};
+
 std::string emptyLane() {
     std::string out = "-";
     for (int i = 1; i < 45; ++i) out += " -";
     return out;
 }
+
+}  // namespace
 
 std::shared_ptr<GameDataFile> gameData() {
     auto data = std::make_shared<GameDataFile>();
@@ -50,6 +71,8 @@ std::shared_ptr<GameDataFile> gameData() {
     return data;
 }
 
+namespace {
+
 void buildGame(engine::Engine& e, const std::shared_ptr<GameDataFile>& data) {
     e.templates().add("ChunkDesert", "ChunkDesert", [](engine::GameObject& root) {
         root.addComponent<Chunk>();
@@ -65,6 +88,7 @@ void buildGame(engine::Engine& e, const std::shared_ptr<GameDataFile>& data) {
     GameOverCanvasManager& screen = GameOverScreen::build(scene);
     auto& playerObject = scene.createObject("Player");
     auto& player = playerObject.addComponent<Player>();
+    playerObject.addComponent<ScriptedRider>();
 
     auto& levelObject = scene.createObject("Level", nullptr, false);
     auto& level = levelObject.addComponent<LevelManager>();
@@ -95,11 +119,15 @@ void buildGame(engine::Engine& e, const std::shared_ptr<GameDataFile>& data) {
 
 }  // namespace
 
+void registerGameScene(engine::Engine& engine, std::shared_ptr<GameDataFile> data) {
+    engine.registerScene("Game", [data = std::move(data)](engine::Engine& e) { buildGame(e, data); });
+}
+
 TestProfile::TestProfile() { MyUtilities::useStores(preferences, credentials); }
 
 GameOverScene::GameOverScene(bool videoReady)
     : video(engine.platform().use(std::make_unique<engine::FakeRewardedVideo>())), data(gameData()) {
-    engine.registerScene("Game", [this](engine::Engine& e) { buildGame(e, data); });
+    registerGameScene(engine, data);
     engine.loadScene("Game");
     rebind();
     frames(1);
@@ -123,10 +151,7 @@ void GameOverScene::frames(int count, float step) {
 
 engine::GameObject& GameOverScene::die() {
     frames(30);
-    engine::GameObject* piece = level->groundPlanes.front();
-    engine::GameObject& obstacle = engine.scene().createObject("Rock", piece);
-    obstacle.setTag("Obstacle");
-    generator->obstaclesInChunks[piece].push_back(&obstacle);
+    engine::GameObject& obstacle = placeObstacle(engine);
     level->setGameOver(&obstacle);
     return obstacle;
 }

@@ -31,6 +31,12 @@ class ObstacleManager;
 
 namespace gameovertest {
 
+// Registers the small "Game" scene on the engine, on this game data. Besides the run it holds
+// a scripted rider: the start key starts the run, the down key hits an obstacle on the nearest
+// piece, so input scripts can drive whole cycles.
+void registerGameScene(engine::Engine& engine, std::shared_ptr<game::GameDataFile> data);
+std::shared_ptr<game::GameDataFile> gameData();
+
 // A fresh profile in a temporary directory, bound to MyUtilities while it lives.
 struct TestProfile {
     engine::testing::TemporaryDirectory directory;
