@@ -1,0 +1,118 @@
+// The sky's directions come from the inverse of the camera's rotation and projection, so the
+// horizon stays where the world's horizon is whichever way the camera tilts.
+#include "app/render/SkyRenderer.hpp"
+
+#include <glm/gtc/type_ptr.hpp>
+
+namespace app {
+
+namespace {
+
+constexpr const char* vertexSource = R"(
+out vec2 vNdc;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vNdc = corner * 2.0 - 1.0;
+    gl_Position = vec4(vNdc, 1.0, 1.0);
+}
+)";
+
+constexpr const char* fragmentSource = R"(
+uniform mat4 uInverseViewProjection;
+uniform vec3 uDayTop;
+uniform vec3 uDayHorizon;
+uniform vec3 uNightTop;
+uniform vec3 uNightHorizon;
+uniform vec3 uFogColor;
+uniform float uDayAmount;
+uniform float uSeconds;
+in vec2 vNdc;
+layout(location = 0) out vec4 fragColor;
+
+float hash(vec2 p) {
+    p = fract(p * vec2(123.34, 456.21));
+    p += dot(p, p + 45.32);
+    return fract(p.x * p.y);
+}
+
+// A five-pointed star of the given size around centre, in the plane across its direction.
+float starShape(vec3 dir, vec3 centre, float size) {
+    vec3 side = normalize(cross(centre, vec3(0.0, 1.0, 0.0)));
+    vec3 up = cross(side, centre);
+    vec2 p = vec2(dot(dir, side), dot(dir, up)) / size;
+    if (dot(dir, centre) < 0.0) return 0.0;
+    float angle = atan(p.x, p.y);
+    float points = 0.5 + 0.5 * cos(5.0 * angle);
+    float radius = mix(0.45, 1.0, points * points * points);
+    return 1.0 - smoothstep(radius - 0.15, radius + 0.05, length(p));
+}
+
+void main() {
+    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w);
+    float height = clamp(dir.y / 0.55, 0.0, 1.0);
+    float blend = pow(height, 0.6);
+    vec3 day = mix(uDayHorizon, uDayTop, blend);
+    vec3 night = mix(uNightHorizon, uNightTop, blend);
+
+    float nightAmount = 1.0 - clamp(uDayAmount, 0.0, 1.0);
+    vec2 cellCoord = vec2(atan(dir.x, dir.z), asin(clamp(dir.y, -1.0, 1.0))) * 70.0;
+    vec2 cell = floor(cellCoord);
+    float seed = hash(cell);
+    vec2 centre = vec2(hash(cell + 7.1), hash(cell + 3.7)) * 0.6 + 0.2;
+    float twinkle = 0.7 + 0.3 * sin(uSeconds * 2.0 + seed * 40.0);
+    float star = step(0.975, seed) * (1.0 - smoothstep(0.04, 0.12, length(fract(cellCoord) - centre)));
+    night += vec3(star * twinkle * smoothstep(0.02, 0.2, dir.y));
+
+    vec3 moon = normalize(vec3(0.16, 0.21, 1.0));
+    vec3 bite = normalize(moon + vec3(-0.035, 0.022, 0.0));
+    float disc = smoothstep(0.99880, 0.99900, dot(dir, moon));
+    float cut = smoothstep(0.99880, 0.99900, dot(dir, bite));
+    float crescent = disc * (1.0 - cut);
+    float halo = 0.18 * smoothstep(0.990, 0.9990, dot(dir, moon)) * (1.0 - 0.5 * cut);
+    vec3 moonStar = normalize(moon + vec3(-0.028, 0.012, 0.0));
+    float motif = max(crescent, starShape(dir, moonStar, 0.011));
+    night = mix(night, vec3(1.0, 0.93, 0.62), clamp(motif + halo, 0.0, 1.0));
+
+    vec3 sky = mix(day, night, nightAmount);
+    // Below the horizon the sky is the haze the world fades into.
+    sky = mix(sky, uFogColor, smoothstep(0.02, -0.08, dir.y));
+    fragColor = vec4(sky, 1.0);
+}
+)";
+
+}  // namespace
+
+std::optional<SkyRenderer> SkyRenderer::create(GlDialect dialect, std::string& error) {
+    auto built = GlProgram::build(dialect, vertexSource, fragmentSource, error);
+    if (!built) return std::nullopt;
+    SkyRenderer renderer(std::move(*built));
+    renderer.emptyVertexArray = makeVertexArray();
+    return renderer;
+}
+
+int SkyRenderer::draw(const engine::Atmosphere& atmosphere, const glm::vec3& fogColor, const glm::mat4& view, const glm::mat4& projection,
+                      float seconds) {
+    const glm::mat4 rotationOnly = glm::mat4(glm::mat3(view));
+    const glm::mat4 inverse = glm::inverse(projection * rotationOnly);
+    program.use();
+    glUniformMatrix4fv(program.uniform("uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverse));
+    const auto set3 = [&](const char* name, const glm::vec3& v) { glUniform3f(program.uniform(name), v.r, v.g, v.b); };
+    set3("uDayTop", atmosphere.skyDayTop);
+    set3("uDayHorizon", atmosphere.skyDayHorizon);
+    set3("uNightTop", atmosphere.skyNightTop);
+    set3("uNightHorizon", atmosphere.skyNightHorizon);
+    set3("uFogColor", fogColor);
+    glUniform1f(program.uniform("uDayAmount"), atmosphere.dayAmount);
+    glUniform1f(program.uniform("uSeconds"), seconds);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(emptyVertexArray.get());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    return 1;
+}
+
+}  // namespace app

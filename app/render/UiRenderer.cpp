@@ -1,0 +1,142 @@
+// Rotated or scaled widgets are drawn upright in their bounding box on the screen: the game's
+// menus only turn a few icons, and an upright icon still reads.
+#include "app/render/UiRenderer.hpp"
+
+#include "engine/ui/RichText.hpp"
+#include "engine/ui/UiImage.hpp"
+#include "engine/ui/UiText.hpp"
+#include "engine/ui/UiTextInput.hpp"
+
+#include <glm/glm.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+SDL_Color toColor(const glm::vec4& c) {
+    const auto channel = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return {channel(c.r), channel(c.g), channel(c.b), 255};
+}
+
+engine::UiRectangle onScreen(const engine::UiDrawItem& item) {
+    if (!item.transformed) return item.rect;
+    const engine::UiRectangle& r = item.rect;
+    const glm::vec2 corners[4] = {r.min(), {r.x + r.width, r.y}, r.max(), {r.x, r.y + r.height}};
+    glm::vec2 lo(INFINITY), hi(-INFINITY);
+    for (const glm::vec2& c : corners) {
+        const glm::vec2 p = glm::vec2(item.toScreen * glm::vec3(c, 1.0f));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+// Where a text of this size goes in its rectangle, and the overlay alignment to draw it with.
+glm::vec2 textAnchor(engine::TextAlign align, const glm::vec4& rect, glm::vec2 size, TextAlign& horizontal) {
+    const int column = static_cast<int>(align) % 3;
+    const int row = static_cast<int>(align) / 3;
+    horizontal = column == 0 ? TextAlign::Left : column == 1 ? TextAlign::Centre : TextAlign::Right;
+    const float x = column == 0 ? rect.x : column == 1 ? rect.x + rect.z * 0.5f : rect.x + rect.z;
+    const float y = row == 0 ? rect.y : row == 1 ? rect.y + (rect.w - size.y) * 0.5f : rect.y + rect.w - size.y;
+    return {x, y};
+}
+
+}  // namespace
+
+int UiRenderer::spriteIndex(const std::string& name) {
+    std::string key;
+    for (const char c : name) key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (key.find("coin") != std::string::npos) return 0;
+    if (key.find("lantern") != std::string::npos || key.find("fanous") != std::string::npos) return 1;
+    if (key.find("star") != std::string::npos) return 2;
+    if (key.find("crescent") != std::string::npos || key.find("moon") != std::string::npos) return 3;
+    if (key.find("note") != std::string::npos) return 4;
+    return -1;
+}
+
+const OverlayTexture* UiRenderer::spriteTexture(TextRenderer& text, int index) {
+    const auto found = sprites.find(index);
+    if (found != sprites.end()) return &found->second;
+    SDL_Surface* surface = text.spriteSheet().sprite(index);
+    if (!surface) return nullptr;
+    return &sprites.emplace(index, OverlayRenderer::upload(*surface)).first->second;
+}
+
+void UiRenderer::draw(engine::UiSystem& ui, OverlayRenderer& overlay, TextRenderer* text, float scale, float seconds) {
+    for (const engine::UiDrawItem& item : ui.drawList()) {
+        if (item.alpha <= 0.0f) continue;
+        if (item.clipped)
+            overlay.setClip(glm::vec4(item.clip.x, item.clip.y, item.clip.width, item.clip.height) * scale);
+        else
+            overlay.setClip(std::nullopt);
+        const engine::UiRectangle box = onScreen(item);
+        const glm::vec4 rect = glm::vec4(box.x, box.y, box.width, box.height) * scale;
+
+        if (item.image) {
+            const glm::vec4 colour = item.image->color * item.tint;
+            ImageDraw draw;
+            draw.position = {rect.x, rect.y};
+            draw.size = {rect.z, rect.w};
+            draw.tint = colour;
+            draw.opacity = item.alpha;
+            draw.fill = item.image->fillMethod == engine::FillMethod::Horizontal ? FillMode::Horizontal
+                        : item.image->fillMethod == engine::FillMethod::Radial360 ? FillMode::Radial
+                                                                                  : FillMode::None;
+            draw.fillAmount = item.image->fillAmount();
+            const int index = item.image->sprite.empty() ? -1 : spriteIndex(item.image->sprite);
+            const OverlayTexture* texture = text && index >= 0 ? spriteTexture(*text, index) : nullptr;
+            if (texture) {
+                overlay.drawImage(*texture, draw);
+            } else {
+                // Plain rectangles take their fills too (level bars are often just colour).
+                ImageDraw plain = draw;
+                if (plain.fill == FillMode::Horizontal) {
+                    plain.size.x *= plain.fillAmount;
+                    plain.fill = FillMode::None;
+                }
+                if (plain.fill == FillMode::None) overlay.drawRect(plain.position, plain.size, plain.tint, plain.opacity);
+            }
+        }
+        if (item.text && text && !item.text->text().empty()) {
+            TextStyle style;
+            style.pixelSize = std::max(1, static_cast<int>(std::lround(item.text->fontSize * item.scale * scale)));
+            const glm::vec4 colour = item.text->color * item.tint;
+            style.color = toColor(colour);
+            style.richText = item.text->richText();
+            if (const OverlayTexture* image = overlay.textTexture(*text, item.text->text(), style)) {
+                TextAlign horizontal = TextAlign::Left;
+                const glm::vec2 anchor = textAnchor(item.text->align, rect, glm::vec2(image->size), horizontal);
+                style.align = horizontal;
+                overlay.drawText(*text, item.text->text(), style, anchor, colour.a * item.alpha);
+            }
+        }
+        if (item.input && text) {
+            const bool empty = item.input->text().empty();
+            const std::string& shown = empty ? item.input->placeholder : item.input->text();
+            TextStyle style;
+            style.pixelSize = std::max(1, static_cast<int>(rect.w * 0.5f));
+            style.richText = false;
+            style.color = empty ? SDL_Color{150, 150, 150, 255} : SDL_Color{30, 30, 30, 255};
+            const bool rightToLeft = engine::RichText::direction(shown) == engine::TextDirection::RightToLeft;
+            style.align = rightToLeft ? TextAlign::Right : TextAlign::Left;
+            const float pad = rect.w * 0.25f;
+            const OverlayTexture* image = shown.empty() ? nullptr : overlay.textTexture(*text, shown, style);
+            const glm::vec2 size = image ? glm::vec2(image->size) : glm::vec2(0.0f);
+            const glm::vec2 at{rightToLeft ? rect.x + rect.z - pad : rect.x + pad, rect.y + (rect.w - size.y) * 0.5f};
+            if (image) overlay.drawText(*text, shown, style, at, item.alpha);
+            if (item.input->focused() && std::fmod(seconds, 1.0f) < 0.6f) {
+                const float typed = empty ? 0.0f : size.x;
+                const float caretX = rightToLeft ? at.x - typed - 2.0f : at.x + typed + 1.0f;
+                overlay.drawRect({caretX, rect.y + rect.w * 0.2f}, {std::max(1.0f, scale * 1.5f), rect.w * 0.6f}, {0.1f, 0.1f, 0.1f, 1},
+                                 item.alpha);
+            }
+        }
+    }
+    overlay.setClip(std::nullopt);
+}
+
+}  // namespace app

@@ -1,0 +1,31 @@
+// Draws the engine's UI (Engine::ui().drawList()) through the overlay: images as sprites or
+// plain rectangles with their fills, texts with sprite tags and right-to-left runs, text
+// fields with their placeholder and a caret, all in the groups' opacity, the buttons' tints
+// and the scroll views' clips. The window's frame loop calls it after the world.
+#pragma once
+
+#include "app/render/OverlayRenderer.hpp"
+#include "app/text/TextRenderer.hpp"
+
+#include "engine/ui/UiSystem.hpp"
+
+#include <map>
+#include <string>
+
+namespace app {
+
+class UiRenderer {
+public:
+    // scale: framebuffer pixels per screen (window) pixel.
+    void draw(engine::UiSystem& ui, OverlayRenderer& overlay, TextRenderer* text, float scale, float seconds);
+
+    // The sprite sheet index of an image's sprite name, or -1 (drawn as a plain rectangle).
+    static int spriteIndex(const std::string& name);
+
+private:
+    const OverlayTexture* spriteTexture(TextRenderer& text, int index);
+
+    std::map<int, OverlayTexture> sprites;
+};
+
+}  // namespace app

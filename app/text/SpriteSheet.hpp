@@ -1,0 +1,24 @@
+// The icons that texts show inline with "<sprite=N>": 0 coin, 1 lantern, 2 star, 3 crescent,
+// 4 musical note. Drawn in code at start-up (nothing is loaded); the text renderer scales
+// them to the line height.
+#pragma once
+
+#include "app/text/SdlSurface.hpp"
+
+#include <vector>
+
+namespace app {
+
+class SpriteSheet {
+public:
+    SpriteSheet();
+
+    // nullptr for an index the sheet does not have.
+    SDL_Surface* sprite(int index) const;
+    int count() const { return static_cast<int>(sprites.size()); }
+
+private:
+    std::vector<SurfacePtr> sprites;
+};
+
+}  // namespace app

@@ -1,0 +1,48 @@
+// Turns SDL's mouse, touch and key events into the engine's input: the primary pointer in
+// window pixels (the engine's screen size follows the window) and the game's keys; and into
+// the UI's: taps on buttons and fields, drags and the wheel on scroll views, typing into the
+// focused text field (SDL's text input runs only while a field has focus).
+#pragma once
+
+#include "engine/core/Input.hpp"
+#include "engine/ui/UiSystem.hpp"
+
+#include <SDL.h>
+
+#include <glm/glm.hpp>
+
+#include <optional>
+
+namespace app {
+
+class InputBridge {
+public:
+    InputBridge(engine::Input& input, engine::UiSystem& ui) : input(input), ui(ui) {}
+
+    void setWindowSize(glm::ivec2 size);
+    // Returns true when the event was input for the engine.
+    bool handle(const SDL_Event& event);
+    // Starts or stops SDL's text input as a field gains or loses focus; once a frame.
+    void followTextFocus();
+
+    // The key for an SDL key code, if the game reads it.
+    static std::optional<engine::Key> keyFor(SDL_Keycode code);
+
+private:
+    glm::vec2 fingerPosition(float x, float y) const { return {x * windowSize.x, y * windowSize.y}; }
+    void press(glm::vec2 at);
+    void move(glm::vec2 at);
+    void release(glm::vec2 at);
+
+    engine::Input& input;
+    engine::UiSystem& ui;
+    glm::vec2 last{0.0f};
+    // SDL starts with text input on; the first frame turns it off until a field has focus.
+    bool textInputOn = true;
+    glm::vec2 windowSize{1280.0f, 720.0f};
+    // The finger that acts as the pointer; other fingers are ignored until it lifts.
+    std::optional<SDL_FingerID> primaryFinger;
+    bool mouseHeld = false;
+};
+
+}  // namespace app

@@ -1,0 +1,88 @@
+// Numbers are checked whole and in range, so a typo stops the program with a message.
+#include "app/window/WindowOptions.hpp"
+
+#include <charconv>
+
+namespace app {
+
+namespace {
+
+template <class Number>
+bool readNumber(const std::string& text, Number& out, Number low, Number high) {
+    Number value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) return false;
+    out = value;
+    return true;
+}
+
+}  // namespace
+
+std::optional<WindowOptions> WindowOptions::parse(const std::vector<std::string>& args, std::string& error) {
+    WindowOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--scene") {
+            if (!value(options.scene)) return std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!value(options.screenshotPath)) return std::nullopt;
+        } else if (a == "--frames") {
+            if (!value(v)) return std::nullopt;
+            if (!readNumber<std::uint64_t>(v, options.frames, 1, 100'000'000)) {
+                error = "--frames needs a whole number from 1";
+                return std::nullopt;
+            }
+        } else if (a == "--width" || a == "--height") {
+            if (!value(v)) return std::nullopt;
+            int& target = a == "--width" ? options.width : options.height;
+            if (!readNumber(v, target, 64, 16384)) {
+                error = a + " needs a whole number of pixels from 64 to 16384";
+                return std::nullopt;
+            }
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            if (!readNumber<std::uint64_t>(v, options.seed, 0, UINT64_MAX)) {
+                error = "--seed needs a whole number";
+                return std::nullopt;
+            }
+        } else if (a == "--fps") {
+            options.showFrameTime = true;
+        } else if (a == "--uncapped") {
+            options.uncapped = true;
+        } else if (a == "--fullscreen") {
+            options.fullscreen = true;
+        } else if (a == "--gles") {
+            options.gles = true;
+        } else {
+            error = "unknown option " + a;
+            return std::nullopt;
+        }
+    }
+    if (!options.screenshotPath.empty() && options.frames == 0) options.frames = 1;
+    return options;
+}
+
+const char* WindowOptions::usage() {
+    return "usage: game [options]\n"
+           "  --scene NAME        scene to open (default Game; Demo is the renderer's test track)\n"
+           "  --width N --height N  window size in pixels (default 1280x720)\n"
+           "  --frames N          stop after N frames, stepping a fixed 1/60 s each\n"
+           "  --screenshot FILE   write the last frame as a PNG (with --frames; default 1 frame)\n"
+           "  --fps               show frame time and draw calls, and print them once a second\n"
+           "  --uncapped          no vsync and no 60 fps cap, to measure the frame time\n"
+           "  --fullscreen        start in fullscreen (F11 toggles)\n"
+           "  --gles              ask for an OpenGL ES 3.0 context\n"
+           "  --seed N            seed of the engine's random source (default 1)\n"
+           "keys: arrows or WASD move, Space or Enter start, Escape back, F11 fullscreen\n";
+}
+
+}  // namespace app

@@ -1,0 +1,32 @@
+// The window program's command line: which scene, the window size, and the screenshot, frame
+// count, frame-time display and benchmark switches. main() reads it; see `game --help`.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct WindowOptions {
+    std::string scene = "Game";
+    int width = 1280;
+    int height = 720;
+    // 0 runs until the window closes; otherwise the program stops after that many frames.
+    std::uint64_t frames = 0;
+    std::string screenshotPath;
+    bool showFrameTime = false;
+    // Renders as fast as it can (no vsync, no 60 fps cap), for measuring the frame time.
+    bool uncapped = false;
+    bool fullscreen = false;
+    // Asks for an OpenGL ES 3.0 context instead of OpenGL 3.3 core.
+    bool gles = false;
+    std::uint64_t seed = 1;
+
+    // Reads the command line; on a bad argument gives nullopt with a message in error.
+    static std::optional<WindowOptions> parse(const std::vector<std::string>& args, std::string& error);
+    static const char* usage();
+};
+
+}  // namespace app

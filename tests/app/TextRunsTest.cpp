@@ -1,0 +1,66 @@
+// Visual runs of the text renderer: sprite tags, bidi order and the font split, checked on
+// mixed Arabic, Latin and icon lines.
+#include "app/text/TextRuns.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A compact picture of the runs: text runs as "<text>" with "r" when right to left and "a"
+// when in the Arabic font, sprites as "#N".
+std::string describe(const std::vector<app::TextRun>& runs) {
+    std::string out;
+    for (const auto& run : runs) {
+        if (!out.empty()) out += " | ";
+        if (run.sprite >= 0) {
+            out += "#" + std::to_string(run.sprite);
+            continue;
+        }
+        out += "<" + run.text + ">";
+        if (run.rightToLeft) out += "r";
+        if (run.arabic) out += "a";
+    }
+    return out;
+}
+
+struct Case {
+    const char* line;
+    const char* expected;
+};
+
+TEST(TextRuns, OrdersRunsVisuallyFromLeftToRight) {
+    const Case cases[] = {
+        {"Score 120", "<Score 120>"},
+        {"<sprite=0> 250", "#0 | < 250>"},
+        {"coins <sprite=0><sprite=12>", "<coins > | #0 | #12"},
+        // An Arabic paragraph: the first word logically is the rightmost run.
+        {"رمضان كريم", "<رمضان كريم>ra"},
+        {"<sprite=1> رمضان كريم <sprite=3>", "#3 | < رمضان كريم >ra | #1"},
+        // Latin inside Arabic keeps its own order and font; the Arabic around it swaps sides
+        // (the space after the Latin word stays in the Latin font).
+        {"مرحبا Ali صديقي", "<صديقي>ra | < >r | <Ali> | <مرحبا >ra"},
+        // Arabic inside a Latin line stays where it is, shaped right to left.
+        {"Hello مرحبا!", "<Hello > | <مرحبا>ra | <!>a"},
+        // European digits after Arabic run left to right but stay in the Arabic font.
+        {"نقاط 42", "<42>a | <نقاط >ra"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(describe(app::visualRuns(c.line)), c.expected) << c.line;
+}
+
+TEST(TextRuns, KeepsMalformedTagsAsText) {
+    const Case cases[] = {
+        {"<sprite=x> a", "<<sprite=x> a>"},
+        {"<sprite=3", "<<sprite=3>"},
+        {"<sprite=-1>", "<<sprite=-1>>"},
+        {"a <sprite=> b", "<a <sprite=> b>"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(describe(app::visualRuns(c.line)), c.expected) << c.line;
+    // A name a player typed never turns into an icon.
+    EXPECT_EQ(describe(app::visualRuns("Ali<sprite=0>", false)), "<Ali<sprite=0>>");
+}
+
+}  // namespace

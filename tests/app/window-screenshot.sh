@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Screenshot test of the real window under Xvfb with Mesa's software renderer: renders a scene,
+# checks the PNG's size and that it is not one flat colour, and that the program exits 0 both
+# after its frames and when it is asked to close (SIGTERM arrives in SDL as a quit event).
+#   window-screenshot.sh GAME_BINARY SCENE OUTPUT_DIR [flat-ok]
+# flat-ok skips the flat-colour check, for a scene that has nothing to show yet.
+set -euo pipefail
+game="$1"
+scene="$2"
+out="$3"
+flat_ok="${4:-}"
+mkdir -p "$out"
+export LIBGL_ALWAYS_SOFTWARE=1
+export SDL_AUDIODRIVER=dummy
+# Leaks inside the X, GL and font libraries are theirs; the suppressions keep ours visible.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0"
+xvfb=(xvfb-run -a -s "-screen 0 1920x1080x24")
+# A sanitizer build: Mesa unloads its driver at exit, leaving leak reports without a module
+# name that no suppression can match; keeping the driver loaded lets the list above apply.
+if ldd "$game" | grep -q libasan; then
+  dri=$(find /usr/lib/*/dri -name swrast_dri.so 2>/dev/null | head -n 1)
+  [ -n "$dri" ] && xvfb+=(env LD_PRELOAD="$(gcc -print-file-name=libasan.so) $dri")
+fi
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+check_png() {
+  local file="$1" width="$2" height="$3"
+  [ -s "$file" ] || fail "$file was not written"
+  read -r w h deviation < <(identify -format "%w %h %[fx:standard_deviation]\n" "$file")
+  [ "$w" = "$width" ] && [ "$h" = "$height" ] || fail "$file is ${w}x${h}, expected ${width}x${height}"
+  if [ "$flat_ok" != flat-ok ]; then
+    awk -v d="$deviation" 'BEGIN { exit !(d > 0.02) }' || fail "$file is nearly one flat colour (deviation $deviation)"
+  fi
+  echo "ok: $file ${w}x${h}, pixel deviation $deviation"
+}
+
+shot() {
+  local name="$1" frames="$2" width="$3" height="$4"
+  local file="$out/$scene-$name.png"
+  rm -f "$file"
+  "${xvfb[@]}" "$game" --scene "$scene" --frames "$frames" --width "$width" --height "$height" --screenshot "$file" \
+    || fail "$scene ($name) exited with $?"
+  check_png "$file" "$width" "$height"
+}
+
+case "$scene" in
+  Demo)
+    shot day 60 640 360
+    # The demo's sky turns to night after about twelve seconds.
+    shot night 960 400 240
+    ;;
+  *)
+    shot start 120 640 360
+    ;;
+esac
+
+# A window asked to close ends its process with exit code 0.
+log="$out/$scene-close.log"
+"${xvfb[@]}" "$game" --scene "$scene" --width 320 --height 180 >"$log" 2>&1 &
+runner=$!
+sleep 4
+# xvfb-run's child is the game; ask it, not the Xvfb wrapper, to close.
+pid=$(pgrep -P "$runner" -f "$game" || true)
+[ -n "$pid" ] || { sleep 4; pid=$(pgrep -P "$runner" -f "$game" || true); }
+[ -n "$pid" ] || fail "the window program did not start (see $log)"
+kill -TERM "$pid"
+status=0
+wait "$runner" || status=$?
+[ "$status" -eq 0 ] || { cat "$log" >&2; fail "closing the window exited with $status"; }
+echo "ok: $scene closed cleanly"
