@@ -72,6 +72,8 @@ void GameOverCanvasManager::setAlpha(float alpha) {
 }
 
 void GameOverCanvasManager::gameOver(int coins, int fanous) {
+    shownCoins = coins;
+    shownFanous = fanous;
     gameObject().setActive(true);
     if (canvasGroup) {
         engine().tweens().killTweensWithId(&canvasGroup->alpha);

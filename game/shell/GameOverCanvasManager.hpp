@@ -43,6 +43,9 @@ public:
     float countdown = 0.0f;
     bool continueIsOn = false;
     engine::GameObject* fanousShortagePanel = nullptr;
+    // The figures handed to the last gameOver, for the state report and the run's tests.
+    std::int32_t shownCoins = 0;
+    std::int32_t shownFanous = 0;
 
     // Once per death, after it was booked: coins of the run, lanterns of the run net of what
     // revives cost (never below 0).
