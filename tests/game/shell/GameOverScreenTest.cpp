@@ -315,3 +315,33 @@ TEST(GameOverScreen, AnOfferWithoutLengthGoesToTheSummaryAtItsFirstFrame) {
     EXPECT_TRUE(s.resultShown());
     EXPECT_FLOAT_EQ(s.ringFill(), 0.0f);
 }
+
+// Taps land where the buttons are drawn: nothing of the screen lies over them, and the offer's
+// two buttons do not overlap.
+TEST(GameOverScreen, EveryButtonTakesATapAtItsPlaceOnAPhoneScreen) {
+    GameOverScene s;
+    s.engine.input().setScreenSize(720.0f, 1600.0f);
+    auto tapAt = [&s](const char* name) {
+        engine::GameObject* object = s.engine.scene().find(name);
+        EXPECT_NE(object, nullptr) << name;
+        const engine::UiRectangle rect = s.engine.ui().screenRect(*object);
+        EXPECT_GT(rect.width, 0.0f);
+        EXPECT_TRUE(rect.x >= 0.0f && rect.y >= 0.0f && rect.x + rect.width <= 720.0f && rect.y + rect.height <= 1600.0f)
+            << name << " lies off the screen";
+        return s.engine.ui().click(rect.min() + rect.size() * 0.5f);
+    };
+    s.die();
+    const auto lantern = s.engine.ui().screenRect(*s.engine.scene().find(GameOverScreen::reviveForFanousButton));
+    const auto video = s.engine.ui().screenRect(*s.engine.scene().find(GameOverScreen::reviveForAdButton));
+    EXPECT_LE(lantern.y + lantern.height, video.y);
+
+    EXPECT_TRUE(tapAt(GameOverScreen::reviveForFanousButton));
+    EXPECT_TRUE(s.shortageShown());
+    EXPECT_TRUE(tapAt(GameOverScreen::closeShortageButton));
+    EXPECT_TRUE(tapAt(GameOverScreen::reviveForAdButton));
+    s.finishVideo(false);
+    s.seconds(offer + 0.1f);
+    ASSERT_TRUE(s.resultShown());
+    EXPECT_TRUE(tapAt(GameOverScreen::restartButton));
+    EXPECT_EQ(s.engine.activeSceneName(), "Game");
+}
