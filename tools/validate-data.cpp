@@ -1,6 +1,7 @@
 // validate-data [FILE...]: checks game data files (content/game.json by default) with the
 // game's own validation. Silent with exit 0 when clean; otherwise the message and exit 1. A
-// file given that is a level file is checked as a level.
+// file in a folder named "levels" is checked as one level (its lane strings only); a game file
+// also gets the checks of what the run needs (levels, colours, every world, no empty list).
 #include "game/run/GameDataLoader.hpp"
 
 #include <cstdio>
@@ -10,7 +11,6 @@
 
 namespace {
 
-// A level file has lane definitions; the game file lists levels.
 bool looksLikeLevel(const std::filesystem::path& file) {
     if (file.filename() == "game.json") return false;
     return file.parent_path().filename() == "levels";

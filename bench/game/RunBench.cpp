@@ -2,11 +2,9 @@
 // the lane layout generator, and a pool request as the pool grows (a linear scan of every
 // copy). Heap allocations per operation are counted by the bench allocator.
 #include "bench/support/CountingAllocator.hpp"
+#include "bench/support/ThrowAwayProfile.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
-#include "engine/store/CredentialStore.hpp"
-#include "engine/store/PreferenceStore.hpp"
-#include "game/profile/MyUtilities.hpp"
 #include "game/run/GameManager.hpp"
 #include "game/run/LevelManager.hpp"
 #include "game/run/ObjectPooler.hpp"
@@ -15,32 +13,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-
 namespace {
-
-struct Profile {
-    std::filesystem::path dir;
-    std::unique_ptr<engine::PreferenceStore> preferences;
-    std::unique_ptr<engine::CredentialStore> credentials;
-    Profile() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lantern-bench-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
-        preferences = std::make_unique<engine::PreferenceStore>(dir);
-        credentials = std::make_unique<engine::CredentialStore>(dir, engine::CredentialStore::Backend::File);
-        game::MyUtilities::useStores(*preferences, *credentials);
-    }
-    ~Profile() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
-};
 
 // The Game scene, started, played until the last level runs at its top speed.
 struct RunningGame {
-    Profile profile;
+    bench::ThrowAwayProfile profile;
     engine::Engine engine;
     RunningGame() {
         game::registerGameScenes(engine);

@@ -1,25 +1,58 @@
-// A coin laid by the generator. Only its placement turn and its two looks so far; the spin,
-// the magnet pull and the pick-up come with the coins themselves.
+// A coin laid on a ground piece by the generator: it spins, shows a split double look while
+// DoubleCoins runs, follows the rider once the magnet volume has touched it, and is collected
+// on touching the rider (or coming within 0.1 of it while pulled). Pooled; ObstacleManager
+// places and re-initialises it.
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "engine/sound/AudioClip.hpp"
+
+#include <memory>
 
 namespace engine {
+class Animator;
+class AnimatorController;
 class GameObject;
-}
+class Transform;
+}  // namespace engine
 
 namespace game {
 
 class Coin : public engine::Component {
 public:
-    engine::GameObject* coinLook = nullptr;
-    engine::GameObject* doubleCoinLook = nullptr;
-    bool isDouble = false;
+    static constexpr float spinDegreesPerSecond = 200.0f;
+    static constexpr float collectDistance = 0.1f;
 
-    // Turns the coin by rotation degrees about its up axis.
-    void init(float rotation);
+    engine::Transform* trans = nullptr;
+    // Pull speed towards the rider while magnetised, in world units per second.
+    float speed = 30.0f;
+    bool startedPulling = false;
+    // Holder of the visuals: its child 0 and child 1 each carry a spinning coin mesh as child 0.
+    engine::GameObject* doubleCoin = nullptr;
+    bool hasDoubleCoin = false;
+    engine::Animator* animator = nullptr;
+
+    // The split state machine every coin shares: "Single" and "Split" on the bool "Split".
+    static std::shared_ptr<const engine::AnimatorController> splitController();
+
+    // Turns the coin by startingAngle degrees about its up axis and picks its look.
+    void init(float startingAngle);
     void setDoubleCoin();
     void setCoin();
+    void earnCoin();
+    void move();
+
+protected:
+    void awake() override;
+    void update() override;
+    void onTriggerEnter(engine::TriggerVolume& other) override;
+
+private:
+    void spin(std::size_t visual, float degrees) const;
+    void showSplit() const;
+
+    // Along the track, whether the coin was still ahead of the rider after its last pull.
+    bool aheadOfRider = false;
 };
 
 }  // namespace game

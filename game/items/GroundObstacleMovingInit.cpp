@@ -7,15 +7,20 @@
 namespace game {
 
 void GroundObstacleMovingInit::init(float distanceToCheck) {
-    checkDistance = distanceToCheck;
+    _distanceToCheck = distanceToCheck;
     movingElements = {};
     hasBeenInitialized = false;
+}
+
+void GroundObstacleMovingInit::start() {
+    hasBeenInitialized = false;
+    trans = &transform();
 }
 
 void GroundObstacleMovingInit::update() {
     const LevelManager* level = LevelManager::Instance;
     if (hasBeenInitialized || !level || !level->isStarted) return;
-    if (transform().position().z >= checkDistance) return;
+    if (trans->position().z >= _distanceToCheck) return;
     hasBeenInitialized = true;
     for (MovingElement* element : movingElements)
         if (element) element->startMoving();

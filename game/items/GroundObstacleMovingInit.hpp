@@ -1,10 +1,14 @@
-// One per ground piece: holds the moving elements placed on it and starts them when the piece
-// comes within the distance the scroller gives.
+// One per ground piece: holds the moving elements the generator placed on it and starts them
+// all in the same frame once the piece comes within the distance the scroller gives.
 #pragma once
 
 #include "engine/core/Component.hpp"
 
 #include <vector>
+
+namespace engine {
+class Transform;
+}
 
 namespace game {
 
@@ -12,16 +16,17 @@ class MovingElement;
 
 class GroundObstacleMovingInit : public engine::Component {
 public:
-    std::vector<MovingElement*> movingElements;
     bool hasBeenInitialized = false;
+    // The world z below which the piece's elements start.
+    float _distanceToCheck = 0.0f;
+    std::vector<MovingElement*> movingElements;
+    engine::Transform* trans = nullptr;
 
     void init(float distanceToCheck);
 
 protected:
+    void start() override;
     void update() override;
-
-private:
-    float checkDistance = 0.0f;
 };
 
 }  // namespace game

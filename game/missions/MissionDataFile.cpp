@@ -26,6 +26,7 @@ std::optional<MissionDataFile> MissionDataFile::load(const std::string& path, st
         data.maxFanousAmount = json.value("maxFanousAmount", 0);
         data.minCoinsAmount = json.value("minCoinsAmount", 0);
         data.maxCoinsAmount = json.value("maxCoinsAmount", 0);
+        data.missionsCount = json.value("missionsCount", 3);
         data.missions = json.at("missions").get<std::vector<MissionData>>();
         return data;
     } catch (const nlohmann::json::exception& e) {
@@ -44,6 +45,8 @@ std::string MissionDataFile::validate() const {
     }
     if (minFanousAmount > maxFanousAmount) return "the gift's lantern range is upside down";
     if (minCoinsAmount > maxCoinsAmount) return "the gift's coin range is upside down";
+    if (missionsCount < 0 || static_cast<std::size_t>(missionsCount) > missions.size())
+        return "missionsCount must be between 0 and the number of missions";
     return {};
 }
 

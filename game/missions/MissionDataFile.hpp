@@ -14,6 +14,8 @@ struct MissionDataFile {
     std::int32_t maxFanousAmount = 0;
     std::int32_t minCoinsAmount = 0;
     std::int32_t maxCoinsAmount = 0;
+    // Missions drawn per day; at most the number of missions in the list.
+    std::int32_t missionsCount = 3;
     std::vector<MissionData> missions;
 
     // The first record with that id, or nullptr.

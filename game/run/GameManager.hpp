@@ -24,6 +24,7 @@ class Background;
 class GameOverCanvasManager;
 class LevelManager;
 class MenuMaanager;
+class MissionDropdownPanel;
 class MissionManager;
 class NicknamePanel;
 class NotesManager;
@@ -44,6 +45,7 @@ public:
     MenuMaanager* menuManager = nullptr;
     NotesManager* notesManager = nullptr;
     MissionManager* missionManager = nullptr;
+    MissionDropdownPanel* missionDropdownPanel = nullptr;
     SkillManager* skillManager = nullptr;
     AudioManager* audioManager = nullptr;
     LevelManager* levelManager = nullptr;

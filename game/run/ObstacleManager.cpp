@@ -215,10 +215,7 @@ void ObstacleManager::generateCoin(engine::GameObject& ground, float x, float z,
         if (placeItem(fromPool(EventCollectableTag), "WagonFanous")) gm->resetEventCollectableTimer();
     } else if (gm && gm->notesManager && gm->notesManager->shouldGenerate) {
         NotesManager& notes = *gm->notesManager;
-        if (placeItem(notes.generateNote(), "WagonNote")) {
-            notes.shouldGenerate = false;
-            notes.noteTimer = notes.noteGenerationTimeInterval;
-        }
+        if (placeItem(notes.generateNote(), "WagonNote")) notes.resetTimer();
     } else {
         placeCoin(true);
     }

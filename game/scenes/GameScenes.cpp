@@ -11,6 +11,7 @@
 #include "engine/render/Camera.hpp"
 #include "game/backend/NicknamePanel.hpp"
 #include "game/items/NotesManager.hpp"
+#include "game/missions/MissionDropdownPanel.hpp"
 #include "game/missions/MissionManager.hpp"
 #include "game/player/Player.hpp"
 #include "game/player/StartGameOnMouseDown.hpp"
@@ -27,6 +28,7 @@
 #include "game/scenes/ItemTemplates.hpp"
 #include "game/scenes/ObstacleCatalogue.hpp"
 #include "game/scenes/ObstacleTemplates.hpp"
+#include "game/scenes/PowerupTemplates.hpp"
 #include "game/scenes/ShapeKit.hpp"
 #include "game/shell/AnalyticsManager.hpp"
 #include "game/shell/AudioManager.hpp"
@@ -82,6 +84,8 @@ ObjectPooler& buildPool(engine::Engine& e, const GameDataFile& data) {
     pool.itemsToPool.push_back({80, "Coin", true});
     pool.itemsToPool.push_back({2, "Fanous", true});
     pool.itemsToPool.push_back({2, "EventCollectable", true});
+    for (const std::string& note : ItemTemplates::noteTemplateNames()) pool.itemsToPool.push_back({2, note, true});
+    for (const ObjectPoolItem& pickUp : PowerupTemplates::poolItems()) pool.itemsToPool.push_back(pickUp);
     object.setActive(true);
     return pool;
 }
@@ -137,6 +141,7 @@ void buildGame(engine::Engine& e) {
     ChunkTemplates::registerAll(templates);
     ObstacleTemplates::registerAll(templates);
     ItemTemplates::registerAll(templates);
+    PowerupTemplates::registerAll(templates);
     auto& scene = e.scene();
 
     const auto data = gameData();
@@ -167,6 +172,8 @@ void buildGame(engine::Engine& e) {
     auto& notes = managers.addComponent<NotesManager>();
     auto& missions = managers.addComponent<MissionManager>();
     auto& skills = managers.addComponent<SkillManager>();
+    PowerupTemplates::buildCooldownPanel(e, skills);
+    auto& banner = managers.addComponent<MissionDropdownPanel>();
     auto& audio = managers.addComponent<AudioManager>();
     auto& analytics = managers.addComponent<AnalyticsManager>();
     auto& nickname = managers.addComponent<NicknamePanel>();
@@ -180,6 +187,7 @@ void buildGame(engine::Engine& e) {
     gm.notesManager = &notes;
     gm.missionManager = &missions;
     gm.skillManager = &skills;
+    gm.missionDropdownPanel = &banner;
     gm.audioManager = &audio;
     gm.levelManager = &scroller;
     gm.analyticsManager = &analytics;

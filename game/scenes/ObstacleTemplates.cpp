@@ -6,8 +6,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/TemplateLibrary.hpp"
 #include "engine/physics/TriggerVolume.hpp"
-#include "game/items/MovingElement.hpp"
-#include "game/items/Obstacle.hpp"
+#include "game/scenes/ObstacleBehaviours.hpp"
 #include "game/scenes/ObstacleCatalogue.hpp"
 #include "game/scenes/ShapeKit.hpp"
 
@@ -248,10 +247,11 @@ void ObstacleTemplates::registerAll(engine::TemplateLibrary& templates) {
         const int n = kind.number;
         const std::string tag(kind.tag);
         templates.add(std::string(kind.templateName), tag, [n, tag](GameObject& root) {
-            Skinable& skinable = (n == 6 || n == 28) ? static_cast<Skinable&>(root.addComponent<MovingElement>())
-                                                : static_cast<Skinable&>(root.addComponent<Obstacle>());
+            if (ObstacleBehaviours::build(n, tag, root)) return;
+            Skinable& skinable = ObstacleBehaviours::addObstacle(n, root);
             K::twoLooks(root, skinable, [n](GameObject& look, const Palette& p) { obstacleLook(n, look, p); });
             addVolumes(n, root, tag);
+            ObstacleBehaviours::finish(n, root);
         });
     }
 }

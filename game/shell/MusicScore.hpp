@@ -1,7 +1,6 @@
-// A tune written as data: tempo, bars, and parts in a small text notation, turned into notes
-// and rendered with the Synthesizer's instruments (oud, qanun, ney, darbuka, riq). Its length
-// is known from the score alone; rendering wraps the last notes' ring over the loop's seam.
-// Compositions writes the game's tunes in it; SoundDesign renders them.
+// A tune as data (tempo, bars, parts in a small notation) played by the Synthesizer's oud,
+// qanun, ney, darbuka and riq, its length known from the score alone, its ring wrapped over the
+// loop's seam. Compositions writes the game's tunes in it; SoundDesign renders them.
 //
 // Melody notation, tokens split by spaces: a pitch such as D4, Eb4 or F#3 (octave 4 starts at
 // middle C), several pitches joined by + for a chord, "-" for a rest, each optionally followed

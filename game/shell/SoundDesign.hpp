@@ -1,9 +1,10 @@
-// The catalogue of every sound the game plays, by clip name: the audio manager's clips
-// ("backgroundMusicClip", "UIClip", "coinEffectClip", ...), the note tunes ("noteClip1" to
-// "noteClip4", "goldenNoteClip") and the wheel's ("spinningLoop", "victory"). Lengths come
-// from the recipes and scores without rendering, for the headless game; samples are rendered
-// on first request and kept. Used by the scene builders, the window's sound back end and
-// tools/export-sounds.
+// The catalogue of every sound of the game by clip name, with lengths known without rendering
+// and samples rendered on first request. Used by the scene builders (engine clips), the
+// window's sound back end and tools/export-sounds.
+//
+// Names: the audio manager's clips ("backgroundMusicClip", "UIClip", "coinEffectClip", ...),
+// the note tunes ("noteClip1" to "noteClip4", "goldenNoteClip") and the wheel's
+// ("spinningLoop", "victory").
 #pragma once
 
 #include "game/shell/MusicScore.hpp"

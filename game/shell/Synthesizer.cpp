@@ -119,34 +119,6 @@ private:
     double ic1 = 0.0, ic2 = 0.0;
 };
 
-// One comb of the reverb with a low-pass in its feedback (the room's absorption of highs).
-struct DampedComb {
-    std::vector<float> line;
-    std::size_t index = 0;
-    float filtered = 0.0f;
-
-    float process(float input, float feedback, float damping) {
-        const float out = line[index];
-        filtered = out * (1.0f - damping) + filtered * damping;
-        line[index] = input + filtered * feedback;
-        if (++index == line.size()) index = 0;
-        return out;
-    }
-};
-
-struct AllPass {
-    std::vector<float> line;
-    std::size_t index = 0;
-
-    float process(float input) {
-        const float delayed = line[index];
-        const float out = delayed - input;
-        line[index] = input + delayed * 0.5f;
-        if (++index == line.size()) index = 0;
-        return out;
-    }
-};
-
 }  // namespace
 
 Synthesizer::Synthesizer(int sampleRate, std::uint32_t seed) : rate(sampleRate), state(seed != 0 ? seed : 0x9e3779b9u) {}
@@ -266,25 +238,32 @@ void Synthesizer::breath(std::vector<float>& out, double start, const Breath& b)
     // A second, low-pass stage keeps the hiss near the note instead of across the spectrum.
     StateVariableFilter soften(FilterKind::LowPass, 0.7f);
     soften.setCutoff(4.0 * b.frequency, rate);
-    const double scoopFactor = std::exp(-1.0 / (0.05 * rate));
-    const double vibratoOnset = 1.0 / (0.35 * rate);
+    // Vibrato, scoop and chiff move slowly: they are updated every few samples only.
+    constexpr int controlStep = 8;
+    const double scoopFactor = std::exp(-static_cast<double>(controlStep) / (0.05 * rate));
+    const double vibratoOnset = controlStep / (0.35 * rate);
     double scoop = -0.02;
     double vibratoAmount = 0.0;
     double phase = 0.0;
     double vibratoPhase = 0.0;
-    for (std::size_t i = first; i < last; ++i) {
-        const double wobble = b.vibratoDepth * vibratoAmount * sine(vibratoPhase);
-        phase += b.frequency * (1.0 + scoop + wobble) / rate;
+    double increment = 0.0;
+    float chiff = 3.0f;
+    for (std::size_t i = first, n = 0; i < last; ++i, ++n) {
+        if (n % controlStep == 0) {
+            const double wobble = b.vibratoDepth * vibratoAmount * sine(vibratoPhase);
+            increment = b.frequency * (1.0 + scoop + wobble) / rate;
+            vibratoPhase += static_cast<double>(b.vibratoRate) * controlStep / rate;
+            vibratoAmount = std::min(1.0, vibratoAmount + vibratoOnset);
+            scoop *= scoopFactor;
+            // The breath is loudest while the note speaks and settles under the tone.
+            chiff = 1.0f + 2.0f * static_cast<float>(std::max(0.0, 1.0 - vibratoAmount * 4.0));
+        }
+        phase += increment;
         if (phase >= 1.0) phase -= 1.0;
-        vibratoPhase += static_cast<double>(b.vibratoRate) / rate;
-        vibratoAmount = std::min(1.0, vibratoAmount + vibratoOnset);
-        scoop *= scoopFactor;
         const float level = envelope.next();
         const float s1 = sine(phase);
         const float c1 = sine(phase + 0.25);
         const float body = s1 + 0.22f * (2.0f * s1 * c1) + 0.1f * s1 * (3.0f - 4.0f * s1 * s1);
-        // The breath is loudest while the note speaks and settles under the tone.
-        const float chiff = 1.0f + 2.0f * static_cast<float>(std::max(0.0, 1.0 - vibratoAmount * 4.0));
         const float breathNoise = soften.process(air.process(white())) * b.breathiness * chiff;
         out[i] += (body * (1.0f - 0.5f * b.breathiness) + breathNoise * 2.5f) * level * b.amplitude;
     }
@@ -400,27 +379,44 @@ void Synthesizer::echo(std::vector<float>& buffer, float delaySeconds, float fee
 }
 
 void Synthesizer::reverb(std::vector<float>& buffer, const Reverb& r) const {
-    // Freeverb's mutually prime delay lengths, measured at 44.1 kHz.
+    // Freeverb's mutually prime delay lengths, measured at 44.1 kHz: six damped combs in
+    // parallel, then three all-passes in series. The combs are independent, so they advance
+    // side by side in one pass, each state held locally where the compiler can keep it.
     static constexpr std::array<int, 6> combLengths{1116, 1188, 1277, 1356, 1422, 1491};
     static constexpr std::array<int, 3> allPassLengths{556, 441, 341};
     const double scale = rate / 44100.0;
-    std::vector<DampedComb> combs;
-    for (const int length : combLengths)
-        combs.push_back({std::vector<float>(static_cast<std::size_t>(length * scale) + 1, 0.0f)});
-    std::vector<AllPass> allPasses;
-    for (const int length : allPassLengths)
-        allPasses.push_back({std::vector<float>(static_cast<std::size_t>(length * scale) + 1, 0.0f)});
-    // One delay line at a time over the whole buffer: tight loops that keep their state in
-    // registers, several times faster than visiting every line for each sample.
-    const float gain = 0.015f;
-    std::vector<float> input(buffer.size());
-    for (std::size_t i = 0; i < buffer.size(); ++i) input[i] = buffer[i] * gain;
-    std::vector<float> wet(buffer.size(), 0.0f);
-    for (DampedComb& comb : combs)
-        for (std::size_t i = 0; i < buffer.size(); ++i) wet[i] += comb.process(input[i], r.roomSize, r.damping);
-    for (AllPass& allPass : allPasses)
-        for (float& sample : wet) sample = allPass.process(sample);
-    for (std::size_t i = 0; i < buffer.size(); ++i) buffer[i] += wet[i] * r.wet * 3.0f;
+    std::array<std::vector<float>, combLengths.size()> combs;
+    std::array<std::size_t, combLengths.size()> combAt{};
+    std::array<float, combLengths.size()> absorbed{};
+    for (std::size_t c = 0; c < combs.size(); ++c) combs[c].assign(static_cast<std::size_t>(combLengths[c] * scale) + 1, 0.0f);
+    std::array<std::vector<float>, allPassLengths.size()> allPasses;
+    std::array<std::size_t, allPassLengths.size()> allPassAt{};
+    for (std::size_t a = 0; a < allPasses.size(); ++a)
+        allPasses[a].assign(static_cast<std::size_t>(allPassLengths[a] * scale) + 1, 0.0f);
+    constexpr float gain = 0.015f;
+    const float feedback = r.roomSize;
+    const float damping = r.damping;
+    const float level = r.wet * 3.0f;
+    for (float& sample : buffer) {
+        const float input = sample * gain;
+        float wet = 0.0f;
+        for (std::size_t c = 0; c < combs.size(); ++c) {
+            float& slot = combs[c][combAt[c]];
+            const float out = slot;
+            absorbed[c] = out * (1.0f - damping) + absorbed[c] * damping;
+            slot = input + absorbed[c] * feedback;
+            combAt[c] = combAt[c] + 1 == combs[c].size() ? 0 : combAt[c] + 1;
+            wet += out;
+        }
+        for (std::size_t a = 0; a < allPasses.size(); ++a) {
+            float& slot = allPasses[a][allPassAt[a]];
+            const float delayed = slot;
+            slot = wet + delayed * 0.5f;
+            wet = delayed - wet;
+            allPassAt[a] = allPassAt[a] + 1 == allPasses[a].size() ? 0 : allPassAt[a] + 1;
+        }
+        sample += wet * level;
+    }
 }
 
 void Synthesizer::foldTail(std::vector<float>& buffer, std::size_t loopLength) {

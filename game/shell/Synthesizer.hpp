@@ -1,7 +1,6 @@
-// The workshop behind every synthesized sound of the game: oscillators with envelopes and
-// glides, plucked strings (Karplus-Strong), breathy flutes, struck membranes, filtered noise,
-// bells, echo and reverb, all on mono float samples at one rate. SoundEffects and MusicScore
-// build their sounds from it; its noise is seeded, so the same seed gives the same samples.
+// Makes every synthesized sound of the game: oscillators, plucked strings (Karplus-Strong),
+// breathy flutes, membranes, filtered noise, bells, echo and reverb on mono float samples.
+// SoundEffects and MusicScore build on it; its noise is seeded, so a seed gives the same samples.
 #pragma once
 
 #include <cstddef>

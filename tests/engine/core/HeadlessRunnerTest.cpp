@@ -1,5 +1,7 @@
 #include "engine/core/HeadlessRunner.hpp"
 
+#include "tests/support/TemporaryDirectory.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -49,8 +51,11 @@ nlohmann::json play(std::uint64_t seed, const std::string& inputs) {
     return runner.lastSnapshot();
 }
 
+// Test programs run in parallel (and beside other checkouts), so every file goes into a
+// directory of this process's own.
 std::string writeTemp(const std::string& name, const std::string& text) {
-    const auto path = std::filesystem::temp_directory_path() / name;
+    static engine::testing::TemporaryDirectory directory;
+    const auto path = directory.path() / name;
     std::ofstream(path) << text;
     return path.string();
 }

@@ -6,6 +6,7 @@
 #include "game/run/GameDataLoader.hpp"
 #include "game/run/LaneBuilder.hpp"
 #include "tests/game/run/RunFixture.hpp"
+#include "tests/support/TemporaryDirectory.hpp"
 
 #include <gtest/gtest.h>
 
@@ -152,11 +153,10 @@ TEST(LevelData, AWorldWithNoVariantsPlaysTheEmptyLayoutAndLogs) {
 
 class DataFiles : public ::testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "lantern-data-test";
-    void SetUp() override {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "levels");
-    }
+    // Its own directory: test cases run in parallel processes.
+    engine::testing::TemporaryDirectory temporary;
+    std::filesystem::path dir = temporary.path();
+    void SetUp() override { std::filesystem::create_directories(dir / "levels"); }
     void write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
     // Runs validate-data and gives its exit code and standard output.
     std::pair<int, std::string> validate(const std::string& file) {

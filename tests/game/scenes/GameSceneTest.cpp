@@ -122,7 +122,8 @@ TEST_F(GameScene, ATenMinuteRunKeepsItsQueueAccountsForEveryObjectAndCyclesWorld
                 creations.push_back({*parseWorld(tag.substr(6, tag.find('_', 6) - 6)), gm.gameDatafile->index});
         }
         if (frame % 30 == 0) {
-            // Every copy in use is a piece of the queue or listed on one; nothing else is out.
+            // Every copy in use is a piece of the queue, listed on one or carried by a listed
+            // element; nothing else is out.
             onTrack.clear();
             for (auto* piece : level.groundPlanes) {
                 onTrack.insert(piece);
@@ -130,6 +131,9 @@ TEST_F(GameScene, ATenMinuteRunKeepsItsQueueAccountsForEveryObjectAndCyclesWorld
                     ASSERT_TRUE(item->activeInHierarchy());
                     ASSERT_EQ(item->parent(), piece);
                     onTrack.insert(item);
+                    // Coins ride on moving elements in their item holder, listed with no piece.
+                    if (engine::GameObject* holder = item->findChild("itemHolder"))
+                        for (auto* carried : holder->children()) onTrack.insert(carried);
                 }
             }
             for (auto* copy : pool.pooledObjects) {

@@ -1,0 +1,31 @@
+// Pool copies are built switched off, so every enabling is a placement on the track.
+#include "game/items/Fanous.hpp"
+
+#include "engine/core/GameObject.hpp"
+#include "engine/physics/TriggerVolume.hpp"
+#include "game/items/NotesManager.hpp"
+#include "game/run/GameManager.hpp"
+#include "game/shell/AudioManager.hpp"
+
+namespace game {
+
+void Fanous::onEnable() {
+    if (GameManager* gm = GameManager::Instance; gm && gm->notesManager) ++gm->notesManager->counts.fanousPlaced;
+}
+
+void Fanous::onTriggerEnter(engine::TriggerVolume& other) {
+    if (other.tag() == "Player") earn();
+}
+
+void Fanous::earn() {
+    if (!gameObject().activeInHierarchy()) return;
+    GameManager* gm = GameManager::Instance;
+    if (gm) {
+        gm->resetFanous(gameObject());
+        if (gm->audioManager) gm->audioManager->playItemsEffect(gm->audioManager->doubleCoinsClip);
+        if (gm->notesManager) ++gm->notesManager->counts.fanousCollected;
+    }
+    gameObject().setActive(false);
+}
+
+}  // namespace game

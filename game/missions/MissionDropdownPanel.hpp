@@ -1,0 +1,24 @@
+// The banner that drops down during play when a mission is completed. MissionManager shows it
+// through GameManager::Instance->missionDropdownPanel. For now it only keeps what it would
+// show and for how long; the slide and the done sign come with the mission panels.
+#pragma once
+
+#include "engine/core/Component.hpp"
+
+#include <string>
+
+namespace game {
+
+class MissionDropdownPanel : public engine::Component {
+public:
+    std::string missionDescription;
+    float waitTime = 1.0f;
+    float doneAnimationTime = 1.5f;
+    bool isShowing = false;
+    int shownCount = 0;
+
+    // Nothing while a banner is on screen: a mission completed meanwhile gets none.
+    void show(const std::string& missionText);
+};
+
+}  // namespace game
