@@ -22,12 +22,23 @@ std::optional<Key> keyNamed(const std::string& name) {
     return std::nullopt;
 }
 
+// A stroke long and quick enough for the swipe thresholds (200 px sideways, 150 px up or down,
+// within 0.3 s), in screen pixels with y growing downwards.
+std::optional<glm::vec2> swipeDirection(const std::string& name) {
+    if (name == "left") return glm::vec2(-400.0f, 0.0f);
+    if (name == "right") return glm::vec2(400.0f, 0.0f);
+    if (name == "up") return glm::vec2(0.0f, -300.0f);
+    if (name == "down") return glm::vec2(0.0f, 300.0f);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<InputScript> InputScript::parse(const std::string& text, const std::string& fileName, std::string& error) {
     InputScript script;
     std::istringstream lines(text);
     std::string line;
+    std::vector<Event> strokes;
     int number = 0;
     auto fail = [&](const std::string& reason) {
         error = fileName + ":" + std::to_string(number) + ": " + reason;
@@ -43,7 +54,7 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
         std::string verb;
         if (!(words >> event.at) || !std::isfinite(event.at) || event.at < 0.0)
             return fail("expected a time in seconds (0 or more) at the start of the line");
-        if (!(words >> verb)) return fail("expected press, move, release, key or button after the time");
+        if (!(words >> verb)) return fail("expected press, move, release, key, swipe or button after the time");
         if (verb == "press" || verb == "move" || verb == "release") {
             event.kind = verb == "press" ? Event::Kind::Press : verb == "move" ? Event::Kind::Move : Event::Kind::Release;
             if (!(words >> event.position.x >> event.position.y)) return fail("expected x and y after " + verb);
@@ -54,14 +65,33 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
             if (!key) return fail("unknown key \"" + name + "\" (left, right, up, down, start, back)");
             event.kind = Event::Kind::KeyPress;
             event.key = *key;
+        } else if (verb == "swipe") {
+            std::string name;
+            words >> name;
+            const auto direction = swipeDirection(name);
+            if (!direction) return fail("unknown swipe \"" + name + "\" (left, right, up, down)");
+            const glm::vec2 from{640.0f, 360.0f};
+            const double start = event.at;
+            event.kind = Event::Kind::Press;
+            event.position = from;
+            strokes.push_back(event);
+            for (int step = 1; step <= 3; ++step) {
+                event.kind = Event::Kind::Move;
+                event.at = start + 0.1 * step / 3.0;
+                event.position = from + *direction * (static_cast<float>(step) / 3.0f);
+                strokes.push_back(event);
+            }
+            event.kind = Event::Kind::Release;
         } else if (verb == "button") {
             if (!(words >> event.button)) return fail("expected the object name of a button after button");
             event.kind = Event::Kind::Button;
         } else {
-            return fail("unknown event \"" + verb + "\" (press, move, release, key, button)");
+            return fail("unknown event \"" + verb + "\" (press, move, release, key, swipe, button)");
         }
         std::string extra;
         if (words >> extra) return fail("unexpected \"" + extra + "\" at the end of the line");
+        script.events.insert(script.events.end(), strokes.begin(), strokes.end());
+        strokes.clear();
         script.events.push_back(event);
     }
     std::stable_sort(script.events.begin(), script.events.end(),

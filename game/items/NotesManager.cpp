@@ -78,9 +78,10 @@ void NotesManager::updateGoldenTimeCounter(float amount) {
 }
 
 engine::GameObject* NotesManager::generateNote() {
-    const auto& notes = notesDataFile->notes;
     ObjectPooler* pool = ObjectPooler::Instance;
-    if (!pool) return nullptr;
+    // Asked before it has woken (no catalogue yet), there is simply no note to give.
+    if (!pool || !notesDataFile) return nullptr;
+    const auto& notes = notesDataFile->notes;
     auto fromPool = [&](const NoteData& data) {
         return pool->GetPooledObjectByTag(engine().templates().tagOf(data.itemTemplate));
     };

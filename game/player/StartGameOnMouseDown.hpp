@@ -1,5 +1,6 @@
-// The start area of the home screen: a pointer press anywhere (or the start key) starts the
-// run once. The swipe input will narrow it to the start area's own rectangle.
+// The start area of the home screen: a click on the full-screen button it sits on (or, with
+// no button, a press anywhere) or the start key starts the run once, then the area goes away
+// so that it no longer covers the screen for the swipes.
 #pragma once
 
 #include "engine/core/Component.hpp"
@@ -7,7 +8,11 @@
 namespace game {
 
 class StartGameOnMouseDown : public engine::Component {
+public:
+    void startGame();
+
 protected:
+    void start() override;
     void update() override;
 };
 

@@ -31,6 +31,7 @@ class NotesManager;
 class ObstacleManager;
 class Player;
 class SkillManager;
+class SkinManager;
 class WheelManager;
 struct WheelPrize;
 
@@ -47,6 +48,7 @@ public:
     MissionManager* missionManager = nullptr;
     MissionDropdownPanel* missionDropdownPanel = nullptr;
     SkillManager* skillManager = nullptr;
+    SkinManager* skinManager = nullptr;
     AudioManager* audioManager = nullptr;
     LevelManager* levelManager = nullptr;
     AnalyticsManager* analyticsManager = nullptr;

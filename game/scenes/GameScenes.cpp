@@ -7,14 +7,13 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
-#include "engine/physics/TriggerVolume.hpp"
 #include "engine/render/Camera.hpp"
 #include "game/backend/NicknamePanel.hpp"
 #include "game/items/NotesManager.hpp"
 #include "game/missions/MissionDropdownPanel.hpp"
 #include "game/missions/MissionManager.hpp"
+#include "game/player/CameraFollow.hpp"
 #include "game/player/Player.hpp"
-#include "game/player/StartGameOnMouseDown.hpp"
 #include "game/powerups/SkillManager.hpp"
 #include "game/run/Background.hpp"
 #include "game/run/DestroyOnLevelStart.hpp"
@@ -29,12 +28,14 @@
 #include "game/scenes/ObstacleCatalogue.hpp"
 #include "game/scenes/ObstacleTemplates.hpp"
 #include "game/scenes/PowerupTemplates.hpp"
+#include "game/scenes/RiderTemplates.hpp"
 #include "game/scenes/ShapeKit.hpp"
 #include "game/shell/AnalyticsManager.hpp"
 #include "game/shell/AudioManager.hpp"
 #include "game/shell/GameOverCanvasManager.hpp"
 #include "game/shell/MenuMaanager.hpp"
 #include "game/shell/MyTapdaqManager.hpp"
+#include "game/store/SkinManager.hpp"
 #include "game/store/WheelManager.hpp"
 
 #include <algorithm>
@@ -90,21 +91,6 @@ ObjectPooler& buildPool(engine::Engine& e, const GameDataFile& data) {
     return pool;
 }
 
-Player& buildRider(engine::Engine& e) {
-    GameObject& rider = e.scene().createObject("Rider");
-    rider.setTag("Player");
-    Player& player = rider.addComponent<Player>();
-    auto& volume = rider.addComponent<engine::TriggerVolume>(glm::vec3(0, 0.9f, 0), glm::vec3(0.8f, 1.3f, 0.9f), true);
-    volume.moving = true;
-    const Palette& p = Palette::of(WorldSkin::Day);
-    K::box(rider, p.cloth, {0, 0.35f, 0}, {1.2f, 0.08f, 1.8f});
-    K::box(rider, p.gold, {0, 0.36f, 0}, {1.26f, 0.06f, 1.86f});
-    K::shape(rider, "Body", ShapeKind::Cylinder, p.wall, {0, 0.85f, 0.1f}, {0.5f, 0.9f, 0.45f});
-    K::shape(rider, "Head", ShapeKind::Sphere, p.sandDark, {0, 1.5f, 0.1f}, {0.38f, 0.38f, 0.38f});
-    K::shape(rider, "Cap", ShapeKind::Cylinder, p.cloth, {0, 1.72f, 0.1f}, {0.34f, 0.14f, 0.34f});
-    return player;
-}
-
 Background& buildSky(engine::Engine& e) {
     GameObject& sky = e.scene().createObject("Sky");
     Background& background = sky.addComponent<Background>();
@@ -123,10 +109,9 @@ Background& buildSky(engine::Engine& e) {
     return background;
 }
 
-void buildStartArea(engine::Engine& e) {
-    GameObject& start = e.scene().createObject("StartArea");
-    start.addComponent<StartGameOnMouseDown>();
-    GameObject& gate = K::group(start, "StartGate", {0, 0, 6});
+void buildStartGate(engine::Engine& e) {
+    GameObject& gate = e.scene().createObject("StartGate");
+    gate.transform().setLocalPosition({0, 0, 6});
     gate.addComponent<DestroyOnLevelStart>();
     const Palette& p = Palette::of(WorldSkin::Day);
     K::box(gate, p.sand, {0, -0.1f, -12.0f}, {6.2f, 0.2f, 26.0f});
@@ -136,7 +121,9 @@ void buildStartArea(engine::Engine& e) {
     for (float x : {-2.0f, 0.0f, 2.0f}) K::lantern(gate, p, {x, 5.0f, -0.3f}, 0.8f);
 }
 
-void buildGame(engine::Engine& e) {
+}  // namespace
+
+void buildGameScene(engine::Engine& e, std::shared_ptr<GameDataFile> data) {
     auto& templates = e.templates();
     ChunkTemplates::registerAll(templates);
     ObstacleTemplates::registerAll(templates);
@@ -144,9 +131,9 @@ void buildGame(engine::Engine& e) {
     PowerupTemplates::registerAll(templates);
     auto& scene = e.scene();
 
-    const auto data = gameData();
+    RiderTemplates::registerAll(templates);
     buildPool(e, *data);
-    Player& player = buildRider(e);
+    Player& player = RiderTemplates::buildRider(e);
     Background& sky = buildSky(e);
 
     MyTapdaqManager::ensure(e);
@@ -178,6 +165,7 @@ void buildGame(engine::Engine& e) {
     auto& analytics = managers.addComponent<AnalyticsManager>();
     auto& nickname = managers.addComponent<NicknamePanel>();
     auto& wheel = managers.addComponent<WheelManager>();
+    auto& skins = managers.addComponent<SkinManager>();
 
     GameObject& controller = scene.createObject("GameManager", nullptr, false);
     auto& gm = controller.addComponent<GameManager>();
@@ -187,6 +175,7 @@ void buildGame(engine::Engine& e) {
     gm.notesManager = &notes;
     gm.missionManager = &missions;
     gm.skillManager = &skills;
+    gm.skinManager = &skins;
     gm.missionDropdownPanel = &banner;
     gm.audioManager = &audio;
     gm.levelManager = &scroller;
@@ -202,12 +191,20 @@ void buildGame(engine::Engine& e) {
     camera.transform().setLocalPosition({0.0f, 3.4f, -6.5f});
     camera.transform().setLocalEulerAngles({12.0f, 0.0f, 0.0f});
     camera.addComponent<engine::Camera>();
+    CameraFollow& follow = RiderTemplates::followWith(camera, player);
+    follow.cameraSpeed = 4.0f;
+    follow.CameraUp = 3.4f + RiderSettings{}.climbingY - RiderSettings{}.groundY;
+    follow.flyCameraSpeed = 1.5f;
+    follow.fallCameraSpeed = 3.0f;
+    follow.zTrasholdInFlight = 3.0f;
 
-    buildStartArea(e);
+    RiderTemplates::buildSwipes(e, player);
+    buildStartGate(e);
+    RiderTemplates::buildStartArea(e);
 }
 
-}  // namespace
-
-void registerGameScenes(engine::Engine& engine) { engine.registerScene("Game", buildGame); }
+void registerGameScenes(engine::Engine& engine) {
+    engine.registerScene("Game", [](engine::Engine& e) { buildGameScene(e, gameData()); });
+}
 
 }  // namespace game

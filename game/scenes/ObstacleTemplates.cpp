@@ -191,6 +191,20 @@ void addVolumes(int n, GameObject& root, const std::string& tag) {
     const glm::vec3 low{laneWidth, 0.8f, 0.6f}, lowAt{0, 0.4f, 0.3f};
     const glm::vec3 high{laneWidth, 1.1f, 0.4f}, highAt{0, 2.15f, 0.2f};
     const glm::vec3 full{laneWidth, 3.0f, 0.8f}, fullAt{0, 1.5f, 0.4f};
+    // Long bodies push a rider who changes lane into their flank back to the lane it came from:
+    // a bumper a little wider than the body on each side, behind the deadly front.
+    auto bumpers = [&](float height, float fromZ, float toZ) {
+        for (int side : {-1, 1})
+            K::volumeChild(root, side < 0 ? "BumperLeft" : "BumperRight", side < 0 ? "Obstacle_LeftSide" : "Obstacle_RightSide",
+                           {side * (laneWidth * 0.5f + 0.15f), height * 0.5f, (fromZ + toZ) * 0.5f}, {0.3f, height, toZ - fromZ});
+    };
+    switch (n) {
+        case 6: case 28: bumpers(2.4f, 0.4f, 3.0f); break;
+        case 5: case 27: bumpers(2.4f, 0.3f, 6.0f); break;
+        case 15: case 16: case 22: case 30: bumpers(2.4f, 0.4f, 2.0f); break;
+        case 17: case 26: bumpers(2.4f, 0.4f, 3.0f); break;
+        default: break;
+    }
     switch (n) {
         case 0: case 15: case 16: case 17: case 22: onRoot(fullAt, full + glm::vec3(0, 0, n == 0 ? 0.0f : 1.2f)); break;
         case 1: case 8: case 21: case 23: onRoot(lowAt, low); break;
@@ -207,7 +221,9 @@ void addVolumes(int n, GameObject& root, const std::string& tag) {
         case 5: case 27:
             root.setName(n == 5 ? "obstacle-avoid-deck" : "obstacle-avoid-wagon");
             onRoot({0, 1.2f, 0.15f}, {laneWidth, 2.4f, 0.3f});
-            K::volumeChild(root, "Top", "GroundUp", {0, 2.9f, 3.0f}, {laneWidth, 0.3f, 6.0f});
+            // The top reaches back over the upper half of a ramp in front, so a rider still
+            // climbing lands on it before the climb would give up at the ramp's height.
+            K::volumeChild(root, "Top", "GroundUp", {0, 2.9f, 1.5f}, {laneWidth, 0.3f, 9.0f});
             break;
         case 6: case 28:
             root.setName(n == 6 ? "obstacle-avoid-cart" : "obstacle-avoid-wagon-moving");

@@ -37,13 +37,13 @@ TEST_F(CoinTest, TouchingTheRiderCollectsOnceWithTheCoinMultiplier) {
     for (int multiplier : {1, 2}) {
         level->coins = 0;
         level->coinMultiplier = multiplier;
-        missions->progress.clear();
+        const int stepsBefore = collectedSteps();
         Coin& coin = coinAt({0.0f, 0.5f, 1.0f});
         ground->transform().setPosition({0.0f, 0.0f, 0.0f});
         scroll(6.0f, 20);
         EXPECT_FALSE(coin.gameObject().activeSelf());
         EXPECT_EQ(level->coins, multiplier);
-        EXPECT_EQ(collectedSteps(), 1) << "one mission step per coin object, also when it counts twice";
+        EXPECT_EQ(collectedSteps() - stepsBefore, 1) << "one mission step per coin object, also when it counts twice";
         const auto& listed = generator->obstaclesInChunks[ground];
         EXPECT_EQ(std::count(listed.begin(), listed.end(), &coin.gameObject()), 0);
     }
@@ -61,7 +61,7 @@ TEST_F(CoinTest, AMagnetisedCoinFollowsTheRiderAndNeverPassesThroughIt) {
     // past the rider between two frames.
     for (float pull : {4.0f, 12.0f, 60.0f}) {
         level->coins = 0;
-        missions->progress.clear();
+        const int stepsBefore = collectedSteps();
         ground->transform().setPosition({0.0f, 0.0f, 0.0f});
         Coin& coin = coinAt({2.0f, 0.5f, 6.0f});
         coin.speed = pull;
@@ -80,7 +80,7 @@ TEST_F(CoinTest, AMagnetisedCoinFollowsTheRiderAndNeverPassesThroughIt) {
         EXPECT_FALSE(coin.gameObject().activeSelf()) << pull;
         scroll(20.0f, 10);
         EXPECT_EQ(level->coins, 1) << pull;
-        EXPECT_EQ(collectedSteps(), 1) << pull;
+        EXPECT_EQ(collectedSteps() - stepsBefore, 1) << pull;
         engine.scene().destroy(magnet.gameObject());
         engine.step(1.0f / 60.0f);
     }

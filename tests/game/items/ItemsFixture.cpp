@@ -9,6 +9,7 @@
 #include "game/items/Note.hpp"
 #include "game/items/NotesManager.hpp"
 #include "game/missions/MissionManager.hpp"
+#include "tests/game/missions/TodaysMissions.hpp"
 #include "game/player/Player.hpp"
 #include "game/powerups/SkillManager.hpp"
 #include "game/profile/MyUtilities.hpp"
@@ -84,6 +85,7 @@ ItemsFixture::ItemsFixture() {
     level = &sleeping.addComponent<LevelManager>();
     generator = &sleeping.addComponent<ObstacleManager>();
     missions = &sleeping.addComponent<MissionManager>();
+    game::testing::drawTodaysMissions(*missions, {MissionID::CollectCoins});
     skills = &sleeping.addComponent<SkillManager>();
     manager->gameDatafile = std::make_shared<GameDataFile>();
     manager->obstacleManager = generator;

@@ -25,18 +25,25 @@ namespace {
 
 using namespace game;
 
-// On the rider: counts what its volume took, by the kind of item met.
+// On the rider's sensors: counts what each volume took, by the kind of item met. An item taken
+// by one sensor is gone before the other can meet it, so the counts of both add up.
+struct Pickups {
+    int coins = 0, fanous = 0, eventCollectables = 0, notes = 0;
+};
+
 class PickupCounter : public engine::Component {
 public:
-    int coins = 0, fanous = 0, eventCollectables = 0, notes = 0;
+    explicit PickupCounter(Pickups& total) : total(total) {}
+    Pickups& total;
 
 protected:
     void onTriggerEnter(engine::TriggerVolume& other) override {
         engine::GameObject& item = other.gameObject();
-        if (item.compareTag("Coin")) ++coins;
-        else if (item.compareTag("Fanous")) ++fanous;
-        else if (item.compareTag("EventCollectable")) ++eventCollectables;
-        else if (item.getComponent<Note>()) ++notes;
+        Pickups& c = total;
+        if (item.compareTag("Coin")) ++c.coins;
+        else if (item.compareTag("Fanous")) ++c.fanous;
+        else if (item.compareTag("EventCollectable")) ++c.eventCollectables;
+        else if (item.getComponent<Note>()) ++c.notes;
     }
 };
 
@@ -62,7 +69,8 @@ TEST(ItemsRun, TenMinutesPlaceEveryDueItemAndTheDumpCountsThePickups) {
     NotesManager& notes = *gm.notesManager;
     AudioManager& audio = *gm.audioManager;
     engine::GameObject& rider = gm.player->gameObject();
-    auto& counter = rider.addComponent<PickupCounter>();
+    Pickups counter;
+    for (const char* sensor : {"PlayerBody", "BoardContainer"}) rider.findChild(sensor)->addComponent<PickupCounter>(counter);
     engine.input().keyPress(engine::Key::Start);
     engine.step(1.0f / 60.0f);
     ASSERT_TRUE(LevelManager::Instance->isStarted);
@@ -70,6 +78,8 @@ TEST(ItemsRun, TenMinutesPlaceEveryDueItemAndTheDumpCountsThePickups) {
     DueWatch fanous, events, noteDue;
     const int frames = 60 * 60 * 10;
     for (int frame = 0; frame < frames; ++frame) {
+        // No one steers: a shield kept up (past any shield pick-up's end) keeps the rider alive.
+        gm.player->isShielded = true;
         // A sweep across the lanes every four seconds.
         const float t = static_cast<float>(frame) / 60.0f;
         glm::vec3 at = rider.transform().position();

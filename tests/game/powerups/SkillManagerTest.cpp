@@ -118,9 +118,9 @@ TEST_F(SkillRuntime, DoubleCoinsTurnsTheCoinsHandedOutAndBack) {
     generator->generateCoin(*level->groundPlanes[0], 0.0f, 5.0f, 0.0f, 0.5f, false, false, false);
     ASSERT_EQ(generator->activeCoins.size(), 1u);
     skills->activateSkillById(SkillName::DoubleCoins);
-    EXPECT_TRUE(generator->activeCoins[0]->isDouble);
+    EXPECT_TRUE(generator->activeCoins[0]->hasDoubleCoin);
     skills->death();
-    EXPECT_FALSE(generator->activeCoins[0]->isDouble);
+    EXPECT_FALSE(generator->activeCoins[0]->hasDoubleCoin);
     EXPECT_EQ(level->coinMultiplier, 1);
     EXPECT_FALSE(skills->activeDoubleCoin);
 }

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "game/player/Player.hpp"
+#include "game/powerups/SkillManager.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/Chunk.hpp"
 #include "game/run/GameManager.hpp"
@@ -118,7 +119,7 @@ TEST(LevelManager, DyingRevivingAndDyingAgainBanksEachStretchOnce) {
     run.level->setGameOver(nullptr);
     EXPECT_TRUE(run.level->isGameOver);
     EXPECT_EQ(run.level->movementSpeed, 0.0f);
-    EXPECT_TRUE(run.player->isDead);
+    EXPECT_EQ(run.skills->deaths, 1) << "the rider died and ended the power-ups";
     EXPECT_EQ(MyUtilities::getCoins(), 5);
     EXPECT_EQ(MyUtilities::getPlayedGames(), 1);
     EXPECT_EQ(run.level->gameOverCanvas->shownCoins, 5);

@@ -7,6 +7,7 @@
 #include "engine/store/PreferenceStore.hpp"
 #include "game/items/MovingElement.hpp"
 #include "game/items/Obstacle.hpp"
+#include "game/player/Player.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/Chunk.hpp"
 #include "game/run/GameManager.hpp"
@@ -102,6 +103,8 @@ TEST_F(GameScene, ATenMinuteRunKeepsItsQueueAccountsForEveryObjectAndCyclesWorld
     std::unordered_set<engine::GameObject*> onTrack;
     const int frames = 60 * 60 * 10;
     for (int frame = 0; frame < frames; ++frame) {
+        // No one steers: a shield kept up (past any shield pick-up's end) keeps the rider alive.
+        gm.player->isShielded = true;
         engine.step(1.0f / 60.0f);
         ASSERT_FALSE(level.isGameOver);
         ASSERT_LE(level.piecesRecycled - recycled, 1u) << "frame " << frame;

@@ -1,0 +1,76 @@
+// Times come from the real-time clock: a stroke is a gesture of the hand, not of game time.
+#include "game/player/SwipeManager.hpp"
+
+#include "engine/core/Engine.hpp"
+#include "game/run/LevelManager.hpp"
+
+#include <cmath>
+
+namespace game {
+
+glm::vec2 SwipeManager::pointer() const {
+    const engine::Input& input = engine().input();
+    const glm::vec2 p = input.pointerPosition();
+    return {p.x, input.screenHeight() - p.y};
+}
+
+double SwipeManager::now() const { return engine().time().realtimeSinceStartup(); }
+
+void SwipeManager::raise(const Event& event) {
+    // A handler may add handlers; walk a copy.
+    const Event handlers = event;
+    for (const auto& handler : handlers)
+        if (handler) handler();
+}
+
+void SwipeManager::start() {
+    isDown = false;
+    fingerUp = fingerDown = pointer();
+    fingerUpTime = fingerDownTime = now();
+}
+
+void SwipeManager::update() {
+    const LevelManager* level = LevelManager::Instance;
+    if (!level || !level->isStarted) return;
+    const engine::Input& input = engine().input();
+    if (input.keyPressedThisFrame(engine::Key::Left)) raise(OnSwipeLeft);
+    if (input.keyPressedThisFrame(engine::Key::Right)) raise(OnSwipeRight);
+    if (input.keyPressedThisFrame(engine::Key::Up)) raise(OnSwipeUp);
+    if (input.keyPressedThisFrame(engine::Key::Down)) raise(OnSwipeDown);
+
+    if (isDown) {
+        if (input.pointerReleasedThisFrame()) isDown = false;
+        fingerUpTime = now();
+        fingerUp = pointer();
+        if (CheckSwipe()) isDown = false;
+    } else if (input.pointerPressedThisFrame() && !engine().ui().pointerOverControl(input.pointerPosition())) {
+        isDown = true;
+        fingerUp = fingerDown = pointer();
+        fingerUpTime = fingerDownTime = now();
+    }
+}
+
+bool SwipeManager::CheckSwipe() {
+    if (fingerUpTime - fingerDownTime > timeThreshold) return false;
+    const float dx = fingerUp.x - fingerDown.x;
+    const float dy = fingerUp.y - fingerDown.y;
+    const bool horizontal = std::abs(dx) > swipeHorizontalThreshold;
+    const bool vertical = std::abs(dy) > swipeVerticalThreshold;
+    if (horizontal && vertical) {
+        if (std::abs(dy) > std::abs(dx)) moveVertical(dy);
+        else moveHorizontal(dx);
+    } else if (horizontal) {
+        moveHorizontal(dx);
+    } else if (vertical) {
+        moveVertical(dy);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void SwipeManager::moveHorizontal(float deltaX) { raise(deltaX > 0.0f ? OnSwipeRight : OnSwipeLeft); }
+
+void SwipeManager::moveVertical(float deltaY) { raise(deltaY > 0.0f ? OnSwipeUp : OnSwipeDown); }
+
+}  // namespace game
