@@ -1,4 +1,5 @@
-// The camera looks along its forward (+z) axis with +y up, as the world scrolls towards -z.
+// The camera looks along its forward (+z) axis with +y up and +x to the right, as the world
+// scrolls towards -z.
 #include "engine/render/Camera.hpp"
 
 #include "engine/core/Engine.hpp"
@@ -14,7 +15,12 @@ glm::mat4 Camera::viewMatrix() const {
 }
 
 glm::mat4 Camera::projectionMatrix(float aspect) const {
-    return glm::perspective(glm::radians(fieldOfViewDegrees), aspect > 0.0f ? aspect : 1.0f, nearPlane, farPlane);
+    // The game's world is left-handed (+x is to the right when looking along +z) while glm's
+    // look-at is right-handed: the picture is mirrored here, after the view-space bend of the
+    // curved world, so the right lane shows on the right and the bend and the camera's roll
+    // keep their relation.
+    return glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f)) *
+           glm::perspective(glm::radians(fieldOfViewDegrees), aspect > 0.0f ? aspect : 1.0f, nearPlane, farPlane);
 }
 
 void Camera::onEnable() { engine().render().addCamera(*this); }

@@ -99,7 +99,8 @@ TEST(ItemsRun, TenMinutesPlaceEveryDueItemAndTheDumpCountsThePickups) {
     const nlohmann::json items = engine.stateReport().collect()["items"];
     EXPECT_EQ(items["fanousPlaced"], fanous.rises - (fanous.was ? 1 : 0));
     EXPECT_EQ(items["eventCollectablesPlaced"], events.rises - (events.was ? 1 : 0));
-    EXPECT_EQ(items["notesPlaced"], noteDue.rises - (noteDue.was ? 1 : 0));
+    // Every due note is placed; a flight's line of items may end in one more note of its own.
+    EXPECT_GE(items["notesPlaced"], noteDue.rises - (noteDue.was ? 1 : 0));
     EXPECT_GT(fanous.rises, 3);
     EXPECT_GT(events.rises, 3);
     EXPECT_GT(noteDue.rises, 3);
@@ -108,7 +109,8 @@ TEST(ItemsRun, TenMinutesPlaceEveryDueItemAndTheDumpCountsThePickups) {
     EXPECT_EQ(items["eventCollectablesCollected"], counter.eventCollectables);
     EXPECT_EQ(items["eventCollectable"], counter.eventCollectables);
     EXPECT_EQ(items["notesCollected"], counter.notes);
-    EXPECT_EQ(items["coinsCollected"], counter.coins);
+    // Coins also come in through the magnet, which the sensors do not see.
+    EXPECT_GE(items["coinsCollected"], counter.coins);
     EXPECT_GT(counter.coins, 100);
     EXPECT_GT(counter.fanous + counter.eventCollectables + counter.notes, 0);
     const nlohmann::json sound = engine.stateReport().collect()["audio"];
