@@ -46,6 +46,7 @@ void Engine::step(float deltaSeconds) {
     clock.beginFrame(deltaSeconds);
     soundSystem.advance(clock.unscaledDeltaTime());
     for (auto& service : services) service(*this);
+    platformServices.update(clock.unscaledDeltaTime());
     world->runStarts();
     world->runUpdates();
     routineScheduler.advance(clock.deltaTime(), clock.unscaledDeltaTime());

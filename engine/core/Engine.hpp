@@ -5,7 +5,7 @@
 // Frame order (Engine::step), the one place it is fixed:
 //   1. time         the clocks advance by the frame time (scaled by the time scale); sound
 //                   playback advances by the unscaled frame time, ending clips that are done
-//   2. services     web replies and platform stand-ins deliver what finished
+//   2. services     web replies and platform services (on unscaled time) deliver what finished
 //   3. start hooks  components enabled since the last frame, before their first frame hook
 //   4. frame hooks  update() of every live, started component, in creation order
 //   5. routines     each waiting routine resumes if what it waits for has come
@@ -26,6 +26,7 @@
 #include "engine/core/Time.hpp"
 #include "engine/fx/ParticleWorld.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
+#include "engine/platform/PlatformServices.hpp"
 #include "engine/render/RenderWorld.hpp"
 #include "engine/sound/SoundSystem.hpp"
 #include "engine/tween/TweenSystem.hpp"
@@ -62,6 +63,7 @@ public:
     ParticleWorld& particles() { return particleWorld; }
     SoundSystem& sound() { return soundSystem; }
     UiSystem& ui() { return uiSystem; }
+    PlatformServices& platform() { return platformServices; }
 
     void registerScene(std::string name, SceneBuilder builder);
     bool hasScene(std::string_view name) const;
@@ -90,6 +92,7 @@ private:
     ParticleWorld particleWorld;
     SoundSystem soundSystem;
     UiSystem uiSystem{inputState};
+    PlatformServices platformServices;
     std::vector<FrameService> services;
     std::unique_ptr<Scene> world;
     std::unique_ptr<TemplateLibrary> templateLibrary;

@@ -155,7 +155,14 @@ bool GameManager::revive() {
 }
 
 void GameManager::reviveForAd() {
-    MyTapdaqManager::Instance().showRewardedVideo([this] { reviveForAdCallback(); });
+    if (!MyTapdaqManager::Instance) {
+        engine::Log::debug("no advertising manager; no rewarded video");
+        return;
+    }
+    // Through Instance, not this: the video closes frames later.
+    MyTapdaqManager::Instance->showRewardedVideo([] {
+        if (Instance) Instance->reviveForAdCallback();
+    });
 }
 
 void GameManager::reviveForAdCallback() {

@@ -106,7 +106,7 @@ void LevelManager::init() {
     lastZ = 22.0f;
     halfLength = groundLength * 0.5f;
     createGround(numberOfGroundItemstoCreate);
-    if (gameOverCanvas) gameOverCanvas->alpha = 0.0f;
+    if (gameOverCanvas) gameOverCanvas->setAlpha(0.0f);
     coins = 0;
     score = 0;
     scoreCounter = 0.0f;

@@ -1,6 +1,7 @@
 // The scene builders. "Game" is the run: the pool, the scroller and the run controller wake in
 // that order (each object is built inactive, wired, then activated), around them the managers
-// the run calls, the rider, the sky, the camera and the start area.
+// the run calls, the rider, the sky, the camera, the start area and the game-over screen; the
+// advertising manager is made on the first load and outlives the scene.
 #include "game/scenes/GameScenes.hpp"
 
 #include "engine/core/Engine.hpp"
@@ -22,6 +23,7 @@
 #include "game/run/ObjectPooler.hpp"
 #include "game/run/ObstacleManager.hpp"
 #include "game/scenes/ChunkTemplates.hpp"
+#include "game/scenes/GameOverScreen.hpp"
 #include "game/scenes/ItemTemplates.hpp"
 #include "game/scenes/ObstacleCatalogue.hpp"
 #include "game/scenes/ObstacleTemplates.hpp"
@@ -32,6 +34,7 @@
 #include "game/shell/AudioManager.hpp"
 #include "game/shell/GameOverCanvasManager.hpp"
 #include "game/shell/MenuMaanager.hpp"
+#include "game/shell/MyTapdaqManager.hpp"
 #include "game/store/SkinManager.hpp"
 #include "game/store/WheelManager.hpp"
 
@@ -133,8 +136,8 @@ void buildGameScene(engine::Engine& e, std::shared_ptr<GameDataFile> data) {
     Player& player = RiderTemplates::buildRider(e);
     Background& sky = buildSky(e);
 
-    GameObject& canvas = scene.createObject("GameOverCanvas");
-    auto& gameOver = canvas.addComponent<GameOverCanvasManager>();
+    MyTapdaqManager::ensure(e);
+    GameOverCanvasManager& gameOver = GameOverScreen::build(scene);
 
     GameObject& scrollerObject = scene.createObject("LevelManager", nullptr, false);
     auto& scroller = scrollerObject.addComponent<LevelManager>();

@@ -1,24 +1,77 @@
-// The end-of-run summary and revive offer, as far as the run calls it: made transparent at the
-// start, shown with the run's coins and lanterns at game over. The screen itself comes with
-// the game-over screen.
+// The screen shown when a run ends in a fatal collision: first a revive offer with a draining
+// ring (pay the revive price in lanterns, or watch a rewarded video), then, when the offer runs
+// out or no revive is allowed, the summary with the run's score, coins and lanterns and a
+// restart. It holds no rules about money or revives: GameManager decides and performs them,
+// MyTapdaqManager says whether a video is ready. GameManager.gameOver opens it; LevelManager
+// makes it transparent at the start of a run and deactivates it after a successful revive.
+// The object tree is built by the game scene (GameOverScreen).
 #pragma once
 
 #include "engine/core/Component.hpp"
 
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+class GameObject;
+class UiGroup;
+class UiImage;
+class UiText;
+}  // namespace engine
+
 namespace game {
+
+class Heart;
 
 class GameOverCanvasManager : public engine::Component {
 public:
-    float alpha = 1.0f;
-    bool shown = false;
-    int shownCoins = 0;
-    int shownFanous = 0;
+    // Opacity of a greyed-out revive button's images and texts.
+    static constexpr float greyedAlpha = 0.3f;
 
-    void gameOver(int coins, int fanous) {
-        shown = true;
-        shownCoins = coins;
-        shownFanous = fanous;
-    }
+    engine::UiGroup* canvasGroup = nullptr;
+    engine::UiText* ScoreText = nullptr;
+    engine::UiText* coinsText = nullptr;
+    engine::UiText* fanousText = nullptr;
+    engine::GameObject* reviveAdsPanel = nullptr;
+    engine::GameObject* reviveCoinsPanel = nullptr;
+    std::vector<Heart*> hearts;
+    engine::GameObject* resultPanel = nullptr;
+    engine::GameObject* ContinuePanel = nullptr;
+    engine::UiImage* continueCooldownFill = nullptr;
+    engine::UiText* revivePriceText = nullptr;
+    std::int32_t initialTime = 5;
+    float countdown = 0.0f;
+    bool continueIsOn = false;
+    engine::GameObject* fanousShortagePanel = nullptr;
+    // The figures handed to the last gameOver, for the state report and the run's tests.
+    std::int32_t shownCoins = 0;
+    std::int32_t shownFanous = 0;
+
+    // Once per death, after it was booked: coins of the run, lanterns of the run net of what
+    // revives cost (never below 0).
+    void gameOver(int coins, int fanous);
+    void reviveForCoins();
+    void reviveForAd();
+    void showResultPanel();
+    void showFanousShortagePanel();
+    void hideFanousShortagePanel();
+    void disactivateButton(engine::GameObject* panel);
+    void restart();
+    void continueCounter();
+    // The whole screen's opacity (LevelManager sets 0 at the start of a run).
+    void setAlpha(float alpha);
+
+protected:
+    void awake() override;
+    void update() override;
+    void onDestroy() override;
+
+private:
+    // True while a rewarded video covers the screen: taps that reach the screen meanwhile
+    // would revive twice.
+    static bool videoShowing();
+
+    std::uint64_t reportToken = 0;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
-// The menus, as far as the run calls them: the score text and colour, the start of a run, the
-// pause button after a revive and the wheel button. The menu sections and panels come with
-// the menus themselves; until then this keeps what they would show.
+// The menus, as far as the run and the game-over screen call them: the score text and colour,
+// the start of a run, the pause button around a death and a revive, the top bar, the wheel
+// button and the coin-shortage panel. The menu sections and panels come with the menus
+// themselves; until then this keeps what they would show.
 #pragma once
 
 #include "engine/core/Component.hpp"
@@ -18,6 +19,7 @@ public:
     bool homeShown = true;
     bool wheelButtonShown = false;
     bool pauseShown = false;
+    bool topShown = true;
     int coinsPanelShown = 0;
 
     void startGame() { homeShown = false; }
@@ -25,6 +27,8 @@ public:
     void showWheelButton() { wheelButtonShown = true; }
     void hideWheelButton() { wheelButtonShown = false; }
     void showPause() { pauseShown = true; }
+    void hidePause() { pauseShown = false; }
+    void removeTop() { topShown = false; }
     void showCoinsPanel() { ++coinsPanelShown; }
 };
 

@@ -1,0 +1,137 @@
+// Laid out for a 1080 x 1920 portrait phone. Images are plain coloured shapes and icons are the
+// inline sprites of texts (0 coin, 1 lantern), so the screen needs no image assets.
+#include "game/scenes/GameOverScreen.hpp"
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/UiButton.hpp"
+#include "engine/ui/UiGroup.hpp"
+#include "engine/ui/UiImage.hpp"
+#include "engine/ui/UiRect.hpp"
+#include "engine/ui/UiText.hpp"
+#include "game/shell/GameOverCanvasManager.hpp"
+#include "game/shell/Heart.hpp"
+
+#include <glm/vec4.hpp>
+
+#include <string>
+
+namespace game {
+namespace {
+
+using engine::GameObject;
+using engine::UiImage;
+using engine::UiRect;
+using engine::UiText;
+
+const glm::vec4 backdrop{0.03f, 0.04f, 0.12f, 0.78f};
+const glm::vec4 panelColor{0.10f, 0.12f, 0.30f, 0.95f};
+const glm::vec4 gold{0.96f, 0.76f, 0.26f, 1.0f};
+const glm::vec4 ringBack{1.0f, 1.0f, 1.0f, 0.15f};
+const glm::vec4 videoGreen{0.22f, 0.66f, 0.42f, 1.0f};
+const glm::vec4 heartRed{0.86f, 0.20f, 0.28f, 1.0f};
+const glm::vec4 heartEmpty{0.30f, 0.30f, 0.40f, 1.0f};
+const glm::vec4 textColor{1.0f, 0.97f, 0.90f, 1.0f};
+
+GameObject& node(engine::Scene& scene, const char* name, GameObject& parent, glm::vec2 anchor, glm::vec2 size,
+                 bool active = true) {
+    GameObject& object = scene.createObject(name, &parent, active);
+    object.addComponent<UiRect>().place(anchor, size);
+    return object;
+}
+
+GameObject& filling(engine::Scene& scene, const char* name, GameObject& parent, bool active = true) {
+    GameObject& object = scene.createObject(name, &parent, active);
+    object.addComponent<UiRect>().stretch();
+    return object;
+}
+
+UiText& label(engine::Scene& scene, const char* name, GameObject& parent, glm::vec2 anchor, glm::vec2 size,
+              std::string_view text, float fontSize) {
+    auto& t = node(scene, name, parent, anchor, size).addComponent<UiText>(text, fontSize);
+    t.color = textColor;
+    return t;
+}
+
+// A button whose greying is left to the screen: a revive button switched off for one offer
+// keeps its colours, one greyed out by the screen fades to its greyed opacity.
+engine::UiButton& button(GameObject& object, glm::vec4 color) {
+    object.addComponent<UiImage>("", color);
+    auto& b = object.addComponent<engine::UiButton>();
+    b.disabledTint = glm::vec4(1.0f);
+    return b;
+}
+
+Heart& heart(engine::Scene& scene, GameObject& parent, float x) {
+    GameObject& object = scene.createObject("Heart", &parent);
+    object.addComponent<UiRect>().place({0.5f, 0.5f}, {90, 90}, {x, 0});
+    object.addComponent<UiImage>("", heartEmpty);
+    auto& h = object.addComponent<Heart>();
+    GameObject& fill = filling(scene, "Fill", object);
+    fill.addComponent<UiImage>("", heartRed);
+    h.fill = &fill;
+    return h;
+}
+
+}  // namespace
+
+GameOverCanvasManager& GameOverScreen::build(engine::Scene& scene) {
+    GameObject& root = scene.createObject(rootName, nullptr, false);
+    root.addComponent<engine::Canvas>(1080.0f, 1920.0f, 0.5f, sortOrder);
+    auto& screen = root.addComponent<GameOverCanvasManager>();
+    screen.canvasGroup = &root.addComponent<engine::UiGroup>(0.0f);
+    screen.initialTime = offerSeconds;
+    // Covers the game and the menus, and keeps their buttons from being pressed through it.
+    filling(scene, "Backdrop", root).addComponent<UiImage>("", backdrop);
+
+    GameObject& offer = filling(scene, "ContinuePanel", root);
+    screen.ContinuePanel = &offer;
+    label(scene, "ContinueTitle", offer, {0.5f, 0.2f}, {900, 120}, "Continue?", 88.0f);
+    GameObject& ring = node(scene, "CountdownRing", offer, {0.5f, 0.38f}, {380, 380});
+    ring.addComponent<UiImage>("", ringBack);
+    auto& fill = filling(scene, "CountdownFill", ring).addComponent<UiImage>("", gold);
+    fill.fillMethod = engine::FillMethod::Radial360;
+    fill.raycastTarget = false;
+    screen.continueCooldownFill = &fill;
+    GameObject& hearts = node(scene, "Hearts", offer, {0.5f, 0.54f}, {400, 100});
+    for (float x : {-120.0f, 0.0f, 120.0f}) screen.hearts.push_back(&heart(scene, hearts, x));
+
+    GameObject& lanternPanel = node(scene, "ReviveCoinsPanel", offer, {0.5f, 0.66f}, {640, 160});
+    screen.reviveCoinsPanel = &lanternPanel;
+    GameObject& lanternButton = filling(scene, reviveForFanousButton, lanternPanel);
+    button(lanternButton, gold).addClickAction([&screen] { screen.reviveForCoins(); });
+    label(scene, "FanousIcon", lanternButton, {0.3f, 0.5f}, {120, 120}, "<sprite=1>", 80.0f);
+    screen.revivePriceText = &label(scene, "RevivePrice", lanternButton, {0.6f, 0.5f}, {300, 120}, "0", 72.0f);
+
+    GameObject& videoPanel = node(scene, "ReviveAdsPanel", offer, {0.5f, 0.78f}, {640, 160});
+    screen.reviveAdsPanel = &videoPanel;
+    GameObject& videoButton = filling(scene, reviveForAdButton, videoPanel);
+    button(videoButton, videoGreen).addClickAction([&screen] { screen.reviveForAd(); });
+    label(scene, "ReviveForAdLabel", videoButton, {0.5f, 0.5f}, {600, 120}, "Watch a video", 56.0f);
+
+    GameObject& shortage = node(scene, "FanousShortagePanel", root, {0.5f, 0.5f}, {860, 640}, false);
+    screen.fanousShortagePanel = &shortage;
+    shortage.addComponent<UiImage>("", panelColor);
+    label(scene, "ShortageTitle", shortage, {0.5f, 0.2f}, {800, 110}, "Not enough <sprite=1>", 70.0f);
+    label(scene, "ShortageText", shortage, {0.5f, 0.45f}, {780, 160}, "Collect lanterns on your runs to revive.", 44.0f);
+    GameObject& close = node(scene, closeShortageButton, shortage, {0.5f, 0.8f}, {360, 130});
+    button(close, gold).addClickAction([&screen] { screen.hideFanousShortagePanel(); });
+    label(scene, "CloseShortageLabel", close, {0.5f, 0.5f}, {340, 120}, "OK", 64.0f);
+
+    GameObject& result = filling(scene, "ResultPanel", root, false);
+    screen.resultPanel = &result;
+    label(scene, "ResultTitle", result, {0.5f, 0.18f}, {900, 130}, "Game Over", 96.0f);
+    label(scene, "ScoreLabel", result, {0.5f, 0.3f}, {600, 80}, "Score", 52.0f);
+    screen.ScoreText = &label(scene, "ScoreText", result, {0.5f, 0.38f}, {900, 150}, "0", 130.0f);
+    label(scene, "CoinsIcon", result, {0.38f, 0.52f}, {120, 120}, "<sprite=0>", 80.0f);
+    screen.coinsText = &label(scene, "CoinsText", result, {0.58f, 0.52f}, {360, 120}, "+0", 72.0f);
+    label(scene, "FanousIcon", result, {0.38f, 0.62f}, {120, 120}, "<sprite=1>", 80.0f);
+    screen.fanousText = &label(scene, "FanousText", result, {0.58f, 0.62f}, {360, 120}, "+0", 72.0f);
+    GameObject& restart = node(scene, restartButton, result, {0.5f, 0.8f}, {560, 160});
+    button(restart, gold).addClickAction([&screen] { screen.restart(); });
+    label(scene, "RestartLabel", restart, {0.5f, 0.5f}, {540, 140}, "Play again", 64.0f);
+    return screen;
+}
+
+}  // namespace game
