@@ -2,6 +2,8 @@
 // order the service raised them; the reward of a video always precedes its close.
 #include "game/shell/MyTapdaqManager.hpp"
 
+#include "game/shell/DesktopVideoScreen.hpp"
+
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
@@ -16,7 +18,9 @@ MyTapdaqManager& MyTapdaqManager::ensure(engine::Engine& engine) {
     if (Instance) return *Instance;
     engine::GameObject& object = engine.scene().createObject("MyTapdaqManager");
     object.setPersistent(true);
-    return object.addComponent<MyTapdaqManager>();
+    MyTapdaqManager& manager = object.addComponent<MyTapdaqManager>();
+    DesktopVideoScreen::build(object);
+    return manager;
 }
 
 void MyTapdaqManager::awake() {

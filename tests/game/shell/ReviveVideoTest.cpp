@@ -207,3 +207,28 @@ TEST(ReviveVideo, TheDesktopVideoPlaysOnRealTimeThroughTheEngineWhileTheGameIsFr
     EXPECT_EQ(e.time().timeScale(), 1.0f);
     EXPECT_EQ(e.sound().masterVolume(), 1.0f);
 }
+
+// On the desktop the stand-in video is a screen of the game's own: up while the video plays,
+// counting down, and closed early by its close control (which then gives no reward).
+TEST(ReviveVideo, TheDesktopVideoShowsItsScreenAndItsCloseControlEndsItEarly) {
+    engine::Engine e;
+    MyTapdaqManager& ads = MyTapdaqManager::ensure(e);
+    auto frames = [&e](int n) {
+        for (int i = 0; i < n; ++i) e.step(1.0f / 60.0f);
+    };
+    frames(120);
+    engine::GameObject* panel = nullptr;
+    for (const auto& object : e.scene().objects())
+        if (object->name() == "VideoPanel") panel = object.get();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->activeInHierarchy());
+    int rewards = 0;
+    ads.showRewardedVideo([&rewards] { ++rewards; });
+    frames(2);
+    EXPECT_TRUE(panel->activeInHierarchy());
+    EXPECT_TRUE(e.ui().clickByName("CloseVideoButton"));
+    frames(3);
+    EXPECT_FALSE(panel->activeInHierarchy());
+    EXPECT_EQ(rewards, 0);
+    EXPECT_EQ(e.time().timeScale(), 1.0f);
+}
