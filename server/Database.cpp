@@ -16,4 +16,24 @@ std::unique_ptr<Database> Database::open(const std::string& url, const DatabaseO
     throw DbError("the database URL must start with sqlite: or postgresql://");
 }
 
+void Database::runOn(DbSession& session, Access access, const std::string& begin,
+                     const std::function<void(DbSession&)>& work) {
+    if (access == Access::Read) {
+        work(session);
+        return;
+    }
+    try {
+        session.script(begin);
+        work(session);
+        session.script("COMMIT");
+    } catch (...) {
+        try {
+            session.script("ROLLBACK");
+        } catch (const DbError&) {
+            // The failed statement, or the server side of a broken connection, already ended it.
+        }
+        throw;
+    }
+}
+
 } // namespace server

@@ -33,6 +33,12 @@ public:
 
     // "sqlite:PATH" or "postgresql://..." (also "postgres://...").
     static std::unique_ptr<Database> open(const std::string& url, const DatabaseOptions& options);
+
+protected:
+    // The back ends' shared rule: Read runs `work` alone; Write wraps it in `begin` ... COMMIT and
+    // rolls back (ignoring a connection too broken to roll back) before the failure goes on.
+    static void runOn(DbSession& session, Access access, const std::string& begin,
+                      const std::function<void(DbSession&)>& work);
 };
 
 } // namespace server

@@ -143,26 +143,9 @@ void PostgresDatabase::release(std::unique_ptr<Connection> connection) {
 
 void PostgresDatabase::transact(Access access, const std::function<void(DbSession&)>& work) {
     auto connection = acquire();
-    if (access == Access::Read) {
-        try {
-            work(*connection);
-        } catch (...) {
-            release(std::move(connection));
-            throw;
-        }
-        release(std::move(connection));
-        return;
-    }
     try {
-        connection->script("BEGIN");
-        work(*connection);
-        connection->script("COMMIT");
+        runOn(*connection, access, "BEGIN", work);
     } catch (...) {
-        try {
-            connection->script("ROLLBACK");
-        } catch (const DbError&) {
-            // A broken connection cannot roll back; the server side already has.
-        }
         release(std::move(connection));
         throw;
     }

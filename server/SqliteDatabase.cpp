@@ -176,27 +176,10 @@ void SqliteDatabase::transact(Access access, const std::function<void(DbSession&
         writeLock = std::unique_lock(writeMutex_);
     }
     auto connection = acquire();
-    if (access == Access::Read) {
-        try {
-            work(*connection);
-        } catch (...) {
-            release(std::move(connection));
-            throw;
-        }
-        release(std::move(connection));
-        return;
-    }
     try {
         // IMMEDIATE takes the write lock up front, so a writer never fails half-way on a lock upgrade.
-        connection->script("BEGIN IMMEDIATE");
-        work(*connection);
-        connection->script("COMMIT");
+        runOn(*connection, access, "BEGIN IMMEDIATE", work);
     } catch (...) {
-        try {
-            connection->script("ROLLBACK");
-        } catch (const DbError&) {
-            // The failed statement may already have ended the transaction.
-        }
         release(std::move(connection));
         throw;
     }
