@@ -21,6 +21,13 @@ Animator::Animator(std::shared_ptr<const AnimatorController> controller) : defin
         definition = std::make_shared<const AnimatorController>();
     }
     for (const AnimatorLayer& layer : definition->layers()) playback.push_back(LayerPlayback{layer.entry, 0.0f, 0});
+    // The triggers and bools the transitions read exist from the start (unset reads the same
+    // as absent), so setting one in play never grows the list.
+    for (const AnimatorLayer& layer : definition->layers())
+        for (const AnimatorTransition& t : layer.transitions) {
+            if (t.when == AnimatorTransition::When::Trigger) parameter(t.parameter, Parameter::Kind::Trigger);
+            if (t.when == AnimatorTransition::When::Bool) parameter(t.parameter, Parameter::Kind::Bool);
+        }
 }
 
 Animator::Parameter* Animator::findParameter(std::string_view name) {

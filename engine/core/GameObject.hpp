@@ -44,6 +44,8 @@ public:
     const Transform& transform() const { return ownTransform; }
     GameObject* parent() const { return parentObject; }
     const std::vector<GameObject*>& children() const { return childObjects; }
+    // Makes room for that many children, for objects that take many and let them go again.
+    void reserveChildren(std::size_t count) { childObjects.reserve(count); }
     std::size_t childCount() const { return childObjects.size(); }
     GameObject* child(std::size_t index) const { return index < childObjects.size() ? childObjects[index] : nullptr; }
     // Moves this object under a new parent (or to the root with nullptr). With
@@ -90,6 +92,16 @@ public:
         for (const auto& c : components)
             if (auto* typed = dynamic_cast<T*>(c.get())) out.push_back(typed);
         for (GameObject* c : childObjects) c->getComponentsInChildren(out, includeInactive);
+    }
+
+    // Visits the same components getComponentsInChildren collects, without a list to fill:
+    // for the paths that run every frame.
+    template <class T, class Visit>
+    void forEachComponentInChildren(Visit&& visit, bool includeInactive = false) const {
+        if (!includeInactive && !hierarchyActive) return;
+        for (const auto& c : components)
+            if (auto* typed = dynamic_cast<T*>(c.get())) visit(*typed);
+        for (GameObject* c : childObjects) c->forEachComponentInChildren<T>(visit, includeInactive);
     }
 
     const std::vector<std::unique_ptr<Component>>& allComponents() const { return components; }

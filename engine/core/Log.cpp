@@ -50,6 +50,8 @@ void Log::write(LogLevel level, std::string_view message) {
     std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(message.size()), message.data());
 }
 
+bool Log::wants(LogLevel level) { return !sinks().empty() || level >= minimum(); }
+
 void Log::setMinimumLevel(LogLevel level) { minimum() = level; }
 LogLevel Log::minimumLevel() { return minimum(); }
 void Log::pushSink(Sink sink) { sinks().push_back(std::move(sink)); }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -21,6 +22,18 @@ public:
     static void warning(std::string_view message) { write(LogLevel::Warning, message); }
     static void error(std::string_view message) { write(LogLevel::Error, message); }
 
+    // A line of several parts (texts and numbers), joined only when somebody will see it: the
+    // game logs on paths that run every frame, and a hidden line must cost no text building.
+    template <class... Parts>
+        requires(sizeof...(Parts) > 1)
+    static void debug(const Parts&... parts) { writeJoined(LogLevel::Debug, parts...); }
+    template <class... Parts>
+        requires(sizeof...(Parts) > 1)
+    static void info(const Parts&... parts) { writeJoined(LogLevel::Info, parts...); }
+
+    // Whether a line of that level reaches a sink.
+    static bool wants(LogLevel level);
+
     // Lines below this level are not handed to the default standard-error sink. Captures
     // see every level. The environment variable LANTERN_LOG (debug, info, warning, error)
     // sets the starting value.
@@ -29,6 +42,24 @@ public:
 
     static void pushSink(Sink sink);
     static void popSink();
+
+private:
+    template <class... Parts>
+    static void writeJoined(LogLevel level, const Parts&... parts) {
+        if (!wants(level)) return;
+        std::string line;
+        (appendPart(line, parts), ...);
+        write(level, line);
+    }
+    template <class Part>
+    static void appendPart(std::string& line, const Part& part) {
+        if constexpr (std::is_same_v<Part, bool>)
+            line += part ? "true" : "false";
+        else if constexpr (std::is_arithmetic_v<Part>)
+            line += std::to_string(part);
+        else
+            line += std::string_view(part);
+    }
 };
 
 // Records every line written while it lives; for tests that check quoted log lines.

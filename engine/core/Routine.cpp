@@ -4,8 +4,62 @@
 #include "engine/core/Log.hpp"
 
 #include <algorithm>
+#include <array>
+#include <new>
+#include <utility>
 
 namespace engine {
+
+namespace {
+
+// A free list per size class of coroutine frame, threaded through the freed frames. Written
+// here because the standard offers no pool for coroutine frames and a general one would be a
+// dependency for a few lines. One set of lists per thread; what they keep is freed when the
+// thread ends, and frames that end after that (statics going last) are freed directly.
+struct FreeFrame {
+    FreeFrame* next;
+};
+constexpr std::size_t kGrain = 64;
+constexpr std::size_t kClasses = 32;  // frames up to 2 KiB are kept
+thread_local std::array<FreeFrame*, kClasses> freeFrames{};
+thread_local bool recyclerClosed = false;
+
+struct RecyclerCloser {
+    ~RecyclerCloser() {
+        recyclerClosed = true;
+        for (FreeFrame*& head : freeFrames)
+            while (head) ::operator delete(std::exchange(head, head->next));
+    }
+};
+thread_local RecyclerCloser recyclerCloser;
+
+std::size_t classOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGrain; }
+
+void* takeFrame(std::size_t size) {
+    const std::size_t sizeClass = classOf(size);
+    if (sizeClass >= kClasses || recyclerClosed) return ::operator new(size);
+    (void)&recyclerCloser;  // brings the closer to life on this thread
+    if (FreeFrame* frame = freeFrames[sizeClass]) {
+        freeFrames[sizeClass] = frame->next;
+        return frame;
+    }
+    return ::operator new((sizeClass + 1) * kGrain);
+}
+
+void giveFrame(void* frame, std::size_t size) noexcept {
+    const std::size_t sizeClass = classOf(size);
+    if (sizeClass >= kClasses || recyclerClosed) {
+        ::operator delete(frame);
+        return;
+    }
+    freeFrames[sizeClass] = ::new (frame) FreeFrame{freeFrames[sizeClass]};
+}
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) { return takeFrame(size); }
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept { giveFrame(frame, size); }
 
 void Routine::promise_type::unhandled_exception() {
     Log::error("a routine ended with an exception; it is stopped");
@@ -114,14 +168,20 @@ void RoutineScheduler::advance(float scaledDelta, float unscaledDelta) {
 }
 
 void RoutineScheduler::releaseStopped() {
-    // Moving the finished routines out before destroying them keeps destructors that stop
-    // other routines from touching the vector while it is being compacted.
-    std::vector<Routine> released;
-    auto keep = std::stable_partition(entries.begin(), entries.end(), [](const Entry& e) { return !e.stopped; });
-    if (keep == entries.end()) return;
-    released.reserve(static_cast<std::size_t>(entries.end() - keep));
-    for (auto it = keep; it != entries.end(); ++it) released.push_back(std::move(it->routine));
-    entries.erase(keep, entries.end());
+    // The finished routines are moved out before they are destroyed, so destructors that stop
+    // other routines never touch the list while it is being compacted. Both lists keep their
+    // storage from frame to frame.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].stopped) {
+            released.push_back(std::move(entries[i].routine));
+            continue;
+        }
+        if (kept != i) entries[kept] = std::move(entries[i]);
+        ++kept;
+    }
+    if (released.empty()) return;
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(kept), entries.end());
     ++executing;
     released.clear();
     --executing;

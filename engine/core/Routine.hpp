@@ -32,6 +32,11 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+
+        // Frames come from a recycler, so a routine started in play does not allocate once
+        // one of its size has run before.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
 
     Routine() = default;
@@ -101,6 +106,12 @@ struct RoutineHandle {
 // are released after the routine phase, never while one of them is executing.
 class RoutineScheduler {
 public:
+    // Room for more routines than play runs at once, so starting one does not allocate.
+    RoutineScheduler() {
+        entries.reserve(64);
+        released.reserve(64);
+    }
+
     RoutineHandle start(Component& owner, Routine routine);
     void stop(RoutineHandle handle);
     void stopAllOf(const Component& owner);
@@ -121,6 +132,7 @@ private:
     void releaseStopped();
 
     std::vector<Entry> entries;
+    std::vector<Routine> released;
     std::uint64_t nextId = 1;
     int executing = 0;
 };

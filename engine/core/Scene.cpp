@@ -49,6 +49,8 @@ void Scene::destroyNow(GameObject& object) {
     // Disable hooks first (deepest last, as for deactivation), then destroy hooks.
     object.refreshActive();
     while (!object.childObjects.empty()) destroyNow(*object.childObjects.back());
+    // No tween may touch the object once it is gone; its callbacks do not run either.
+    ownerEngine.tweens().killTweensOf(object);
     for (auto& c : object.components) {
         c->stopAllRoutines();
         c->onDestroy();

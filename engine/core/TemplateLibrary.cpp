@@ -13,11 +13,12 @@ void TemplateLibrary::add(std::string name, std::string tag, Builder builder) {
     templates[std::move(name)] = Entry{std::move(tag), std::move(builder)};
 }
 
-bool TemplateLibrary::has(std::string_view name) const { return templates.find(std::string(name)) != templates.end(); }
+bool TemplateLibrary::has(std::string_view name) const { return templates.find(name) != templates.end(); }
 
-std::string TemplateLibrary::tagOf(std::string_view name) const {
-    const auto it = templates.find(std::string(name));
-    return it == templates.end() ? std::string() : it->second.tag;
+const std::string& TemplateLibrary::tagOf(std::string_view name) const {
+    static const std::string unknown;
+    const auto it = templates.find(name);
+    return it == templates.end() ? unknown : it->second.tag;
 }
 
 std::vector<std::string> TemplateLibrary::names() const {
@@ -29,7 +30,7 @@ std::vector<std::string> TemplateLibrary::names() const {
 }
 
 GameObject* TemplateLibrary::instantiate(std::string_view name, GameObject* parent, bool active) {
-    const auto it = templates.find(std::string(name));
+    const auto it = templates.find(name);
     if (it == templates.end()) {
         Log::warning("no template named \"" + std::string(name) + "\"");
         return nullptr;

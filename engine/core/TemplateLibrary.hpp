@@ -23,7 +23,7 @@ public:
     void add(std::string name, std::string tag, Builder builder);
     bool has(std::string_view name) const;
     // The template's tag, or an empty text for an unknown name.
-    std::string tagOf(std::string_view name) const;
+    const std::string& tagOf(std::string_view name) const;
     std::vector<std::string> names() const;
     void clear() { templates.clear(); }
 
@@ -36,8 +36,13 @@ private:
         std::string tag;
         Builder builder;
     };
+    // Looked up by string_view without building a key text.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
     Scene& scene;
-    std::unordered_map<std::string, Entry> templates;
+    std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> templates;
 };
 
 }  // namespace engine

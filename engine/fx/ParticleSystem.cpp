@@ -19,32 +19,29 @@ constexpr int kMostCyclesPerStep = 64;
 
 }  // namespace
 
-void ParticleSystem::collectFamily(bool withChildren, std::vector<ParticleSystem*>& out) {
+template <class Visit>
+void ParticleSystem::forFamily(bool withChildren, Visit&& visit) {
     if (withChildren) {
-        gameObject().getComponentsInChildren(out, true);
+        gameObject().forEachComponentInChildren<ParticleSystem>(visit, true);
     } else {
-        out.push_back(this);
+        visit(*this);
     }
 }
 
 void ParticleSystem::play(bool withChildren) {
-    std::vector<ParticleSystem*> family;
-    collectFamily(withChildren, family);
-    for (ParticleSystem* system : family) {
-        if (system->emitting) continue;
-        system->emitting = true;
-        system->cycleTime = 0.0f;
-        system->pendingEmission = 0.0f;
-    }
+    forFamily(withChildren, [](ParticleSystem& system) {
+        if (system.emitting) return;
+        system.emitting = true;
+        system.cycleTime = 0.0f;
+        system.pendingEmission = 0.0f;
+    });
 }
 
 void ParticleSystem::stop(bool withChildren, bool clearParticles) {
-    std::vector<ParticleSystem*> family;
-    collectFamily(withChildren, family);
-    for (ParticleSystem* system : family) {
-        system->emitting = false;
-        if (clearParticles) system->clear();
-    }
+    forFamily(withChildren, [clearParticles](ParticleSystem& system) {
+        system.emitting = false;
+        if (clearParticles) system.clear();
+    });
 }
 
 void ParticleSystem::clear() { alive.clear(); }
@@ -125,7 +122,10 @@ void ParticleSystem::simulate(float deltaSeconds) {
     }
 }
 
-void ParticleSystem::awake() { random.setSeed(emitter.seed != 0 ? emitter.seed : engine().particles().nextSeed()); }
+void ParticleSystem::awake() {
+    random.setSeed(emitter.seed != 0 ? emitter.seed : engine().particles().nextSeed());
+    alive.reserve(emitter.maxParticles);  // for settings changed after construction
+}
 
 void ParticleSystem::onEnable() {
     engine().particles().add(*this);

@@ -14,8 +14,10 @@ namespace engine {
 
 class ParticleSystem : public Component {
 public:
-    ParticleSystem() = default;
-    explicit ParticleSystem(ParticleEmitter settings) : emitter(std::move(settings)) {}
+    // Room for the most particles the emitter allows is made when the system is built, so
+    // emitting in play never allocates.
+    ParticleSystem() { alive.reserve(emitter.maxParticles); }
+    explicit ParticleSystem(ParticleEmitter settings) : emitter(std::move(settings)) { alive.reserve(emitter.maxParticles); }
 
     ParticleEmitter emitter;
 
@@ -46,7 +48,8 @@ protected:
 private:
     friend class ParticleWorld;
 
-    void collectFamily(bool withChildren, std::vector<ParticleSystem*>& out);
+    template <class Visit>
+    void forFamily(bool withChildren, Visit&& visit);
     void spawn();
     void emitOver(float span);
 

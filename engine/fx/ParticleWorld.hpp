@@ -11,6 +11,9 @@ class ParticleSystem;
 
 class ParticleWorld {
 public:
+    // Room for every effect of a busy screen, so one starting in play does not allocate.
+    ParticleWorld() { live.reserve(512); }
+
     void add(ParticleSystem& system);
     void remove(ParticleSystem& system);
     const std::vector<ParticleSystem*>& systems() const { return live; }

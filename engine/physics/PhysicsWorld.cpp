@@ -22,11 +22,24 @@ void swapRemove(std::vector<T*>& list, T& item) {
 
 }  // namespace
 
+// Room for a busy screen from the start; the lists only grow past it, so a frame in play
+// does not allocate.
+PhysicsWorld::PhysicsWorld() {
+    constexpr std::size_t volumesExpected = 2048;
+    constexpr std::size_t contactsExpected = 64;
+    volumes.reserve(volumesExpected);
+    boxes.reserve(volumesExpected);
+    movingVolumes.reserve(8);
+    bodies.reserve(256);
+    for (auto* list : {&contacts, &nextContacts, &entered, &left}) list->reserve(contactsExpected);
+}
+
 void PhysicsWorld::add(TriggerVolume& volume) {
     if (volume.registered) return;
     volume.registered = true;
     volume.physicsSlot = volumes.size();
     volumes.push_back(&volume);
+    if (boxes.capacity() < volumes.capacity()) boxes.reserve(volumes.capacity());
     if (volume.moving) movingVolumes.push_back(&volume);
 }
 

@@ -17,6 +17,8 @@ class PhysicsWorld {
 public:
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
 
+    PhysicsWorld();
+
     void add(TriggerVolume& volume);
     void remove(TriggerVolume& volume);
     void add(Body& body);

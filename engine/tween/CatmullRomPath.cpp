@@ -9,9 +9,28 @@ namespace engine {
 CatmullRomPath::CatmullRomPath(std::vector<glm::vec3> points, int resolution)
     : waypoints(std::move(points)), samplesPerSegment(std::max(1, resolution)) {
     if (waypoints.empty()) waypoints.emplace_back(0.0f);
+    measure();
+}
+
+void CatmullRomPath::rebuild(const glm::vec3& start, std::span<const glm::vec3> points, int resolution) {
+    samplesPerSegment = std::max(1, resolution);
+    waypoints.clear();
+    waypoints.push_back(start);
+    waypoints.insert(waypoints.end(), points.begin(), points.end());
+    measure();
+}
+
+void CatmullRomPath::reserve(std::size_t pointCount, int resolution) {
+    waypoints.reserve(pointCount);
+    cumulative.reserve(pointCount * static_cast<std::size_t>(std::max(1, resolution)) + 1);
+}
+
+void CatmullRomPath::measure() {
     const std::size_t segments = waypoints.size() - 1;
+    cumulative.clear();
     cumulative.reserve(segments * static_cast<std::size_t>(samplesPerSegment) + 1);
     cumulative.push_back(0.0f);
+    totalLength = 0.0f;
     glm::vec3 previous = waypoints.front();
     for (std::size_t s = 0; s < segments; ++s) {
         for (int k = 1; k <= samplesPerSegment; ++k) {
@@ -36,6 +55,7 @@ glm::vec3 CatmullRomPath::evaluate(std::size_t segment, float t) const {
 }
 
 glm::vec3 CatmullRomPath::pointAt(float fraction) const {
+    if (waypoints.empty()) return glm::vec3(0.0f);
     if (waypoints.size() < 2 || totalLength <= 0.0f)
         return fraction < 1.0f ? waypoints.front() : waypoints.back();
     const float target = std::clamp(fraction, 0.0f, 1.0f) * totalLength;

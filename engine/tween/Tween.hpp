@@ -10,14 +10,12 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <vector>
 
 namespace engine {
 
 class GameObject;
 class Transform;
-class TweenLink;
 
 enum class TweenSpace { Local, World };
 enum class TweenAxis { X = 0, Y = 1, Z = 2 };
@@ -28,7 +26,6 @@ struct Tween {
     Kind kind = Kind::Move;
     // The object whose destruction ends the tween; the transform driven, if any.
     GameObject* owner = nullptr;
-    TweenLink* link = nullptr;
     Transform* transform = nullptr;
     const void* id = nullptr;
     TweenSpace space = TweenSpace::Local;
@@ -43,8 +40,9 @@ struct Tween {
     std::function<float()> getter;
     std::function<void(float)> setter;
 
+    // Kept with their storage when the slot is reused (see TweenSystem::clearSlot).
     std::vector<glm::vec3> waypoints;
-    std::optional<CatmullRomPath> path;
+    CatmullRomPath path;
     int pathResolution = 10;
     float lookAhead = 0.0f;
 

@@ -1,13 +1,14 @@
 // Tweens live in reusable slots addressed by (generation, slot) keys, so a stale handle finds
-// nothing and a steady frame allocates nothing; each object's TweenLink lists its slots. User code (setters, getters, callbacks) may
-// create or kill tweens at any moment, so a slot is looked up again after every such call and
-// slots retired during a frame are only released after the pass.
+// nothing and a steady frame allocates nothing; the slots keep their path storage when reused.
+// Killing the tweens of an object walks the slots: they are as many as the most tweens ever
+// running at once, a few dozen in play. User code (setters, getters, callbacks) may create or
+// kill tweens at any moment, so a slot is looked up again after every such call and slots
+// retired during a frame are only released after the pass.
 #include "engine/tween/TweenSystem.hpp"
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Transform.hpp"
-#include "engine/tween/TweenLink.hpp"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -44,35 +45,59 @@ glm::quat facing(const glm::vec3& direction, const glm::quat& fallback) {
 
 }  // namespace
 
+namespace {
+
+// Any slot may come to hold a path; with room for a usual one from the start, a path tween in
+// play does not allocate.
+constexpr std::size_t usualPathPoints = 8;
+
+}  // namespace
+
+// Room for more tweens than play ever runs at once, and the first slots made ready, so
+// starting a tween does not allocate.
+TweenSystem::TweenSystem() {
+    constexpr std::size_t tweensExpected = 256;
+    constexpr std::size_t slotsPrepared = 64;
+    slots.reserve(tweensExpected);
+    liveOwners.reserve(tweensExpected);
+    freeSlots.reserve(tweensExpected);
+    retired.reserve(tweensExpected);
+    for (std::size_t i = 0; i < slotsPrepared; ++i) addSlot();
+    // Handed out from the back: the lowest slots first, so the walk over the slots stays short.
+    for (std::size_t i = slotsPrepared; i-- > 0;) freeSlots.push_back(i);
+}
+
+std::size_t TweenSystem::addSlot() {
+    slots.emplace_back();
+    liveOwners.push_back(nullptr);
+    slots.back().waypoints.reserve(usualPathPoints);
+    slots.back().path.reserve(usualPathPoints + 1, PathOptions{}.resolution);
+    return slots.size() - 1;
+}
+
 TweenHandle TweenSystem::create(Tween::Kind kind, GameObject& owner, Transform* transform, float duration) {
     if (owner.isDestroyed()) {
         Log::debug("tween of destroyed object \"" + owner.name() + "\" ignored");
         return {};
     }
-    TweenLink* link = owner.getComponent<TweenLink>();
-    if (!link) link = &owner.addComponent<TweenLink>();
     std::size_t slot = 0;
     if (!freeSlots.empty()) {
         slot = freeSlots.back();
         freeSlots.pop_back();
     } else {
-        slot = slots.size();
-        slots.emplace_back();
+        slot = addSlot();
     }
     Tween& tween = slots[slot];
-    const std::uint32_t generation = tween.generation;
-    tween = Tween{};
-    tween.generation = generation;
+    clearSlot(tween, tween.generation);
     tween.kind = kind;
     tween.owner = &owner;
-    tween.link = link;
-    link->slots.push_back(slot);
+    liveOwners[slot] = &owner;
     tween.transform = transform;
     tween.duration = std::max(0.0f, duration);
     tween.eligibleFrom = advanceSerial + 1;
     tween.live = true;
     ++liveCount;
-    return TweenHandle(*this, makeKey(generation, slot));
+    return TweenHandle(*this, makeKey(tween.generation, slot));
 }
 
 TweenHandle TweenSystem::move(Transform& target, const glm::vec3& to, float duration, TweenSpace space) {
@@ -136,7 +161,7 @@ TweenHandle TweenSystem::value(GameObject& owner, std::function<float()> get, st
     return handle;
 }
 
-TweenHandle TweenSystem::path(Transform& target, std::vector<glm::vec3> points, float duration,
+TweenHandle TweenSystem::path(Transform& target, std::span<const glm::vec3> points, float duration,
                               const PathOptions& options) {
     if (points.empty()) {
         Log::warning("path tween on \"" + target.gameObject().name() + "\" without points ignored");
@@ -144,7 +169,7 @@ TweenHandle TweenSystem::path(Transform& target, std::vector<glm::vec3> points, 
     }
     TweenHandle handle = create(Tween::Kind::Path, target.gameObject(), &target, duration);
     if (Tween* tween = find(handle.key())) {
-        tween->waypoints = std::move(points);
+        tween->waypoints.assign(points.begin(), points.end());
         tween->space = options.space;
         tween->pathResolution = options.resolution;
         tween->lookAhead = std::max(0.0f, options.lookAhead);
@@ -169,15 +194,8 @@ void TweenSystem::retire(std::size_t slot) {
     Tween& tween = slots[slot];
     if (!tween.live) return;
     tween.live = false;
+    liveOwners[slot] = nullptr;
     --liveCount;
-    // Unlisted at once: the link may go with its object before a deferred release.
-    auto& listed = tween.link->slots;
-    const auto it = std::find(listed.begin(), listed.end(), slot);
-    if (it != listed.end()) {
-        *it = listed.back();
-        listed.pop_back();
-    }
-    tween.link = nullptr;
     if (advancing) {
         retired.push_back(slot);
     } else {
@@ -187,10 +205,18 @@ void TweenSystem::retire(std::size_t slot) {
 
 void TweenSystem::release(std::size_t slot) {
     Tween& tween = slots[slot];
-    const std::uint32_t generation = tween.generation + 1;
-    tween = Tween{};
-    tween.generation = generation;
+    clearSlot(tween, tween.generation + 1);
     freeSlots.push_back(slot);
+}
+
+void TweenSystem::clearSlot(Tween& tween, std::uint32_t generation) {
+    std::vector<glm::vec3> waypoints = std::move(tween.waypoints);
+    CatmullRomPath path = std::move(tween.path);
+    tween = Tween{};
+    waypoints.clear();
+    tween.waypoints = std::move(waypoints);
+    tween.path = std::move(path);
+    tween.generation = generation;
 }
 
 template <class Match>
@@ -206,25 +232,21 @@ std::size_t TweenSystem::killMatching(Match&& match) {
 }
 
 std::size_t TweenSystem::killTweensOf(const Transform& target) {
-    TweenLink* link = target.gameObject().getComponent<TweenLink>();
-    if (!link) return 0;
-    std::size_t killed = 0;
-    // Backwards, because retiring swaps the last entry into the retired one's place.
-    for (std::size_t i = link->slots.size(); i-- > 0;) {
-        const std::size_t slot = link->slots[i];
-        if (slots[slot].transform != &target) continue;
-        retire(slot);
-        ++killed;
-    }
-    return killed;
+    const GameObject* const owner = &target.gameObject();
+    return killOwnedBy(*owner, [&](const Tween& t) { return t.transform == &target; });
 }
 
 std::size_t TweenSystem::killTweensOf(const GameObject& owner) {
-    TweenLink* link = owner.getComponent<TweenLink>();
-    if (!link) return 0;
+    return killOwnedBy(owner, [](const Tween&) { return true; });
+}
+
+template <class Match>
+std::size_t TweenSystem::killOwnedBy(const GameObject& owner, Match&& match) {
+    if (liveCount == 0) return 0;
     std::size_t killed = 0;
-    while (!link->slots.empty()) {
-        retire(link->slots.back());
+    for (std::size_t i = 0; i < liveOwners.size(); ++i) {
+        if (liveOwners[i] != &owner || !match(slots[i])) continue;
+        retire(i);
         ++killed;
     }
     return killed;
@@ -240,8 +262,7 @@ void TweenSystem::killAll() {
 }
 
 bool TweenSystem::isTweening(const GameObject& owner) const {
-    const TweenLink* link = owner.getComponent<TweenLink>();
-    return link && !link->slots.empty();
+    return std::find(liveOwners.begin(), liveOwners.end(), &owner) != liveOwners.end();
 }
 
 void TweenSystem::start(std::size_t slot) {
@@ -270,12 +291,10 @@ void TweenSystem::start(std::size_t slot) {
         case Tween::Kind::Path: {
             const glm::vec3 here = local ? transform->localPosition() : transform->position();
             tween.fromRotation = local ? transform->localRotation() : transform->rotation();
-            std::vector<glm::vec3> points;
-            points.reserve(tween.waypoints.size() + 1);
-            points.push_back(here);
-            for (std::size_t i = 0; i < tween.waypoints.size(); ++i)
-                if (i > 0 || glm::length(tween.waypoints[i] - here) > 1e-5f) points.push_back(tween.waypoints[i]);
-            tween.path.emplace(std::move(points), tween.pathResolution);
+            // A first point at the very place the object stands is not repeated.
+            const std::span<const glm::vec3> ahead(tween.waypoints);
+            const bool startsHere = glm::length(ahead.front() - here) <= 1e-5f;
+            tween.path.rebuild(here, startsHere ? ahead.subspan(1) : ahead, tween.pathResolution);
             break;
         }
     }
@@ -309,12 +328,12 @@ void TweenSystem::apply(std::size_t slot, float eased) {
             tween.setter(tween.fromValue + (tween.toValue - tween.fromValue) * eased);
             break;
         case Tween::Kind::Path: {
-            const glm::vec3 p = tween.path->pointAt(eased);
+            const glm::vec3 p = tween.path.pointAt(eased);
             local ? transform->setLocalPosition(p) : transform->setPosition(p);
             if (tween.lookAhead > 0.0f) {
                 const float ahead = std::min(1.0f, eased + tween.lookAhead);
-                const glm::vec3 direction = ahead > eased ? tween.path->pointAt(ahead) - p
-                                                          : p - tween.path->pointAt(std::max(0.0f, eased - tween.lookAhead));
+                const glm::vec3 direction = ahead > eased ? tween.path.pointAt(ahead) - p
+                                                          : p - tween.path.pointAt(std::max(0.0f, eased - tween.lookAhead));
                 const glm::quat current = local ? transform->localRotation() : transform->rotation();
                 const glm::quat q = facing(direction, current);
                 local ? transform->setLocalRotation(q) : transform->setRotation(q);
@@ -329,7 +348,7 @@ void TweenSystem::advance(float scaledDelta, float unscaledDelta) {
     advancing = true;
     const std::size_t count = slots.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (!slots[i].live || slots[i].eligibleFrom > advanceSerial) continue;
+        if (!liveOwners[i] || slots[i].eligibleFrom > advanceSerial) continue;
         if (slots[i].owner->isDestroyed()) {
             retire(i);
             continue;

@@ -6,7 +6,8 @@
 // unless told otherwise, runs on scaled frame time unless made unscaled, and on its last step
 // lands exactly on the target and then calls its completion callback. Killing a tween leaves
 // the value where it stands and runs no callback. Tweens belong to an object: destroying it
-// kills them (see TweenLink); switching it off does not stop them. A tween created during the
+// kills them (the scene hands every object it destroys to killTweensOf); switching it off does
+// not stop them. A tween created during the
 // tweens phase (say, in a completion callback) takes its first step in the next frame; one
 // created earlier in a frame steps in it.
 #pragma once
@@ -17,6 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -35,7 +38,7 @@ struct PathOptions {
 
 class TweenSystem {
 public:
-    TweenSystem() = default;
+    TweenSystem();
     TweenSystem(const TweenSystem&) = delete;
     TweenSystem& operator=(const TweenSystem&) = delete;
 
@@ -54,7 +57,12 @@ public:
                       float duration);
     // From where the object stands when the tween starts, through points (a first point at
     // that very place is not repeated).
-    TweenHandle path(Transform& target, std::vector<glm::vec3> points, float duration, const PathOptions& options = {});
+    TweenHandle path(Transform& target, std::span<const glm::vec3> points, float duration,
+                     const PathOptions& options = {});
+    TweenHandle path(Transform& target, std::initializer_list<glm::vec3> points, float duration,
+                     const PathOptions& options = {}) {
+        return path(target, std::span<const glm::vec3>(points.begin(), points.size()), duration, options);
+    }
 
     // Each returns how many tweens it killed. Of a transform: its moves, turns, scales and
     // paths. Of an object: those and every float tween owned by it.
@@ -78,10 +86,17 @@ private:
     void apply(std::size_t slot, float eased);
     void retire(std::size_t slot);
     void release(std::size_t slot);
+    void clearSlot(Tween& tween, std::uint32_t generation);
+    std::size_t addSlot();
     template <class Match>
     std::size_t killMatching(Match&& match);
+    template <class Match>
+    std::size_t killOwnedBy(const GameObject& owner, Match&& match);
 
     std::vector<Tween> slots;
+    // The owner of each slot's live tween, nullptr for a free slot: a short list to walk when
+    // the tweens of one object are killed.
+    std::vector<const GameObject*> liveOwners;
     std::vector<std::size_t> freeSlots;
     std::vector<std::size_t> retired;
     std::size_t liveCount = 0;

@@ -72,7 +72,8 @@ struct UiHit {
 
 class UiSystem {
 public:
-    explicit UiSystem(const Input& input) : input(input) {}
+    // Room for every element of a busy screen, so showing one in play does not allocate.
+    explicit UiSystem(const Input& input) : input(input) { elements.reserve(512); }
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;
 

@@ -37,9 +37,8 @@ void AnimatedFishObstacle::update() {
     engine::Transform& fish = *UpDown;
     tweens.killTweensOf(fish);
     tweens.move(fish, targetPosition, timer);
-    const float back = timer;
-    tweens.rotate(fish, targetRotation, timer * 0.5f).setDelay(timer * 0.5f).onComplete([&tweens, &fish, back] {
-        tweens.moveAxis(fish, engine::TweenAxis::Z, restZ, back);
+    tweens.rotate(fish, targetRotation, timer * 0.5f).setDelay(timer * 0.5f).onComplete([this] {
+        if (UpDown) engine().tweens().moveAxis(*UpDown, engine::TweenAxis::Z, restZ, timer);
     });
 }
 

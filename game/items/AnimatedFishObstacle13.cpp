@@ -37,7 +37,7 @@ void AnimatedFishObstacle13::update() {
     options.space = engine::TweenSpace::Local;
     options.resolution = 10;
     options.lookAhead = 0.01f;
-    engine().tweens().path(*UpDown, {path.begin(), path.end()}, leapSeconds, options);
+    engine().tweens().path(*UpDown, path, leapSeconds, options);
 }
 
 }  // namespace game

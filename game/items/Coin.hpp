@@ -31,6 +31,8 @@ public:
     engine::GameObject* doubleCoin = nullptr;
     bool hasDoubleCoin = false;
     engine::Animator* animator = nullptr;
+    // Set once the obstacle generator lists this coin among its active coins.
+    bool listedAsActive = false;
 
     // The split state machine every coin shares: "Single" and "Split" on the bool "Split".
     static std::shared_ptr<const engine::AnimatorController> splitController();

@@ -12,16 +12,17 @@ namespace game {
 void CoinCollector::awake() { transform().setLocalScale(glm::vec3(0.0f)); }
 
 void CoinCollector::init() {
-    engine::GameObject& flash = gameObject();
-    flash.setActive(true);
+    gameObject().setActive(true);
     engine::TweenSystem& tweens = engine().tweens();
     engine::Transform& t = transform();
     tweens.killTweensOf(t);
     t.setLocalScale(glm::vec3(0.0f));
     const float angle = engine().random().range(0.0f, 1.0f) * 360.0f;
     t.setRotation(glm::angleAxis(glm::radians(angle), glm::vec3(0, 0, 1)));
-    tweens.scale(t, scale, flashSeconds).onComplete([&tweens, &t, &flash] {
-        tweens.scale(t, 0.0f, flashSeconds).onComplete([&flash] { flash.setActive(false); });
+    // Callbacks capture only this, so they fit in the callback's own storage and a flash
+    // allocates nothing.
+    tweens.scale(t, scale, flashSeconds).onComplete([this] {
+        engine().tweens().scale(transform(), 0.0f, flashSeconds).onComplete([this] { gameObject().setActive(false); });
     });
 }
 

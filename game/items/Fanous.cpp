@@ -1,4 +1,3 @@
-// Pool copies are built switched off, so every enabling is a placement on the track.
 #include "game/items/Fanous.hpp"
 
 #include "engine/core/GameObject.hpp"
@@ -8,10 +7,6 @@
 #include "game/shell/AudioManager.hpp"
 
 namespace game {
-
-void Fanous::onEnable() {
-    if (GameManager* gm = GameManager::Instance; gm && gm->notesManager) ++gm->notesManager->counts.fanousPlaced;
-}
 
 void Fanous::onTriggerEnter(engine::TriggerVolume& other) {
     if (other.tag() == "Player") earn();

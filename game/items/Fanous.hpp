@@ -12,7 +12,6 @@ public:
     void earn();
 
 protected:
-    void onEnable() override;
     void onTriggerEnter(engine::TriggerVolume& other) override;
 };
 

@@ -8,7 +8,7 @@ namespace game {
 
 void GroundObstacleMovingInit::init(float distanceToCheck) {
     _distanceToCheck = distanceToCheck;
-    movingElements = {};
+    movingElements.clear();
     hasBeenInitialized = false;
 }
 

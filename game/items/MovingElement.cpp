@@ -13,6 +13,7 @@ namespace game {
 void MovingElement::awake() {
     trans = &transform();
     itemHolder = &scene().createObject("itemHolder", &gameObject());
+    itemHolder->reserveChildren(RaampContBoatCoins::coinsInRow);
 }
 
 void MovingElement::start() { trans = &transform(); }
@@ -27,8 +28,9 @@ void MovingElement::generateCoins() {
 
 void MovingElement::onDisable() {
     if (!itemHolder) return;
-    const std::vector<engine::GameObject*> carried = itemHolder->children();
-    for (engine::GameObject* item : carried) {
+    // From the back: each item leaves the holder's list as it is let go.
+    for (std::size_t i = itemHolder->children().size(); i-- > 0;) {
+        engine::GameObject* item = itemHolder->children()[i];
         item->setParent(nullptr);
         item->setActive(false);
     }

@@ -1,5 +1,4 @@
-// Pool copies are built switched off, so every enabling is a placement on the track. A
-// collected note leaves its piece's item list like every other collected item: a copy still
+// A collected note leaves its piece's item list like every other collected item: a copy still
 // listed there would be switched off by that piece's recycling after the pool had handed it
 // out again for another piece.
 #include "game/items/Note.hpp"
@@ -12,10 +11,6 @@
 #include "game/shell/AudioManager.hpp"
 
 namespace game {
-
-void Note::onEnable() {
-    if (GameManager* gm = GameManager::Instance; gm && gm->notesManager) ++gm->notesManager->counts.notesPlaced;
-}
 
 void Note::onTriggerEnter(engine::TriggerVolume& other) {
     if (other.tag() == "Player") earn();

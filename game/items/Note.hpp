@@ -17,7 +17,6 @@ public:
     void earn();
 
 protected:
-    void onEnable() override;
     void onTriggerEnter(engine::TriggerVolume& other) override;
 };
 

@@ -94,7 +94,7 @@ engine::GameObject* NotesManager::generateNote() {
         note = fromPool(notes[static_cast<std::size_t>(engine().random().range(0, static_cast<int>(notes.size())))]);
     }
     if (!note) return nullptr;
-    engine::Log::debug("XXXXXXXXXXXXXXXX generated:" + note->tag());
+    engine::Log::debug("XXXXXXXXXXXXXXXX generated:", note->tag());
     return note;
 }
 
@@ -105,9 +105,16 @@ void NotesManager::activateNote(const Note& note) {
         return;
     }
     latestSelected = note.id;
-    std::vector<engine::AudioClipRef> others = notesDataFile->clips;
-    if (const auto same = std::find(others.begin(), others.end(), selectedClip); same != others.end()) others.erase(same);
-    if (!others.empty()) selectedClip = others[static_cast<std::size_t>(engine().random().range(0, static_cast<int>(others.size())))];
+    // A tune other than the one playing: a draw over the list with that one left out.
+    const auto& clips = notesDataFile->clips;
+    const auto same = std::find(clips.begin(), clips.end(), selectedClip);
+    const std::size_t left = static_cast<std::size_t>(same - clips.begin());
+    const std::size_t others = clips.size() - (same == clips.end() ? 0 : 1);
+    if (others > 0) {
+        auto drawn = static_cast<std::size_t>(engine().random().range(0, static_cast<int>(others)));
+        if (drawn >= left) ++drawn;
+        selectedClip = clips[drawn];
+    }
     if (audio) audio->switchToNote(selectedClip);
 }
 

@@ -16,7 +16,7 @@ void RaampContBoatCoins::placeCoinRow(engine::GameObject& ground, const glm::vec
         engine::Log::debug("no generator to place a coin row");
         return;
     }
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < coinsInRow; ++i)
         generator->generateCoin(ground, origin.x, origin.z + 1.42f + static_cast<float>(i), static_cast<float>(i) * 20.0f,
                                 origin.y + 3.67f, true, false, fromMovingObstacle);
 }

@@ -15,6 +15,8 @@ namespace game {
 
 class RaampContBoatCoins : public engine::Component {
 public:
+    static constexpr int coinsInRow = 3;
+
     bool isCoinGenerated = false;
 
     // Three coins at 1.42, 2.42 and 3.42 ahead of origin and 3.67 above it, turned 0, 20 and

@@ -7,12 +7,22 @@
 #include "engine/core/Log.hpp"
 #include "game/items/RaampContBoatCoins.hpp"
 
+#include <algorithm>
+
 namespace game {
+
+void RandomWagon::awake() {
+    std::size_t most = 0;
+    for (const SkinData& look : skins)
+        if (look.skin) most = std::max(most, look.skin->children().size());
+    currentVisuals.reserve(most);
+}
 
 void RandomWagon::setSkin(int skinID) {
     Skinable::setSkin(skinID);
     currentVisuals.clear();
-    if (engine::GameObject* look = getSkinObject()) currentVisuals = look->children();
+    if (engine::GameObject* look = getSkinObject())
+        currentVisuals.insert(currentVisuals.end(), look->children().begin(), look->children().end());
     setVisuals();
 }
 

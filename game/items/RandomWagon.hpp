@@ -22,6 +22,7 @@ public:
     void setVisuals();
 
 protected:
+    void awake() override;
     void onEnable() override { isCoinGenerated = false; }
     void update() override;
 };

@@ -11,6 +11,9 @@ namespace game {
 
 class MissionDropdownPanel : public engine::Component {
 public:
+    // Room for a long description, so showing one in play does not allocate.
+    MissionDropdownPanel() { missionDescription.reserve(128); }
+
     std::string missionDescription;
     float waitTime = 1.0f;
     float doneAnimationTime = 1.5f;
@@ -19,6 +22,12 @@ public:
 
     // Nothing while a banner is on screen: a mission completed meanwhile gets none.
     void show(const std::string& missionText);
+
+protected:
+    void update() override;
+
+private:
+    float secondsLeft = 0.0f;
 };
 
 }  // namespace game

@@ -147,7 +147,7 @@ void MissionManager::notify(MissionID id, int value) {
     if (value == -1) mission->updateProgress();
     else mission->updateProgressManually(value);
     mission->saveProgress();
-    engine::Log::debug(std::string(missionName(id)) + " complete status:" + (mission->isCompleted ? "True" : "False"));
+    engine::Log::debug(missionName(id), " complete status:", mission->isCompleted ? "True" : "False");
     if (!mission->isCompleted) return;
     GameManager* gm = GameManager::Instance;
     const MissionData* data = list().getMissionById(id);

@@ -338,7 +338,7 @@ void Player::facePlayer(bool facing) {
 }
 
 void Player::doGround(const std::string& tag, std::uintptr_t id) {
-    engine::Log::debug("Grounding ID -> " + std::to_string(id) + " Tag: " + tag);
+    engine::Log::debug("Grounding ID -> ", id, " Tag: ", tag);
     if (isGoingUp) return;
     const bool raised = tag == "GroundUp" || tag == "Ground_MoveUp";
     if (raised) {

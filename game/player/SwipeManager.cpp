@@ -17,10 +17,14 @@ glm::vec2 SwipeManager::pointer() const {
 double SwipeManager::now() const { return engine().time().realtimeSinceStartup(); }
 
 void SwipeManager::raise(const Event& event) {
-    // A handler may add handlers; walk a copy.
-    const Event handlers = event;
-    for (const auto& handler : handlers)
+    // A handler may add handlers, which may move the list: only the handlers there when the
+    // event was raised run, each called through its own copy. The scene's handlers are small
+    // enough to copy without allocating.
+    const std::size_t count = event.size();
+    for (std::size_t i = 0; i < count && i < event.size(); ++i) {
+        const auto handler = event[i];
         if (handler) handler();
+    }
 }
 
 void SwipeManager::start() {

@@ -133,7 +133,7 @@ void SkillManager::activateSkillById(SkillName skillName) {
     const Effect& effect = effects[index];
     for (RunTimeSkill& record : currentSkills) {
         if (record.id != skillName) continue;
-        record.activate([this, &effect] { (this->*effect.start)(); }, [this, end = effect.end] { (this->*end)(); });
+        record.activate([this, &effect] { (this->*effect.start)(); }, [this, &effect] { (this->*effect.end)(); });
         break;
     }
     if (effect.sound && hub() && hub()->audioManager) hub()->audioManager->playDoubleCoins();
@@ -144,12 +144,12 @@ engine::GameObject* SkillManager::generateSkill() {
     const auto& skills = catalogue().skills;
     if (skills.empty() || !ObjectPooler::Instance) return nullptr;
     const int drawn = engine().random().range(0, static_cast<int>(skills.size()));
-    engine::Log::debug("power-up index: " + std::to_string(drawn));
+    engine::Log::debug("power-up index: ", drawn);
     const std::string& name = skills[static_cast<std::size_t>(drawn)].itemTemplate;
-    const std::string tag = engine().templates().tagOf(name);
+    const std::string& tag = engine().templates().tagOf(name);
     engine::GameObject* pickUp = ObjectPooler::Instance->GetPooledObjectByTag(tag.empty() ? name : tag);
     if (!pickUp || !pickUp->getComponent<Skill>()) {
-        engine::Log::debug("no free power-up pick-up " + name);
+        engine::Log::debug("no free power-up pick-up ", name);
         return nullptr;
     }
     return pickUp;

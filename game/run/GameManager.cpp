@@ -7,6 +7,7 @@
 #include "engine/core/Log.hpp"
 #include "game/backend/GameService.hpp"
 #include "game/backend/NicknamePanel.hpp"
+#include "game/items/Coin.hpp"
 #include "game/items/NotesManager.hpp"
 #include "game/missions/MissionManager.hpp"
 #include "game/player/Player.hpp"
@@ -14,7 +15,9 @@
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/Background.hpp"
 #include "game/run/LevelManager.hpp"
+#include "game/run/Chunk.hpp"
 #include "game/run/ObjectPooler.hpp"
+#include "game/run/SwitchSkinChunk.hpp"
 #include "game/run/ObstacleManager.hpp"
 #include "game/shell/AnalyticsManager.hpp"
 #include "game/shell/AudioManager.hpp"
@@ -39,8 +42,19 @@ void GameManager::awake() {
     revivePrice = gameDatafile->initialRevivalCost;
     fanousTimer = gameDatafile->FanousGenerationTimeInterval;
     eventCollectableTimer = gameDatafile->eventCollectableTimeInterval;
-    if (ObjectPooler::Instance) ObjectPooler::Instance->init();
-    else engine::Log::error("game manager woke before the object pool");
+    if (ObjectPooler::Instance) {
+        ObjectPooler::Instance->init();
+        if (obstacleManager) {
+            std::size_t coins = 0;
+            for (engine::GameObject* copy : ObjectPooler::Instance->pooledObjects) {
+                if (copy->getComponent<Chunk>() || copy->getComponent<SwitchSkinChunk>()) obstacleManager->makeRoomOn(*copy);
+                if (copy->getComponent<Coin>()) ++coins;
+            }
+            obstacleManager->activeCoins.reserve(coins);
+        }
+    } else {
+        engine::Log::error("game manager woke before the object pool");
+    }
     if (DebugMode && levelDataFile) {
         revivePrice = 0;
     } else {

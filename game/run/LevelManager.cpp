@@ -61,7 +61,10 @@ void LevelManager::awake() {
         const ObstacleManager* generator = GameManager::Instance ? GameManager::Instance->obstacleManager : nullptr;
         for (engine::GameObject* piece : groundPlanes) {
             nlohmann::json p{{"template", piece->name()}, {"z", piece->transform().position().z}};
-            if (const auto w = pieceWorlds.find(piece); w != pieceWorlds.end()) p["world"] = worldName(w->second);
+            if (const auto w = std::find_if(pieceWorlds.begin(), pieceWorlds.end(),
+                                            [piece](const auto& entry) { return entry.first == piece; });
+                w != pieceWorlds.end())
+                p["world"] = worldName(w->second);
             if (const auto* chunk = piece->getComponent<Chunk>()) {
                 if (const auto* look = chunk->getSkinObject()) p["skin"] = look->name();
                 if (chunk->tunnel) p["tunnelLook"] = chunk->tunnel->shownLook();
@@ -105,6 +108,11 @@ void LevelManager::init() {
     isGameOver = false;
     lastZ = 22.0f;
     halfLength = groundLength * 0.5f;
+    // Room under the level for every piece at once, however many the track shows.
+    if (level) level->reserveChildren(level->children().size() + 64);
+    // Every chunk's tag is looked up once here rather than at its first placement in play.
+    for (const auto& [world, names] : worldMapToChunks)
+        for (const std::string& name : names) tagOfTemplate(name);
     createGround(numberOfGroundItemstoCreate);
     if (gameOverCanvas) gameOverCanvas->setAlpha(0.0f);
     coins = 0;
@@ -147,7 +155,7 @@ void LevelManager::setWorld() {
     nextWorldIn = engine().random().range(5, 8);
     currentWorldType = availableWorlds[static_cast<std::size_t>(currentWorld)];
     const auto it = worldMapToChunks.find(currentWorldType);
-    chunks = it == worldMapToChunks.end() ? std::vector<std::string>{} : it->second;
+    chunks = it == worldMapToChunks.end() ? std::span<const std::string>{} : std::span<const std::string>(it->second);
     if (chunks.empty()) engine::Log::error(std::string("no chunk templates for world ") + std::string(worldName(currentWorldType)));
     ++currentWorld;
 }
@@ -199,7 +207,7 @@ void LevelManager::createGround(int nbr) {
         placePiece(*piece);
         if (auto* chunk = piece->getComponent<Chunk>()) chunk->setSkin(static_cast<int>(skin));
         if (gm && gm->obstacleManager) gm->obstacleManager->generateObstacles(*piece, currentWorldType);
-        pieceWorlds[piece] = currentWorldType;
+        pieceWorlds.emplace_back(piece, currentWorldType);
         ++made;
     }
     nextWorldIn -= 1;
@@ -237,7 +245,7 @@ void LevelManager::update() {
         resetGroundInfo(*nearest);
         nearest->setActive(false);
         groundPlanes.erase(groundPlanes.begin());
-        pieceWorlds.erase(nearest);
+        std::erase_if(pieceWorlds, [nearest](const auto& entry) { return entry.first == nearest; });
         ++piecesRecycled;
         if (!wasTunnel) createGround(1);
     }

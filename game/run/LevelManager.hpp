@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,7 +35,9 @@ public:
     std::int32_t currentWorld = 0;
     World currentWorldType = World::Desert;
     std::int32_t nextWorldIn = 5;
-    std::vector<std::string> chunks;
+    // The current world's chunk templates: a view into worldMapToChunks, which is only filled
+    // in awake, so switching worlds copies nothing.
+    std::span<const std::string> chunks;
     GameOverCanvasManager* gameOverCanvas = nullptr;
     Player* player = nullptr;
     std::int32_t numberOfGroundItemstoCreate = 3;
@@ -106,7 +109,9 @@ private:
     const std::string& tagOfTemplate(const std::string& name);
 
     std::unordered_map<std::string, std::string> templateTags;
-    std::unordered_map<engine::GameObject*, World> pieceWorlds;
+    // The world each piece on the track was made for, for the state report; as many entries
+    // as pieces, so a list that keeps its storage.
+    std::vector<std::pair<engine::GameObject*, World>> pieceWorlds;
     std::int32_t bankedCoins = 0;
     std::uint64_t reportToken = 0;
 };

@@ -3,14 +3,11 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/render/Shape.hpp"
 
-#include <vector>
-
 namespace game {
 
 void MeshCombiner::start() {
-    std::vector<engine::Shape*> found;
-    gameObject().getComponentsInChildren(found, true);
-    shapes = found.size();
+    shapes = 0;
+    gameObject().forEachComponentInChildren<engine::Shape>([this](engine::Shape&) { ++shapes; }, true);
 }
 
 }  // namespace game

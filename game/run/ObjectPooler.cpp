@@ -1,5 +1,6 @@
-// Copies are made from templates with their root inactive, so no hook of a copy runs until a
-// caller activates it.
+// A copy is made active and deactivated at once, so its first-activation hooks run while the
+// pool fills: what they build is ready before the run, and taking a copy out in play costs
+// no more than switching it on.
 #include "game/run/ObjectPooler.hpp"
 
 #include "engine/core/Engine.hpp"
@@ -29,8 +30,10 @@ void ObjectPooler::onDestroy() {
 }
 
 engine::GameObject* ObjectPooler::makeCopy(const ObjectPoolItem& item) {
-    engine::GameObject* copy = engine().templates().instantiate(item.objectToPool, nullptr, false);
-    if (copy) pooledObjects.push_back(copy);
+    engine::GameObject* copy = engine().templates().instantiate(item.objectToPool, nullptr, true);
+    if (!copy) return nullptr;
+    copy->setActive(false);
+    pooledObjects.push_back(copy);
     return copy;
 }
 

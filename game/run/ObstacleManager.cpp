@@ -48,6 +48,14 @@ void ObstacleManager::setData() {
     gm->levelDataFile->init();
 }
 
+void ObstacleManager::makeRoomOn(engine::GameObject& ground) {
+    const auto [entry, made] = obstaclesInChunks.try_emplace(&ground);
+    if (!made) return;
+    entry->second.reserve(itemsPerPieceReserve);
+    ground.reserveChildren(ground.children().size() + itemsPerPieceReserve);
+    if (auto* starter = ground.getComponent<GroundObstacleMovingInit>()) starter->movingElements.reserve(itemsPerPieceReserve);
+}
+
 void ObstacleManager::generateObstacles(engine::GameObject& ground, World worldType) {
     GameManager* gm = GameManager::Instance;
     const Lanes& variant = gm && gm->levelDataFile ? gm->levelDataFile->getRandomVariableLanes(worldType, engine().random())
@@ -56,7 +64,7 @@ void ObstacleManager::generateObstacles(engine::GameObject& ground, World worldT
 }
 
 void ObstacleManager::generateFromVariant(engine::GameObject& ground, const Lanes& variant) {
-    obstaclesInChunks[&ground];
+    makeRoomOn(ground);
     LevelManager* level = LevelManager::Instance;
     const bool first = level && level->firstGround;
     if (variant.lanes.size() < 3) engine::Log::warning("lane variant has fewer than three lanes; the missing lanes stay empty");
@@ -180,7 +188,9 @@ void ObstacleManager::attach(engine::GameObject& item, engine::GameObject& groun
 }
 
 void ObstacleManager::rememberCoin(Coin* coin) {
-    if (coin && knownCoins.insert(coin).second) activeCoins.push_back(coin);
+    if (!coin || coin->listedAsActive) return;
+    coin->listedAsActive = true;
+    activeCoins.push_back(coin);
 }
 
 void ObstacleManager::generateCoin(engine::GameObject& ground, float x, float z, float rotation, float y, bool fromWagon,
@@ -210,12 +220,21 @@ void ObstacleManager::generateCoin(engine::GameObject& ground, float x, float z,
     } else if (hasSkill) {
         placeItem(gm && gm->skillManager ? gm->skillManager->generateSkill() : nullptr, "WagonSkill");
     } else if (gm && gm->shouldGenerateFanous) {
-        if (placeItem(fromPool(FanousTag), "WagonFanous")) gm->resetFanousTimer();
+        if (placeItem(fromPool(FanousTag), "WagonFanous")) {
+            gm->resetFanousTimer();
+            if (gm->notesManager) ++gm->notesManager->counts.fanousPlaced;
+        }
     } else if (gm && gm->shouldGenerateEventCollectable) {
-        if (placeItem(fromPool(EventCollectableTag), "WagonFanous")) gm->resetEventCollectableTimer();
+        if (placeItem(fromPool(EventCollectableTag), "WagonFanous")) {
+            gm->resetEventCollectableTimer();
+            if (gm->notesManager) ++gm->notesManager->counts.eventCollectablesPlaced;
+        }
     } else if (gm && gm->notesManager && gm->notesManager->shouldGenerate) {
         NotesManager& notes = *gm->notesManager;
-        if (placeItem(notes.generateNote(), "WagonNote")) notes.resetTimer();
+        if (placeItem(notes.generateNote(), "WagonNote")) {
+            notes.resetTimer();
+            ++notes.counts.notesPlaced;
+        }
     } else {
         placeCoin(true);
     }

@@ -10,7 +10,6 @@
 #include <array>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -27,6 +26,9 @@ public:
     static constexpr float laneX[3] = {-2.0f, 0.0f, 2.0f};
     static constexpr float obstacleHeight = 0.1f;
     static constexpr float coinHeight = 0.5f;
+    // Room for every item of a piece: three lanes of one item a slot at most, and the line of
+    // coins a flight lays over it.
+    static constexpr std::size_t itemsPerPieceReserve = 3 * 100;
 
     float chancesOfGettingCoins = 0.0f;
     float skillChancesPerCoinLine = 0.0f;
@@ -42,6 +44,9 @@ public:
     bool logPlacements = false;
 
     void setData();
+    // Gives the piece its item list and room for every item and child it can carry; done for
+    // each pooled piece before the run, so laying pieces in play allocates nothing.
+    void makeRoomOn(engine::GameObject& ground);
     void generateObstacles(engine::GameObject& ground, World worldType);
     // Fills the piece from the given variant; generateObstacles draws it from the level.
     void generateFromVariant(engine::GameObject& ground, const Lanes& variant);
@@ -68,7 +73,6 @@ private:
     void rememberCoin(Coin* coin);
 
     std::vector<std::string> obstacleTags;
-    std::unordered_set<Coin*> knownCoins;
 };
 
 }  // namespace game

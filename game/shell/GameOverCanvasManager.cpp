@@ -98,8 +98,8 @@ void GameOverCanvasManager::gameOver(int coins, int fanous) {
         showResultPanel();
     }
 
-    setText(coinsText, "+" + std::to_string(coins));
-    setText(fanousText, "+" + std::to_string(fanous));
+    setText(coinsText, std::string("+").append(std::to_string(coins)));
+    setText(fanousText, std::string("+").append(std::to_string(fanous)));
     setText(revivePriceText, std::to_string(gm ? gm->revivePrice : 0));
     setText(ScoreText, std::to_string(LevelManager::Instance ? LevelManager::Instance->score : 0));
 }

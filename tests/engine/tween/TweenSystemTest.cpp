@@ -255,6 +255,33 @@ TEST_F(TweenTest, APathMovesAtAnEvenPace) {
     expectNear(path.pointAt(1.0f), {6, 3, 0});
 }
 
+TEST_F(TweenTest, APathInAReusedSlotFollowsOnlyItsOwnPoints) {
+    // A long path first, so its slot (and the slot's kept storage) holds more points than the
+    // short one that comes after it.
+    const std::vector<glm::vec3> longPath = {{1, 0, 0}, {2, 5, 0}, {3, 0, 0}, {4, 5, 0}, {5, 0, 0}, {9, 9, 9}};
+    tweens.path(transform, longPath, 0.25f);
+    frames(8);
+    expectNear(transform.localPosition(), {9, 9, 9});
+    ASSERT_EQ(tweens.activeCount(), 0u);
+
+    transform.setLocalPosition({0, 0, 0});
+    const std::vector<glm::vec3> shortPath = {{0, 0, 0}, {0, 2, 0}, {0, 4, 0}};
+    tweens.path(transform, shortPath, 0.5f).setEase(engine::Ease::Linear);
+    float furthestX = 0.0f;
+    for (int f = 0; f < 12; ++f) {
+        engine.step(1.0f / 16.0f);
+        furthestX = std::max(furthestX, std::abs(transform.localPosition().x));
+    }
+    expectNear(transform.localPosition(), {0, 4, 0});
+    EXPECT_LT(furthestX, 1e-4f) << "nothing of the long path is left in the slot";
+
+    engine::CatmullRomPath rebuilt({{7, 7, 7}, {8, 8, 8}, {1, 2, 3}, {4, 5, 6}}, 3);
+    rebuilt.rebuild({0, 0, 0}, std::vector<glm::vec3>{{1, 0, 0}, {5, 0, 0}, {6, 3, 0}}, 10);
+    const engine::CatmullRomPath fresh({{0, 0, 0}, {1, 0, 0}, {5, 0, 0}, {6, 3, 0}}, 10);
+    EXPECT_FLOAT_EQ(rebuilt.length(), fresh.length());
+    for (float t : {0.1f, 0.5f, 0.9f}) expectNear(rebuilt.pointAt(t), fresh.pointAt(t));
+}
+
 class Destroyer : public engine::Component {
 public:
     std::function<void()> act;

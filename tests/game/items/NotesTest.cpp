@@ -174,7 +174,11 @@ TEST_F(NotesTest, TheMagnetLeavesEventItemsAlone) {
 }
 
 TEST_F(NotesTest, TheStateReportShowsTheRunsItems) {
-    collect(place("Fanous", {0.0f, 0.5f, 8.0f}));
+    manager->shouldGenerateFanous = true;
+    engine::GameObject* lantern = fillSlot();
+    ASSERT_NE(lantern, nullptr);
+    ASSERT_TRUE(lantern->compareTag("Fanous"));
+    collect(*lantern);
     const nlohmann::json items = engine.stateReport().collect()["items"];
     EXPECT_EQ(items["fanous"], 1);
     EXPECT_EQ(items["fanousPlaced"], 1);

@@ -18,7 +18,8 @@ inline void drawTodaysMissions(MissionManager& missions, std::initializer_list<M
     std::string selection;
     for (MissionID id : kinds) {
         list->missions.push_back({id, 1 << 30, 0, std::string(missionName(id))});
-        selection += (selection.empty() ? "" : ",") + std::string(missionName(id));
+        if (!selection.empty()) selection += ',';
+        selection += missionName(id);
     }
     list->missionsCount = static_cast<std::int32_t>(list->missions.size());
     missions.missionDataFile = list;

@@ -80,7 +80,8 @@ TEST(LevelManager, ADueTunnelComesWithTheNextPieceInTheSameCall) {
     auto* tunnel = run.level->groundPlanes[3];
     ASSERT_NE(tunnel->getComponent<SwitchSkinChunk>(), nullptr);
     EXPECT_EQ(tunnel->getComponent<SwitchSkinChunk>()->skinID, static_cast<int>(WorldSkin::Night));
-    EXPECT_EQ(run.generator->obstaclesInChunks.count(tunnel), 0u) << "the tunnel is not filled";
+    const auto listed = run.generator->obstaclesInChunks.find(tunnel);
+    EXPECT_TRUE(listed == run.generator->obstaclesInChunks.end() || listed->second.empty()) << "the tunnel is not filled";
     EXPECT_EQ(run.level->groundPlanes[4]->getComponent<Chunk>()->getSkinObject()->name(), "Night");
     EXPECT_FALSE(run.level->showSkinTunnel);
 }

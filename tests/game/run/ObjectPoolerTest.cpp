@@ -42,6 +42,46 @@ TEST(ObjectPooler, MakesInactiveCopiesAndHandsOutTheEarliestFreeOne) {
     EXPECT_EQ(p.pool->GetPooledObjectByTag("coin"), nullptr) << "tags compare exactly";
 }
 
+// Counts the hooks a pooled copy sees.
+struct HookCounter : engine::Component {
+    int awakes = 0, enables = 0, disables = 0, starts = 0;
+    void awake() override { ++awakes; }
+    void onEnable() override { ++enables; }
+    void onDisable() override { ++disables; }
+    void start() override { ++starts; }
+};
+
+TEST(ObjectPooler, CopiesWakeWhileThePoolFillsAndStartWhenFirstUsed) {
+    engine::Engine engine;
+    engine.templates().add("CounterT", "Counter", [](engine::GameObject& root) { root.addComponent<HookCounter>(); });
+    auto& object = engine.scene().createObject("Pool");
+    auto& pool = object.addComponent<ObjectPooler>();
+    pool.itemsToPool = {{2, "CounterT", true}};
+    pool.init();
+    ASSERT_EQ(pool.pooledObjects.size(), 2u);
+    for (auto* copy : pool.pooledObjects) {
+        const auto& hooks = *copy->getComponent<HookCounter>();
+        EXPECT_FALSE(copy->activeSelf());
+        EXPECT_EQ(hooks.awakes, 1);
+        EXPECT_EQ(hooks.enables, 1);
+        EXPECT_EQ(hooks.disables, 1);
+        EXPECT_EQ(hooks.starts, 0);
+    }
+    engine::GameObject* used = pool.GetPooledObjectByTag("Counter");
+    used->setActive(true);
+    engine.step(1.0f / 60.0f);
+    const auto& hooks = *used->getComponent<HookCounter>();
+    EXPECT_EQ(hooks.awakes, 1) << "first activation happened at the fill";
+    EXPECT_EQ(hooks.enables, 2);
+    EXPECT_EQ(hooks.starts, 1);
+
+    pool.pooledObjects[1]->setActive(true);
+    engine::GameObject* grown = pool.GetPooledObjectByTag("Counter");
+    ASSERT_NE(grown, nullptr);
+    EXPECT_FALSE(grown->activeSelf());
+    EXPECT_EQ(grown->getComponent<HookCounter>()->awakes, 1) << "a copy made on demand wakes at once too";
+}
+
 TEST(ObjectPooler, ACopyOnAnInactivePieceIsFree) {
     Pool p({{1, "CoinT", false}});
     auto& piece = p.engine.scene().createObject("Piece");
