@@ -1,10 +1,13 @@
-// The game's budgets: the logic frame of the whole "Game" scene at top speed beside a bare walk
-// over the same objects and transforms (the ratio is printed), the heap allocations of a
-// ten-minute headless run in steady state, and the parsing of lane strings.
+// The game's budgets: the logic frame of the whole "Game" scene at top speed with power-ups
+// running, beside a bare walk over the same objects and transforms (the ratio is printed), the
+// heap allocations of a ten-minute headless run in steady state, and the parsing of lane
+// strings.
 #include "bench/support/CountingAllocator.hpp"
 #include "bench/support/RunningGame.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
+#include "game/powerups/SkillManager.hpp"
+#include "game/run/GameManager.hpp"
 #include "game/run/LaneToken.hpp"
 #include "game/run/LevelManager.hpp"
 
@@ -15,7 +18,21 @@
 namespace {
 
 struct SteadyGame : bench::RunningGame {
-    SteadyGame() : bench::RunningGame(11) {}
+    SteadyGame() : bench::RunningGame(11, true) {}
+
+    // A player's hand: an arrow key every half second (lane changes, jumps, crouches) and a
+    // pointer stroke every second and a half, so the rider's moves and the swipe recogniser are
+    // part of the frames measured.
+    void steer(int frame) {
+        static constexpr engine::Key keys[] = {engine::Key::Left, engine::Key::Up,   engine::Key::Right,
+                                               engine::Key::Down, engine::Key::Right, engine::Key::Left};
+        engine::Input& input = engine.input();
+        if (frame % 30 == 0) input.keyPress(keys[(frame / 30) % 6]);
+        const int strokeFrame = frame % 90;
+        if (strokeFrame == 0) input.pointerPress({640.0f, 360.0f});
+        if (strokeFrame == 2) input.pointerMove({640.0f, 120.0f});
+        if (strokeFrame == 3) input.pointerRelease({640.0f, 120.0f});
+    }
 
     // Visits every object once and reads its world position: the least a frame must do.
     float bareWalk() {
@@ -48,11 +65,14 @@ void BM_LogicFrameBesideABareWalk(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(game.engine.scene().objectCount());
     state.counters["speed"] = game::LevelManager::Instance->movementSpeed;
     state.counters["frame_over_walk"] = frameMicros / walkMicros;
+    std::size_t running = 0;
+    for (const game::RunTimeSkill& record : game::GameManager::Instance->skillManager->currentSkills) running += record.isActive;
+    state.counters["powerups_running"] = static_cast<double>(running);
 }
 BENCHMARK(BM_LogicFrameBesideABareWalk)->Unit(benchmark::kMicrosecond);
 
-// Ten minutes of play at 60 frames a second after the climb to top speed; every allocation of
-// the run is counted.
+// Ten minutes of steered play at 60 frames a second after the climb to top speed, power-ups
+// running; every allocation of the run is counted.
 void BM_TenMinuteRunAllocations(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
@@ -60,7 +80,10 @@ void BM_TenMinuteRunAllocations(benchmark::State& state) {
         state.ResumeTiming();
         const std::uint64_t before = bench::allocationCount();
         constexpr int frames = 60 * 600;
-        for (int i = 0; i < frames; ++i) game.step();
+        for (int i = 0; i < frames; ++i) {
+            game.steer(i);
+            game.step();
+        }
         const std::uint64_t made = bench::allocationCount() - before;
         state.counters["allocs_total"] = static_cast<double>(made);
         state.counters["allocs_per_frame"] = static_cast<double>(made) / frames;

@@ -1,11 +1,13 @@
 // The "Game" scene on a throw-away profile, started and played until the last level runs at
 // its top speed: the steady state the game's benchmarks measure. Nobody steers, so the rider
-// keeps a shield up and rides through every obstacle.
+// keeps a shield up and rides through every obstacle. Asked to, it also keeps the power-ups
+// that change every frame's work (double coins, the magnet, double score) running throughout.
 #pragma once
 
 #include "bench/support/ThrowAwayProfile.hpp"
 #include "engine/core/Engine.hpp"
 #include "game/player/Player.hpp"
+#include "game/powerups/SkillManager.hpp"
 #include "game/run/GameDataFile.hpp"
 #include "game/run/GameManager.hpp"
 #include "game/run/LevelManager.hpp"
@@ -19,7 +21,9 @@ struct RunningGame {
     ThrowAwayProfile profile;
     engine::Engine engine;
 
-    explicit RunningGame(std::uint64_t seed) {
+    bool powerUpsRunning = false;
+
+    explicit RunningGame(std::uint64_t seed, bool keepPowerUpsRunning = false) : powerUpsRunning(keepPowerUpsRunning) {
         game::registerGameScenes(engine);
         engine.random().setSeed(seed);
         engine.loadScene("Game");
@@ -34,7 +38,12 @@ struct RunningGame {
     }
 
     void step() {
-        game::GameManager::Instance->player->isShielded = true;
+        game::GameManager& gm = *game::GameManager::Instance;
+        gm.player->isShielded = true;
+        if (powerUpsRunning && gm.skillManager)
+            for (const game::SkillName kind : {game::SkillName::DoubleCoins, game::SkillName::Magnet, game::SkillName::DoubleScore})
+                for (const game::RunTimeSkill& record : gm.skillManager->currentSkills)
+                    if (record.id == kind && !record.isActive) gm.skillManager->activateSkillById(kind);
         engine.step(1.0f / 60.0f);
     }
 };

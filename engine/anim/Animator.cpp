@@ -21,6 +21,7 @@ Animator::Animator(std::shared_ptr<const AnimatorController> controller) : defin
         definition = std::make_shared<const AnimatorController>();
     }
     for (const AnimatorLayer& layer : definition->layers()) playback.push_back(LayerPlayback{layer.entry, 0.0f, 0});
+    usedTriggers.reserve(playback.size());  // at most one parameter transition per layer a frame
     // The triggers and bools the transitions read exist from the start (unset reads the same
     // as absent), so setting one in play never grows the list.
     for (const AnimatorLayer& layer : definition->layers())

@@ -305,12 +305,15 @@ const std::vector<UiDrawItem>& UiSystem::drawList() {
 }
 
 UiSystem::Frame UiSystem::resolve(const GameObject& object) {
-    std::vector<const GameObject*> chain;
+    // Scratch lists kept by the system, so laying out an element allocates nothing.
+    std::vector<const GameObject*>& chain = resolveChain;
+    chain.clear();
     for (const GameObject* o = &object; o; o = o->parent()) {
         chain.push_back(o);
         if (inspect(*o).canvas) break;
     }
-    std::vector<ScrollEntry> above;
+    std::vector<ScrollEntry>& above = resolveAbove;
+    above.clear();
     Frame frame = layerFrame(*chain.back());
     const UiListLayout* parentList = nullptr;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {

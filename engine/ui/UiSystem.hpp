@@ -73,7 +73,12 @@ struct UiHit {
 class UiSystem {
 public:
     // Room for every element of a busy screen, so showing one in play does not allocate.
-    explicit UiSystem(const Input& input) : input(input) { elements.reserve(512); }
+    explicit UiSystem(const Input& input) : input(input) {
+        elements.reserve(512);
+        items.reserve(512);
+        layers.reserve(16);
+        scrolls.reserve(16);
+    }
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;
 
@@ -158,6 +163,8 @@ private:
     std::vector<UiDrawItem> items;
     std::vector<Layer> layers;
     std::vector<ScrollEntry> scrolls;
+    std::vector<const GameObject*> resolveChain;
+    std::vector<ScrollEntry> resolveAbove;
     UiTextInput* focused = nullptr;
     const UiElement* pressed = nullptr;
 };
