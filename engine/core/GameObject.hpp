@@ -108,6 +108,7 @@ public:
 
 private:
     friend class Scene;
+    friend class TweenSystem;
 
     void adopt(std::unique_ptr<Component> component);
     void refreshActive();
@@ -121,6 +122,9 @@ private:
     std::vector<GameObject*> childObjects;
     std::vector<std::unique_ptr<Component>> components;
     std::size_t sceneSlot = 0;
+    // The first slot of this object's list of live tweens, kept by TweenSystem (the slots link
+    // the rest), so the tweens of one object are found without a search.
+    std::size_t firstTweenSlot = static_cast<std::size_t>(-1);
     bool ownActive = true;
     bool hierarchyActive = false;
     bool survivesLoads = false;

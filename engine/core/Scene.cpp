@@ -50,7 +50,7 @@ void Scene::destroyNow(GameObject& object) {
     object.refreshActive();
     while (!object.childObjects.empty()) destroyNow(*object.childObjects.back());
     // No tween may touch the object once it is gone; its callbacks do not run either.
-    ownerEngine.tweens().killTweensOf(object);
+    if (ownerEngine.tweens().isTweening(object)) ownerEngine.tweens().killTweensOf(object);
     for (auto& c : object.components) {
         c->stopAllRoutines();
         c->onDestroy();

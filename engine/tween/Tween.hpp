@@ -54,7 +54,10 @@ struct Tween {
     bool started = false;
     std::function<void()> onComplete;
 
-    // Bookkeeping of the slot the tween lives in.
+    // Bookkeeping of the slot the tween lives in, and its neighbours in the owner's list.
+    static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+    std::size_t previousOfOwner = kNoSlot;
+    std::size_t nextOfOwner = kNoSlot;
     std::uint32_t generation = 0;
     std::uint64_t eligibleFrom = 0;
     bool live = false;

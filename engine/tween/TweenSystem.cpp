@@ -1,7 +1,7 @@
 // Tweens live in reusable slots addressed by (generation, slot) keys, so a stale handle finds
 // nothing and a steady frame allocates nothing; the slots keep their path storage when reused.
-// Killing the tweens of an object walks the slots: they are as many as the most tweens ever
-// running at once, a few dozen in play. User code (setters, getters, callbacks) may create or
+// The live tweens of each object form a list through their slots, headed in the object, so
+// killing an object's tweens visits only those. User code (setters, getters, callbacks) may create or
 // kill tweens at any moment, so a slot is looked up again after every such call and slots
 // retired during a frame are only released after the pass.
 #include "engine/tween/TweenSystem.hpp"
@@ -59,7 +59,6 @@ TweenSystem::TweenSystem() {
     constexpr std::size_t tweensExpected = 256;
     constexpr std::size_t slotsPrepared = 64;
     slots.reserve(tweensExpected);
-    liveOwners.reserve(tweensExpected);
     freeSlots.reserve(tweensExpected);
     retired.reserve(tweensExpected);
     for (std::size_t i = 0; i < slotsPrepared; ++i) addSlot();
@@ -69,7 +68,6 @@ TweenSystem::TweenSystem() {
 
 std::size_t TweenSystem::addSlot() {
     slots.emplace_back();
-    liveOwners.push_back(nullptr);
     slots.back().waypoints.reserve(usualPathPoints);
     slots.back().path.reserve(usualPathPoints + 1, PathOptions{}.resolution);
     return slots.size() - 1;
@@ -91,7 +89,9 @@ TweenHandle TweenSystem::create(Tween::Kind kind, GameObject& owner, Transform* 
     clearSlot(tween, tween.generation);
     tween.kind = kind;
     tween.owner = &owner;
-    liveOwners[slot] = &owner;
+    tween.nextOfOwner = owner.firstTweenSlot;
+    if (owner.firstTweenSlot != Tween::kNoSlot) slots[owner.firstTweenSlot].previousOfOwner = slot;
+    owner.firstTweenSlot = slot;
     tween.transform = transform;
     tween.duration = std::max(0.0f, duration);
     tween.eligibleFrom = advanceSerial + 1;
@@ -194,8 +194,12 @@ void TweenSystem::retire(std::size_t slot) {
     Tween& tween = slots[slot];
     if (!tween.live) return;
     tween.live = false;
-    liveOwners[slot] = nullptr;
     --liveCount;
+    // Unlinked at once: the owner may go before a deferred release.
+    if (tween.previousOfOwner != Tween::kNoSlot) slots[tween.previousOfOwner].nextOfOwner = tween.nextOfOwner;
+    else tween.owner->firstTweenSlot = tween.nextOfOwner;
+    if (tween.nextOfOwner != Tween::kNoSlot) slots[tween.nextOfOwner].previousOfOwner = tween.previousOfOwner;
+    tween.previousOfOwner = tween.nextOfOwner = Tween::kNoSlot;
     if (advancing) {
         retired.push_back(slot);
     } else {
@@ -242,12 +246,14 @@ std::size_t TweenSystem::killTweensOf(const GameObject& owner) {
 
 template <class Match>
 std::size_t TweenSystem::killOwnedBy(const GameObject& owner, Match&& match) {
-    if (liveCount == 0) return 0;
     std::size_t killed = 0;
-    for (std::size_t i = 0; i < liveOwners.size(); ++i) {
-        if (liveOwners[i] != &owner || !match(slots[i])) continue;
-        retire(i);
-        ++killed;
+    for (std::size_t slot = owner.firstTweenSlot; slot != Tween::kNoSlot;) {
+        const std::size_t next = slots[slot].nextOfOwner;
+        if (match(slots[slot])) {
+            retire(slot);
+            ++killed;
+        }
+        slot = next;
     }
     return killed;
 }
@@ -262,7 +268,7 @@ void TweenSystem::killAll() {
 }
 
 bool TweenSystem::isTweening(const GameObject& owner) const {
-    return std::find(liveOwners.begin(), liveOwners.end(), &owner) != liveOwners.end();
+    return owner.firstTweenSlot != Tween::kNoSlot;
 }
 
 void TweenSystem::start(std::size_t slot) {
@@ -348,7 +354,7 @@ void TweenSystem::advance(float scaledDelta, float unscaledDelta) {
     advancing = true;
     const std::size_t count = slots.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (!liveOwners[i] || slots[i].eligibleFrom > advanceSerial) continue;
+        if (!slots[i].live || slots[i].eligibleFrom > advanceSerial) continue;
         if (slots[i].owner->isDestroyed()) {
             retire(i);
             continue;

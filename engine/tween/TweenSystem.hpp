@@ -94,9 +94,6 @@ private:
     std::size_t killOwnedBy(const GameObject& owner, Match&& match);
 
     std::vector<Tween> slots;
-    // The owner of each slot's live tween, nullptr for a free slot: a short list to walk when
-    // the tweens of one object are killed.
-    std::vector<const GameObject*> liveOwners;
     std::vector<std::size_t> freeSlots;
     std::vector<std::size_t> retired;
     std::size_t liveCount = 0;
