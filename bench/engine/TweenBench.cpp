@@ -64,16 +64,21 @@ BENCHMARK(BM_FrameWith500Tweens);
 void BM_FrameKillingAndRestarting500Tweens(benchmark::State& state) {
     engine::Engine engine;
     const auto objects = buildObjects(engine);
-    for (int i = 0; i < 3; ++i) engine.step(1.0f / 60.0f);
-    const std::uint64_t before = bench::allocationCount();
-    std::uint64_t frames = 0;
-    for (auto _ : state) {
+    const auto restartAll = [&] {
         for (int i = 0; i < kTweens; ++i) {
             engine::GameObject& object = *objects[static_cast<std::size_t>(i)];
             engine.tweens().killTweensOf(object.transform());
             startTween(engine, object, i, 0.5f);
         }
         engine.step(1.0f / 60.0f);
+    };
+    // The first rounds make the slots for 500 tweens and their storage; the steady state
+    // starts after them.
+    for (int i = 0; i < 300; ++i) restartAll();
+    const std::uint64_t before = bench::allocationCount();
+    std::uint64_t frames = 0;
+    for (auto _ : state) {
+        restartAll();
         ++frames;
     }
     state.counters["allocs_per_frame"] =
