@@ -6,7 +6,9 @@
 #include "bench/support/RunningGame.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
+#include "game/missions/MissionManager.hpp"
 #include "game/powerups/SkillManager.hpp"
+#include "game/profile/MyUtilities.hpp"
 #include "game/run/GameManager.hpp"
 #include "game/run/LaneToken.hpp"
 #include "game/run/LevelManager.hpp"
@@ -14,6 +16,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -43,8 +47,8 @@ struct SteadyGame : bench::RunningGame {
     }
 };
 
-void BM_LogicFrameBesideABareWalk(benchmark::State& state) {
-    SteadyGame game;
+// Frames as the benchmark asks for them, then as many bare walks; both timed on the wall clock.
+void measureFrameBesideWalk(benchmark::State& state, SteadyGame& game) {
     std::uint64_t frames = 0;
     const auto framesStarted = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -69,7 +73,29 @@ void BM_LogicFrameBesideABareWalk(benchmark::State& state) {
     for (const game::RunTimeSkill& record : game::GameManager::Instance->skillManager->currentSkills) running += record.isActive;
     state.counters["powerups_running"] = static_cast<double>(running);
 }
+
+void BM_LogicFrameBesideABareWalk(benchmark::State& state) {
+    SteadyGame game;
+    measureFrameBesideWalk(state, game);
+}
 BENCHMARK(BM_LogicFrameBesideABareWalk)->Unit(benchmark::kMicrosecond);
+
+// The same with both distance missions of the day open: they report at every score change
+// and each report is a durable write of the preference store, so this is the dearest frame.
+void BM_LogicFrameWithDistanceMissionsOpen(benchmark::State& state) {
+    SteadyGame game;
+    game::MissionManager& missions = *game::GameManager::Instance->missionManager;
+    game::MyUtilities::preferences().setString(missions.missionsKey,
+                                               "TravelDistancePerDay,TravelDistancePerMatch,CollectCoins");
+    missions.getcurrentMissions();
+    for (game::RuntimeMission& mission : missions.currentMissions) {
+        mission.target = std::numeric_limits<std::int32_t>::max();
+        mission.isCompleted = false;
+    }
+    measureFrameBesideWalk(state, game);
+    state.counters["missions_open"] = static_cast<double>(missions.currentMissions.size());
+}
+BENCHMARK(BM_LogicFrameWithDistanceMissionsOpen)->Unit(benchmark::kMicrosecond);
 
 // Ten minutes of steered play at 60 frames a second after the climb to top speed, power-ups
 // running; every allocation of the run is counted.

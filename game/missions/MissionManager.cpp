@@ -144,9 +144,12 @@ int MissionManager::progressOf(MissionID id) const {
 void MissionManager::notify(MissionID id, int value) {
     RuntimeMission* mission = findCurrent(id);
     if (!mission || mission->isCompleted) return;
+    const std::int32_t before = mission->progress;
     if (value == -1) mission->updateProgress();
     else mission->updateProgressManually(value);
-    mission->saveProgress();
+    // A report that leaves the progress where it was is no step and has nothing new to store:
+    // the distance missions report every frame, and the score changes only every few frames.
+    if (mission->progress != before) mission->saveProgress();
     engine::Log::debug(missionName(id), " complete status:", mission->isCompleted ? "True" : "False");
     if (!mission->isCompleted) return;
     GameManager* gm = GameManager::Instance;

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/store/PreferenceStore.hpp"
 #include "game/items/GroundObstacleMovingInit.hpp"
 #include "game/missions/MissionManager.hpp"
 #include "game/player/Player.hpp"
@@ -270,9 +271,21 @@ void LevelManager::updateScore(float value) {
     score = static_cast<int>(std::floor(scoreCounter));
     const GameManager* gm = GameManager::Instance;
     if (!gm) return;
-    if (gm->missionManager) {
-        gm->missionManager->notify(MissionID::TravelDistancePerDay, score);
-        gm->missionManager->notify(MissionID::TravelDistancePerMatch, score);
+    if (MissionManager* missions = gm->missionManager) {
+        const auto report = [missions, this] {
+            missions->notify(MissionID::TravelDistancePerDay, score);
+            missions->notify(MissionID::TravelDistancePerMatch, score);
+        };
+        // With both distance missions open, both store their progress for the same score: one
+        // durable commit for the two.
+        const auto open = [missions](MissionID id) {
+            const RuntimeMission* mission = missions->currentMission(id);
+            return mission && !mission->isCompleted;
+        };
+        if (open(MissionID::TravelDistancePerDay) && open(MissionID::TravelDistancePerMatch))
+            MyUtilities::preferences().batch(report);
+        else
+            report();
     }
     if (gm->menuManager) gm->menuManager->scoreText = std::to_string(score);
     if (gm->analyticsManager) gm->analyticsManager->sendScoreAnalytics(score);
