@@ -105,14 +105,19 @@ void BM_TenMinuteRunAllocations(benchmark::State& state) {
         SteadyGame game;
         state.ResumeTiming();
         const std::uint64_t before = bench::allocationCount();
+        const std::uint64_t cppBefore = bench::cppAllocationCount();
         constexpr int frames = 60 * 600;
         for (int i = 0; i < frames; ++i) {
             game.steer(i);
             game.step();
         }
         const std::uint64_t made = bench::allocationCount() - before;
+        const std::uint64_t cppMade = bench::cppAllocationCount() - cppBefore;
         state.counters["allocs_total"] = static_cast<double>(made);
         state.counters["allocs_per_frame"] = static_cast<double>(made) / frames;
+        // What is left of the total is SQLite's, inside the durable preference writes the run
+        // makes (mission progress, power-ups used, the golden note's clock).
+        state.counters["cpp_allocs_total"] = static_cast<double>(cppMade);
         state.counters["pieces_recycled"] = static_cast<double>(game::LevelManager::Instance->piecesRecycled);
     }
 }

@@ -6,6 +6,9 @@
 
 namespace bench {
 
+// Every heap allocation so far (also those of the C libraries).
 std::uint64_t allocationCount();
+// Those made through operator new: the program's own C++ code and the C++ libraries.
+std::uint64_t cppAllocationCount();
 
 }  // namespace bench
