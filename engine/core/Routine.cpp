@@ -3,10 +3,11 @@
 
 #include "engine/core/Log.hpp"
 
+#include <sanitizer/asan_interface.h>
+
 #include <algorithm>
 #include <array>
 #include <new>
-#include <utility>
 
 namespace engine {
 
@@ -27,8 +28,12 @@ thread_local bool recyclerClosed = false;
 struct RecyclerCloser {
     ~RecyclerCloser() {
         recyclerClosed = true;
-        for (FreeFrame*& head : freeFrames)
-            while (head) ::operator delete(std::exchange(head, head->next));
+        for (std::size_t sizeClass = 0; sizeClass < kClasses; ++sizeClass)
+            while (FreeFrame* const frame = freeFrames[sizeClass]) {
+                freeFrames[sizeClass] = frame->next;
+                ASAN_UNPOISON_MEMORY_REGION(frame, (sizeClass + 1) * kGrain);
+                ::operator delete(frame);
+            }
     }
 };
 thread_local RecyclerCloser recyclerCloser;
@@ -40,6 +45,7 @@ void* takeFrame(std::size_t size) {
     if (sizeClass >= kClasses || recyclerClosed) return ::operator new(size);
     (void)&recyclerCloser;  // brings the closer to life on this thread
     if (FreeFrame* frame = freeFrames[sizeClass]) {
+        ASAN_UNPOISON_MEMORY_REGION(frame, (sizeClass + 1) * kGrain);
         freeFrames[sizeClass] = frame->next;
         return frame;
     }
@@ -53,6 +59,10 @@ void giveFrame(void* frame, std::size_t size) noexcept {
         return;
     }
     freeFrames[sizeClass] = ::new (frame) FreeFrame{freeFrames[sizeClass]};
+    // A kept frame is off limits until it is handed out again: the address sanitizer reports
+    // a routine used after it ended, as it would for a freed frame. Its link stays readable.
+    ASAN_POISON_MEMORY_REGION(static_cast<char*>(frame) + sizeof(FreeFrame),
+                              (sizeClass + 1) * kGrain - sizeof(FreeFrame));
 }
 
 }  // namespace

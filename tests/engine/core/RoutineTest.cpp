@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace engine;
 
 namespace {
@@ -29,6 +31,18 @@ public:
         ++steps;
     }
 };
+
+// Keeps a block of its own across waits: a routine whose frame memory is handed to another
+// while it still runs would find its block changed.
+template <std::size_t Bytes>
+Routine holdBlock(int seed, int waits, int& intact) {
+    std::array<unsigned char, Bytes> block{};
+    for (std::size_t i = 0; i < Bytes; ++i) block[i] = static_cast<unsigned char>(seed + static_cast<int>(i));
+    for (int w = 0; w < waits; ++w) co_await nextFrame();
+    bool same = true;
+    for (std::size_t i = 0; i < Bytes; ++i) same = same && block[i] == static_cast<unsigned char>(seed + static_cast<int>(i));
+    intact += same;
+}
 
 struct RoutineFixture : ::testing::Test {
     Engine engine;
@@ -103,3 +117,20 @@ TEST_F(RoutineFixture, DestroyingTheOwnerReleasesItsRoutines) {
 }
 
 }  // namespace
+
+TEST_F(RoutineFixture, FramesOfEndedRoutinesAreReusedWithoutDisturbingRunningOnes) {
+    // Generations of routines of three frame sizes, started while others of the same sizes are
+    // halfway through their waits, so kept frames are handed out again and again.
+    int intact = 0, started = 0;
+    for (int generation = 0; generation < 12; ++generation) {
+        for (int i = 0; i < 4; ++i, started += 3) {
+            waiter.startRoutine(holdBlock<40>(generation * 7 + i, 1 + i % 3, intact));
+            waiter.startRoutine(holdBlock<300>(generation * 5 + i, 2 + i % 2, intact));
+            waiter.startRoutine(holdBlock<1500>(generation * 3 + i, 1 + i % 4, intact));
+        }
+        frames(2);
+    }
+    frames(5);
+    EXPECT_EQ(engine.routines().runningCount(), 0u);
+    EXPECT_EQ(intact, started);
+}
