@@ -1,17 +1,21 @@
 // Wiring of the server's parts and of the HTTP server's limits.
 #include "server/GameServer.hpp"
 
+#include "server/GuardedHttpServer.hpp"
 #include "server/Migrations.hpp"
 
 #include <sys/socket.h>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace server {
 
 namespace {
 constexpr std::size_t maxBodyBytes = 64 * 1024;
-}
+// Request line and headers; a proxy's additions fit many times over.
+constexpr std::size_t maxHeaderBytes = 32 * 1024;
+} // namespace
 
 GameServer::GameServer(const ServerConfig& config, const Clock& clock, AccessLog::Sink logSink)
     : config_(config), log_(true, std::move(logSink)) {
@@ -26,7 +30,7 @@ GameServer::GameServer(const ServerConfig& config, const Clock& clock, AccessLog
     }
     api_ = std::make_unique<GameApi>(*store_, config_, clock, *geo_, log_);
     if (config_.tlsCertificate.empty()) {
-        http_ = std::make_unique<httplib::Server>();
+        http_ = std::make_unique<GuardedHttpServer>(std::chrono::seconds(config_.requestTimeoutSeconds), maxHeaderBytes);
     } else {
         auto tls = std::make_unique<httplib::SSLServer>(config_.tlsCertificate.c_str(), config_.tlsKey.c_str());
         if (!tls->is_valid()) {
@@ -48,7 +52,8 @@ GameServer::GameServer(const ServerConfig& config, const Clock& clock, AccessLog
     http_->set_tcp_nodelay(true);
     http_->set_payload_max_length(maxBodyBytes);
     http_->set_keep_alive_max_count(1000);
-    http_->set_read_timeout(10);
+    // The TLS server waits this long for each read; the plain one bounds each whole request.
+    http_->set_read_timeout(config_.requestTimeoutSeconds);
     http_->set_write_timeout(10);
     api_->install(*http_);
 }

@@ -10,7 +10,14 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 using namespace server;
@@ -25,6 +32,48 @@ const std::string salt = "Test-salt_0123456789abc";
 struct Reply {
     int status = 0;
     json body;
+};
+
+// A connection that writes whatever bytes a test gives it, as an attacker's client would.
+class RawConnection {
+public:
+    explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawConnection() { ::close(fd_); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connected() const { return connected_; }
+    // False once the server has closed or reset the connection.
+    bool send(const std::string& bytes) {
+        return !closed_ && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+    // Takes what the server sent within `most`; true when it has closed the connection.
+    bool receive(std::chrono::milliseconds most) {
+        pollfd entry{fd_, POLLIN, 0};
+        while (!closed_ && ::poll(&entry, 1, static_cast<int>(most.count())) > 0) {
+            char chunk[4096];
+            const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
+            if (got <= 0) {
+                closed_ = true;
+            } else {
+                received_.append(chunk, static_cast<std::size_t>(got));
+            }
+        }
+        return closed_;
+    }
+    const std::string& received() const { return received_; }
+
+private:
+    int fd_;
+    bool connected_ = false;
+    bool closed_ = false;
+    std::string received_;
 };
 
 class ApiSpec : public ::testing::TestWithParam<Backend> {
@@ -243,6 +292,60 @@ TEST_P(ApiSpec, EveryParameterHasALimitAndAClearError) {
     }
     const std::string arabic = "فانوس رمضان";
     EXPECT_EQ(post("/api/v1/user/name", {{"name", arabic}}, token).body["data"]["name"], arabic);
+}
+
+TEST_P(ApiSpec, ClientsThatNeverFinishARequestAreCutOffWithAClearError) {
+    config.requestTimeoutSeconds = 1;
+    config.threads = 2;
+    start();
+    const std::string line(1000, 'h');
+    struct Case {
+        std::string label;
+        std::string opening;
+        // One more piece of the request, sent every 50 ms while the connection stays open.
+        std::string drip;
+        std::string status; // the reply's status line, when the server can still send one
+    };
+    const std::vector<Case> cases = {
+        {"a byte at a time", "POST /api/v1/anonymous HTTP/1.1\r\nHost: x\r\nX-Slow: ", "s", ""},
+        {"headers without end", "GET /healthz HTTP/1.1\r\n", "X-Flood: " + line + "\r\n", "HTTP/1.1 400"},
+        {"body beyond its limit", "POST /api/v1/anonymous HTTP/1.1\r\nContent-Length: 1000000000000\r\n\r\n", line,
+         "HTTP/1.1 413"},
+        {"garbage", "\x16\x03\x01garbage\r\n\r\nGET /healthz HTTP/1.1\r\n\r\n", "", "HTTP/1.1 400"},
+    };
+    for (const Case& c : cases) {
+        RawConnection connection(port);
+        ASSERT_TRUE(connection.connected()) << c.label;
+        connection.send(c.opening);
+        bool closed = false;
+        for (int step = 0; step < 100 && !closed; ++step) {
+            if (!c.drip.empty()) {
+                connection.send(std::string(c.drip));
+            }
+            closed = connection.receive(std::chrono::milliseconds(50));
+        }
+        EXPECT_TRUE(closed) << c.label << ": the connection was still open after 5 s";
+        const std::string& reply = connection.received();
+        // A reset may discard the reply of a client that is still sending; a reply, when it came, says why.
+        if (!reply.empty()) {
+            EXPECT_TRUE(c.status.empty() || reply.starts_with(c.status)) << c.label << ": " << reply.substr(0, 80);
+            EXPECT_NE(reply.find("\"message\""), std::string::npos) << c.label;
+            EXPECT_EQ(reply.find("HTTP/1.1", 1), std::string::npos) << c.label << ": more than one reply";
+        }
+    }
+    EXPECT_EQ(client->Get("/healthz")->status, 200);
+}
+
+TEST_P(ApiSpec, RepliesAreWholeJsonWhateverRangeIsAsked) {
+    start();
+    const std::string token = anonymous();
+    for (const std::string range : {"bytes=0-1", "bytes=0-,0-,0-,0-", "bytes=5-"}) {
+        const auto result = client->Get("/api/v1/user/progress", {{"Authorization", "Bearer " + token}, {"Range", range}});
+        ASSERT_TRUE(result) << range;
+        EXPECT_EQ(result->status, 200) << range;
+        const json body = json::parse(result->body, nullptr, false);
+        EXPECT_TRUE(body.is_object() && body.value("result", "") == "success") << range << ": " << result->body;
+    }
 }
 
 TEST_P(ApiSpec, BoardsMarkThePlayerAndGiveTheRank) {
