@@ -99,8 +99,8 @@ bool isDisplayText(const std::string& text) {
             code = (code << 6) | (next & 0x3f);
         }
         static constexpr std::uint32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-        if (code < smallest[extra] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff) || code < 0x20 ||
-            code == 0x7f) {
+        const bool control = code < 0x20 || (code >= 0x7f && code <= 0x9f);
+        if (code < smallest[extra] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff) || control) {
             return false;
         }
         i += extra + 1;

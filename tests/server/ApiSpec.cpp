@@ -272,6 +272,7 @@ TEST_P(ApiSpec, EveryParameterHasALimitAndAClearError) {
         {"long name", "/api/v1/user/name", {{"name", std::string(97, 'n')}}, "name"},
         {"empty name", "/api/v1/user/name", {{"name", ""}}, "name"},
         {"control character", "/api/v1/user/name", {{"name", "a\nb"}}, "name"},
+        {"C1 control character", "/api/v1/user/name", {{"name", "a\xc2\x85" "b"}}, "name"},
         {"broken UTF-8", "/api/v1/user/name", {{"name", "\xc3("}}, "name"},
         {"twice", "/api/v1/user/name", {{"name", "a"}, {"name", "b"}}, "name"},
         {"long unknown parameter", "/api/v1/user/profile", {{"whatever", std::string(257, 'x')}}, "whatever"},
