@@ -108,6 +108,16 @@ bool isDisplayText(const std::string& text) {
     return true;
 }
 
+// Text that is stored must be stored as sent on every back end: PostgreSQL refuses broken
+// UTF-8 and would cut a value at a NUL byte, SQLite would keep either.
+const std::string& readable(const std::map<std::string, std::string>& params, const std::string& name) {
+    const std::string& text = required(params, name);
+    if (!isDisplayText(text)) {
+        throw ApiError(400, name + " must be readable text");
+    }
+    return text;
+}
+
 bool sameAddress(const std::string& a, const std::string& b) {
     in6_addr x{};
     in6_addr y{};
@@ -344,8 +354,8 @@ json GameApi::anonymous(Call& call) {
 }
 
 json GameApi::retrieveAccount(Call& call) {
-    const std::string& platform = required(call.params, "platform");
-    const std::string& platformId = required(call.params, "platform_id");
+    const std::string& platform = readable(call.params, "platform");
+    const std::string& platformId = readable(call.params, "platform_id");
     const auto owner = store_.playerByPlatform(platform, platformId);
     if (!owner) {
         throw ApiError(404, "No account is linked to this platform user");
@@ -354,8 +364,8 @@ json GameApi::retrieveAccount(Call& call) {
 }
 
 json GameApi::associateAccount(Call& call) {
-    const std::string& platform = required(call.params, "platform");
-    const std::string& platformId = required(call.params, "platform_id");
+    const std::string& platform = readable(call.params, "platform");
+    const std::string& platformId = readable(call.params, "platform_id");
     const std::string name = optionalParam(call.params, "name");
     const std::string replace = optionalParam(call.params, "replace");
     if (!name.empty() && !isDisplayText(name)) {
@@ -379,10 +389,7 @@ json GameApi::associateAccount(Call& call) {
 }
 
 json GameApi::setName(Call& call) {
-    const std::string& name = required(call.params, "name");
-    if (!isDisplayText(name)) {
-        throw ApiError(400, "name must be readable text");
-    }
+    const std::string& name = readable(call.params, "name");
     store_.setName(call.player.id, name);
     call.player.name = name;
     return json{{"result", "success"}, {"data", userData(call.player)}};
@@ -431,7 +438,7 @@ json GameApi::topByMode(Call& call) {
 }
 
 json GameApi::setPushId(Call& call) {
-    store_.setPushId(call.player.id, required(call.params, "onesignalid"));
+    store_.setPushId(call.player.id, readable(call.params, "onesignalid"));
     return json{{"result", "success"}};
 }
 

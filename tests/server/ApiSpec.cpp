@@ -285,6 +285,12 @@ TEST_P(ApiSpec, EveryParameterHasALimitAndAClearError) {
         {"limit zero", "/api/v1/score/getTopByMode", {{"mode", "m"}, {"type", "total"}, {"location", "world"}, {"limit", "0"}}, "limit"},
         {"limit too big", "/api/v1/score/getTopByMode", {{"mode", "m"}, {"type", "total"}, {"location", "world"}, {"limit", "101"}}, "limit"},
         {"no push id", "/api/v1/user/onesignal", {}, "onesignalid"},
+        {"push id with a NUL", "/api/v1/user/onesignal", {{"onesignalid", std::string("a\0b", 3)}}, "onesignalid"},
+        {"platform id in broken UTF-8", "/api/v1/user/associateAccount", {{"platform", "gp"}, {"platform_id", "a\xff"}},
+         "platform_id"},
+        {"platform id with a NUL", "/api/v1/retrieveAccount", {{"platform", "gp"}, {"platform_id", std::string("x\0y", 3)}},
+         "platform_id"},
+        {"platform in broken UTF-8", "/api/v1/retrieveAccount", {{"platform", "g\xc3"}, {"platform_id", "x"}}, "platform"},
     };
     for (const Case& c : cases) {
         const Reply reply = post(c.path, c.params, token);
