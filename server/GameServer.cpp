@@ -29,19 +29,21 @@ GameServer::GameServer(const ServerConfig& config, const Clock& clock, AccessLog
         log_.note("no GeoIP country database found; players get no location");
     }
     api_ = std::make_unique<GameApi>(*store_, config_, clock, *geo_, log_);
+    // A worker serves one connection at a time; on plain HTTP a connection idle between requests
+    // gives its worker up when others wait, over TLS it keeps it for its keep-alive life.
+    const auto threads = static_cast<std::size_t>(config_.threads);
     if (config_.tlsCertificate.empty()) {
-        http_ = std::make_unique<GuardedHttpServer>(std::chrono::seconds(config_.requestTimeoutSeconds), maxHeaderBytes);
+        http_ = std::make_unique<GuardedHttpServer>(threads, std::chrono::seconds(config_.requestTimeoutSeconds),
+                                                    maxHeaderBytes);
     } else {
         auto tls = std::make_unique<httplib::SSLServer>(config_.tlsCertificate.c_str(), config_.tlsKey.c_str());
         if (!tls->is_valid()) {
             throw std::runtime_error("cannot load the TLS certificate or key");
         }
+        // The library takes ownership.
+        tls->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
         http_ = std::move(tls);
     }
-    // One worker serves one connection for its whole keep-alive life, so the pool must be as
-    // large as the number of connections expected at once. The library takes ownership.
-    const int threads = config_.threads;
-    http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     // Remembers the listening socket so that bind() can widen its accept queue.
     http_->set_socket_options([this](socket_t sock) {
         httplib::default_socket_options(sock);

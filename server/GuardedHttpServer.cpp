@@ -8,8 +8,22 @@
 
 namespace server {
 
-GuardedHttpServer::GuardedHttpServer(std::chrono::milliseconds perRequest, std::size_t headerBytes)
-    : perRequest_(perRequest), headerBytes_(headerBytes) {}
+namespace {
+// A client that has just connected sends its request at once; one that sends nothing this
+// long while others wait is idling.
+constexpr std::chrono::milliseconds idleGrace{100};
+} // namespace
+
+GuardedHttpServer::GuardedHttpServer(std::size_t threads, std::chrono::milliseconds perRequest,
+                                     std::size_t headerBytes)
+    : perRequest_(perRequest), headerBytes_(headerBytes) {
+    // The library calls this once per listen and takes ownership of the pool.
+    new_task_queue = [this, threads]() -> httplib::TaskQueue* {
+        auto pool = std::make_unique<WorkerPool>(threads);
+        pool_ = pool.get();
+        return pool.release();
+    };
+}
 
 bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
     using std::chrono::seconds;
@@ -19,7 +33,11 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
     RequestStream stream(sock, limits);
     bool ok = true;
     for (std::size_t served = 0; served < keep_alive_max_count_; ++served) {
-        if (!stream.awaitRequest(seconds(keep_alive_timeout_sec_), svr_sock_)) {
+        const auto giveUp = [this](std::chrono::milliseconds waited) {
+            const WorkerPool* pool = pool_;
+            return svr_sock_ == INVALID_SOCKET || (waited >= idleGrace && pool && pool->othersWaiting());
+        };
+        if (!stream.awaitRequest(seconds(keep_alive_timeout_sec_), giveUp)) {
             break;
         }
         bool closed = false;

@@ -13,7 +13,7 @@ namespace server {
 
 namespace {
 
-constexpr std::chrono::milliseconds stopCheck{100};
+constexpr std::chrono::milliseconds idleCheck{10};
 
 bool waitFor(socket_t sock, short events, std::chrono::milliseconds most) {
     pollfd entry{sock, events, 0};
@@ -38,18 +38,19 @@ void addressOf(const sockaddr_storage& address, socklen_t length, std::string& i
 
 RequestStream::RequestStream(socket_t sock, const Limits& limits) : sock_(sock), limits_(limits) {}
 
-bool RequestStream::awaitRequest(std::chrono::milliseconds idle, const std::atomic<socket_t>& listening) {
+bool RequestStream::awaitRequest(std::chrono::milliseconds idle,
+                                 const std::function<bool(std::chrono::milliseconds)>& giveUp) {
     // Bytes already received belong to a request the client sent right behind the last one.
     bool ready = consumed_ < buffered_;
-    for (auto waited = std::chrono::milliseconds(0); !ready && waited < idle; waited += stopCheck) {
-        if (listening == INVALID_SOCKET) {
+    for (auto waited = std::chrono::milliseconds(0); !ready && waited < idle; waited += idleCheck) {
+        if (giveUp(waited)) {
             return false;
         }
-        ready = waitFor(sock_, POLLIN, std::min(stopCheck, idle - waited));
+        ready = waitFor(sock_, POLLIN, std::min(idleCheck, idle - waited));
     }
     deadline_ = std::chrono::steady_clock::now() + limits_.perRequest;
     budget_ = limits_.bytesPerRequest;
-    return ready && listening != INVALID_SOCKET;
+    return ready;
 }
 
 std::chrono::milliseconds RequestStream::timeLeft() const {

@@ -6,9 +6,9 @@
 #include <httplib.h>
 
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 
 namespace server {
 
@@ -23,8 +23,9 @@ public:
     RequestStream(socket_t sock, const Limits& limits);
 
     // Waits up to `idle` for the next request to begin and starts its time and byte budget.
-    // False when none begins, the client left, or `listening` closes (the server stops).
-    bool awaitRequest(std::chrono::milliseconds idle, const std::atomic<socket_t>& listening);
+    // False when none begins, or when `giveUp`, asked every few milliseconds with the time
+    // waited so far, says to stop waiting.
+    bool awaitRequest(std::chrono::milliseconds idle, const std::function<bool(std::chrono::milliseconds)>& giveUp);
 
     // A read of the current request failed (time, size or the client gone): the rest of it
     // cannot be told from the next request, so the connection must close after the reply.

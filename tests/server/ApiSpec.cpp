@@ -343,6 +343,21 @@ TEST_P(ApiSpec, ClientsThatNeverFinishARequestAreCutOffWithAClearError) {
     EXPECT_EQ(client->Get("/healthz")->status, 200);
 }
 
+TEST_P(ApiSpec, IdleConnectionsGiveTheirWorkersToClientsThatWait) {
+    config.threads = 2;
+    start();
+    // Each would hold a worker for the whole keep-alive timeout (5 s), one after the other.
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int i = 0; i < 8; ++i) {
+        idle.push_back(std::make_unique<RawConnection>(port));
+        ASSERT_TRUE(idle.back()->connected());
+    }
+    client->set_read_timeout(3, 0);
+    const auto health = client->Get("/healthz");
+    ASSERT_TRUE(health) << "no reply while idle connections were open";
+    EXPECT_EQ(health->status, 200);
+}
+
 TEST_P(ApiSpec, RepliesAreWholeJsonWhateverRangeIsAsked) {
     start();
     const std::string token = anonymous();
