@@ -190,18 +190,25 @@ void GameApi::install(httplib::Server& http) {
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty()) {
-            sendError(res, res.status, res.status == 404   ? "There is no such API path"
-                                       : res.status == 413 ? "The request is too large"
-                                                           : "The request could not be handled");
+    http.set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (!res.body.empty()) {
+            return;
         }
+        if (const auto known = methods_.find(req.path); res.status == 404 && known != methods_.end()) {
+            res.set_header("Allow", known->second);
+            sendError(res, 405, "This path answers " + known->second + " only");
+            return;
+        }
+        sendError(res, res.status, res.status == 404   ? "There is no such API path"
+                                   : res.status == 413 ? "The request is too large"
+                                                       : "The request could not be handled");
     });
     http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart).count();
         log_.request(clientAddress(req), req.method, req.path, res.status, ms);
     });
+    allow("GET", "/healthz");
     http.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
         if (store_.healthy()) {
             sendJson(res, 200, json{{"status", "ok"}});
@@ -242,8 +249,14 @@ void GameApi::install(httplib::Server& http) {
     notOffered(http, "POST", v1 + "/facebook", "sign-in with that platform");
 }
 
+void GameApi::allow(const std::string& method, const std::string& path) {
+    std::string& methods = methods_[path];
+    methods += (methods.empty() ? "" : ", ") + method;
+}
+
 void GameApi::route(httplib::Server& http, const std::string& method, const std::string& path, Access access,
                     Handler handler) {
+    allow(method, path);
     auto serve = [this, access, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
         try {
             if (req.params.size() > maxParameters) {
@@ -285,6 +298,7 @@ void GameApi::route(httplib::Server& http, const std::string& method, const std:
 
 void GameApi::notOffered(httplib::Server& http, const std::string& method, const std::string& path,
                          const std::string& what) {
+    allow(method, path);
     auto refuse = [what](const httplib::Request&, httplib::Response& res) {
         sendError(res, 501, "This server does not offer " + what);
     };

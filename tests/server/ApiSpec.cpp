@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <tuple>
 
 using namespace server;
 using server::testing::Backend;
@@ -508,6 +509,29 @@ TEST_P(ApiSpec, EndpointsNotOfferedAnswerWithAnErrorMessage) {
         EXPECT_NE(reply.body.value("message", "").find("does not offer"), std::string::npos) << path;
     }
     EXPECT_EQ(post("/api/v1/no/such/path", {}, token).status, 404);
+}
+
+TEST_P(ApiSpec, AKnownPathAskedWithAnotherMethodNamesTheMethodsItAnswers) {
+    start();
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+        {"GET", "/api/v1/user/score", "POST"},
+        {"PUT", "/api/v1/anonymous", "POST"},
+        {"DELETE", "/api/v1/user/progress", "GET, POST"},
+        {"POST", "/healthz", "GET"},
+        {"POST", "/api/v1/user/winBox", "GET"},
+    };
+    for (const auto& [method, path, allowed] : cases) {
+        httplib::Request request;
+        request.method = method;
+        request.path = path;
+        const auto result = client->send(request);
+        ASSERT_TRUE(result) << method << " " << path;
+        EXPECT_EQ(result->status, 405) << method << " " << path;
+        EXPECT_EQ(result->get_header_value("Allow"), allowed) << method << " " << path;
+        EXPECT_NE(json::parse(result->body, nullptr, false).value("message", "").find(allowed), std::string::npos)
+            << result->body;
+    }
+    EXPECT_EQ(client->Delete("/api/v1/no/such/path")->status, 404);
 }
 
 TEST_P(ApiSpec, RateLimitsRefuseBurstsPerAddress) {
