@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <memory>
+
 namespace server {
 
 namespace {
@@ -31,12 +33,12 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
                                        std::chrono::duration_cast<std::chrono::milliseconds>(
                                            seconds(write_timeout_sec_) + std::chrono::microseconds(write_timeout_usec_))};
     RequestStream stream(sock, limits);
+    const auto giveUp = [this](std::chrono::milliseconds waited) {
+        const WorkerPool* pool = pool_;
+        return svr_sock_ == INVALID_SOCKET || (waited >= idleGrace && pool && pool->othersWaiting());
+    };
     bool ok = true;
     for (std::size_t served = 0; served < keep_alive_max_count_; ++served) {
-        const auto giveUp = [this](std::chrono::milliseconds waited) {
-            const WorkerPool* pool = pool_;
-            return svr_sock_ == INVALID_SOCKET || (waited >= idleGrace && pool && pool->othersWaiting());
-        };
         if (!stream.awaitRequest(seconds(keep_alive_timeout_sec_), giveUp)) {
             break;
         }
