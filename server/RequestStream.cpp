@@ -68,19 +68,21 @@ bool RequestStream::is_readable() const { return waitReadable(timeLeft()); }
 bool RequestStream::is_writable() const { return waitFor(sock_, POLLOUT, limits_.perWrite); }
 
 bool RequestStream::fill() {
-    if (!waitReadable(timeLeft())) {
-        return false;
+    // Most reads find bytes already there; poll only when there are none yet.
+    for (;;) {
+        const ssize_t received = ::recv(sock_, buffer_.data(), buffer_.size(), MSG_DONTWAIT);
+        if (received > 0) {
+            buffered_ = static_cast<std::size_t>(received);
+            consumed_ = 0;
+            return true;
+        }
+        if (received == 0) {
+            return false;
+        }
+        if (errno != EINTR && ((errno != EAGAIN && errno != EWOULDBLOCK) || !waitReadable(timeLeft()))) {
+            return false;
+        }
     }
-    ssize_t received = 0;
-    do {
-        received = ::recv(sock_, buffer_.data(), buffer_.size(), 0);
-    } while (received < 0 && errno == EINTR);
-    if (received <= 0) {
-        return false;
-    }
-    buffered_ = static_cast<std::size_t>(received);
-    consumed_ = 0;
-    return true;
 }
 
 ssize_t RequestStream::read(char* ptr, size_t size) {
