@@ -99,13 +99,23 @@ bool isDisplayText(const std::string& text) {
             code = (code << 6) | (next & 0x3f);
         }
         static constexpr std::uint32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-        if (code < smallest[extra] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff) || code < 0x20 ||
-            code == 0x7f) {
+        const bool control = code < 0x20 || (code >= 0x7f && code <= 0x9f);
+        if (code < smallest[extra] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff) || control) {
             return false;
         }
         i += extra + 1;
     }
     return true;
+}
+
+// Text that is stored must be stored as sent on every back end: PostgreSQL refuses broken
+// UTF-8 and would cut a value at a NUL byte, SQLite would keep either.
+const std::string& readable(const std::map<std::string, std::string>& params, const std::string& name) {
+    const std::string& text = required(params, name);
+    if (!isDisplayText(text)) {
+        throw ApiError(400, name + " must be readable text");
+    }
+    return text;
 }
 
 bool sameAddress(const std::string& a, const std::string& b) {
@@ -180,18 +190,25 @@ void GameApi::install(httplib::Server& http) {
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty()) {
-            sendError(res, res.status, res.status == 404   ? "There is no such API path"
-                                       : res.status == 413 ? "The request is too large"
-                                                           : "The request could not be handled");
+    http.set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (!res.body.empty()) {
+            return;
         }
+        if (const auto known = methods_.find(req.path); res.status == 404 && known != methods_.end()) {
+            res.set_header("Allow", known->second);
+            sendError(res, 405, "This path answers " + known->second + " only");
+            return;
+        }
+        sendError(res, res.status, res.status == 404   ? "There is no such API path"
+                                   : res.status == 413 ? "The request is too large"
+                                                       : "The request could not be handled");
     });
     http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart).count();
         log_.request(clientAddress(req), req.method, req.path, res.status, ms);
     });
+    allow("GET", "/healthz");
     http.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
         if (store_.healthy()) {
             sendJson(res, 200, json{{"status", "ok"}});
@@ -232,8 +249,14 @@ void GameApi::install(httplib::Server& http) {
     notOffered(http, "POST", v1 + "/facebook", "sign-in with that platform");
 }
 
+void GameApi::allow(const std::string& method, const std::string& path) {
+    std::string& methods = methods_[path];
+    methods += (methods.empty() ? "" : ", ") + method;
+}
+
 void GameApi::route(httplib::Server& http, const std::string& method, const std::string& path, Access access,
                     Handler handler) {
+    allow(method, path);
     auto serve = [this, access, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
         try {
             if (req.params.size() > maxParameters) {
@@ -275,6 +298,7 @@ void GameApi::route(httplib::Server& http, const std::string& method, const std:
 
 void GameApi::notOffered(httplib::Server& http, const std::string& method, const std::string& path,
                          const std::string& what) {
+    allow(method, path);
     auto refuse = [what](const httplib::Request&, httplib::Response& res) {
         sendError(res, 501, "This server does not offer " + what);
     };
@@ -344,8 +368,8 @@ json GameApi::anonymous(Call& call) {
 }
 
 json GameApi::retrieveAccount(Call& call) {
-    const std::string& platform = required(call.params, "platform");
-    const std::string& platformId = required(call.params, "platform_id");
+    const std::string& platform = readable(call.params, "platform");
+    const std::string& platformId = readable(call.params, "platform_id");
     const auto owner = store_.playerByPlatform(platform, platformId);
     if (!owner) {
         throw ApiError(404, "No account is linked to this platform user");
@@ -354,8 +378,8 @@ json GameApi::retrieveAccount(Call& call) {
 }
 
 json GameApi::associateAccount(Call& call) {
-    const std::string& platform = required(call.params, "platform");
-    const std::string& platformId = required(call.params, "platform_id");
+    const std::string& platform = readable(call.params, "platform");
+    const std::string& platformId = readable(call.params, "platform_id");
     const std::string name = optionalParam(call.params, "name");
     const std::string replace = optionalParam(call.params, "replace");
     if (!name.empty() && !isDisplayText(name)) {
@@ -379,10 +403,7 @@ json GameApi::associateAccount(Call& call) {
 }
 
 json GameApi::setName(Call& call) {
-    const std::string& name = required(call.params, "name");
-    if (!isDisplayText(name)) {
-        throw ApiError(400, "name must be readable text");
-    }
+    const std::string& name = readable(call.params, "name");
     store_.setName(call.player.id, name);
     call.player.name = name;
     return json{{"result", "success"}, {"data", userData(call.player)}};
@@ -431,7 +452,7 @@ json GameApi::topByMode(Call& call) {
 }
 
 json GameApi::setPushId(Call& call) {
-    store_.setPushId(call.player.id, required(call.params, "onesignalid"));
+    store_.setPushId(call.player.id, readable(call.params, "onesignalid"));
     return json{{"result", "success"}};
 }
 

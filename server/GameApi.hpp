@@ -44,6 +44,7 @@ private:
     void route(httplib::Server& http, const std::string& method, const std::string& path, Access access,
                Handler handler);
     void notOffered(httplib::Server& http, const std::string& method, const std::string& path, const std::string& what);
+    void allow(const std::string& method, const std::string& path);
     void authenticate(Call& call);
 
     nlohmann::json anonymous(Call& call);
@@ -65,6 +66,8 @@ private:
     std::string issueToken(std::int64_t playerId);
     Player reload(std::int64_t playerId);
 
+    // The methods each path answers, so that another method gets 405 rather than 404.
+    std::map<std::string, std::string> methods_;
     GameStore& store_;
     const ServerConfig& config_;
     const GeoLocator& geo_;

@@ -1,17 +1,21 @@
 // Wiring of the server's parts and of the HTTP server's limits.
 #include "server/GameServer.hpp"
 
+#include "server/GuardedHttpServer.hpp"
 #include "server/Migrations.hpp"
 
 #include <sys/socket.h>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace server {
 
 namespace {
 constexpr std::size_t maxBodyBytes = 64 * 1024;
-}
+// Request line and headers; a proxy's additions fit many times over.
+constexpr std::size_t maxHeaderBytes = 32 * 1024;
+} // namespace
 
 GameServer::GameServer(const ServerConfig& config, const Clock& clock, AccessLog::Sink logSink)
     : config_(config), log_(true, std::move(logSink)) {
@@ -25,19 +29,21 @@ GameServer::GameServer(const ServerConfig& config, const Clock& clock, AccessLog
         log_.note("no GeoIP country database found; players get no location");
     }
     api_ = std::make_unique<GameApi>(*store_, config_, clock, *geo_, log_);
+    // A worker serves one connection at a time; on plain HTTP a connection idle between requests
+    // gives its worker up when others wait, over TLS it keeps it for its keep-alive life.
+    const auto threads = static_cast<std::size_t>(config_.threads);
     if (config_.tlsCertificate.empty()) {
-        http_ = std::make_unique<httplib::Server>();
+        http_ = std::make_unique<GuardedHttpServer>(threads, std::chrono::seconds(config_.requestTimeoutSeconds),
+                                                    maxHeaderBytes);
     } else {
         auto tls = std::make_unique<httplib::SSLServer>(config_.tlsCertificate.c_str(), config_.tlsKey.c_str());
         if (!tls->is_valid()) {
             throw std::runtime_error("cannot load the TLS certificate or key");
         }
+        // The library takes ownership.
+        tls->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
         http_ = std::move(tls);
     }
-    // One worker serves one connection for its whole keep-alive life, so the pool must be as
-    // large as the number of connections expected at once. The library takes ownership.
-    const int threads = config_.threads;
-    http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     // Remembers the listening socket so that bind() can widen its accept queue.
     http_->set_socket_options([this](socket_t sock) {
         httplib::default_socket_options(sock);
@@ -48,7 +54,8 @@ GameServer::GameServer(const ServerConfig& config, const Clock& clock, AccessLog
     http_->set_tcp_nodelay(true);
     http_->set_payload_max_length(maxBodyBytes);
     http_->set_keep_alive_max_count(1000);
-    http_->set_read_timeout(10);
+    // The TLS server waits this long for each read; the plain one bounds each whole request.
+    http_->set_read_timeout(config_.requestTimeoutSeconds);
     http_->set_write_timeout(10);
     api_->install(*http_);
 }

@@ -38,6 +38,7 @@ const std::map<std::string, Setter>& setters() {
         {"threads", [](ServerConfig& c, const std::string& v) { c.threads = std::stoi(v); }},
         {"db-connections", [](ServerConfig& c, const std::string& v) { c.dbConnections = std::stoi(v); }},
         {"sqlite-synchronous", [](ServerConfig& c, const std::string& v) { c.sqliteSynchronous = v; }},
+        {"request-timeout", [](ServerConfig& c, const std::string& v) { c.requestTimeoutSeconds = std::stoi(v); }},
         {"board-cache-ms", [](ServerConfig& c, const std::string& v) { c.boardCacheMs = std::stoi(v); }},
         {"rate-limit", [](ServerConfig& c, const std::string& v) { c.rateLimitPerSecond = std::stod(v); }},
         {"rate-burst", [](ServerConfig& c, const std::string& v) { c.rateLimitBurst = std::stod(v); }},
@@ -178,6 +179,9 @@ void ServerConfig::validate() const {
     }
     if (timeSkewSeconds < 1) {
         throw std::runtime_error("the allowed time skew must be at least one second");
+    }
+    if (requestTimeoutSeconds < 1) {
+        throw std::runtime_error("the request timeout must be at least one second");
     }
     if (tlsCertificate.empty() != tlsKey.empty()) {
         throw std::runtime_error("TLS needs both a certificate and a key");

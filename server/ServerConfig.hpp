@@ -19,6 +19,7 @@ struct ServerConfig {
     int threads = 0; // 0: one per core, at least 8
     int dbConnections = 0; // 0: as many as threads
     std::string sqliteSynchronous = "full";
+    int requestTimeoutSeconds = 10; // a request must arrive whole within this, from its first byte
     int boardCacheMs = 1000; // how stale a top-N list may be; 0 reads every list from the database
 
     double rateLimitPerSecond = 20; // per client address; 0 turns the limit off

@@ -10,8 +10,16 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
+#include <tuple>
 
 using namespace server;
 using server::testing::Backend;
@@ -25,6 +33,48 @@ const std::string salt = "Test-salt_0123456789abc";
 struct Reply {
     int status = 0;
     json body;
+};
+
+// A connection that writes whatever bytes a test gives it, as an attacker's client would.
+class RawConnection {
+public:
+    explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawConnection() { ::close(fd_); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connected() const { return connected_; }
+    // False once the server has closed or reset the connection.
+    bool send(const std::string& bytes) {
+        return !closed_ && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+    // Takes what the server sent within `most`; true when it has closed the connection.
+    bool receive(std::chrono::milliseconds most) {
+        pollfd entry{fd_, POLLIN, 0};
+        while (!closed_ && ::poll(&entry, 1, static_cast<int>(most.count())) > 0) {
+            char chunk[4096];
+            const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
+            if (got <= 0) {
+                closed_ = true;
+            } else {
+                received_.append(chunk, static_cast<std::size_t>(got));
+            }
+        }
+        return closed_;
+    }
+    const std::string& received() const { return received_; }
+
+private:
+    int fd_;
+    bool connected_ = false;
+    bool closed_ = false;
+    std::string received_;
 };
 
 class ApiSpec : public ::testing::TestWithParam<Backend> {
@@ -223,6 +273,7 @@ TEST_P(ApiSpec, EveryParameterHasALimitAndAClearError) {
         {"long name", "/api/v1/user/name", {{"name", std::string(97, 'n')}}, "name"},
         {"empty name", "/api/v1/user/name", {{"name", ""}}, "name"},
         {"control character", "/api/v1/user/name", {{"name", "a\nb"}}, "name"},
+        {"C1 control character", "/api/v1/user/name", {{"name", "a\xc2\x85" "b"}}, "name"},
         {"broken UTF-8", "/api/v1/user/name", {{"name", "\xc3("}}, "name"},
         {"twice", "/api/v1/user/name", {{"name", "a"}, {"name", "b"}}, "name"},
         {"long unknown parameter", "/api/v1/user/profile", {{"whatever", std::string(257, 'x')}}, "whatever"},
@@ -235,6 +286,12 @@ TEST_P(ApiSpec, EveryParameterHasALimitAndAClearError) {
         {"limit zero", "/api/v1/score/getTopByMode", {{"mode", "m"}, {"type", "total"}, {"location", "world"}, {"limit", "0"}}, "limit"},
         {"limit too big", "/api/v1/score/getTopByMode", {{"mode", "m"}, {"type", "total"}, {"location", "world"}, {"limit", "101"}}, "limit"},
         {"no push id", "/api/v1/user/onesignal", {}, "onesignalid"},
+        {"push id with a NUL", "/api/v1/user/onesignal", {{"onesignalid", std::string("a\0b", 3)}}, "onesignalid"},
+        {"platform id in broken UTF-8", "/api/v1/user/associateAccount", {{"platform", "gp"}, {"platform_id", "a\xff"}},
+         "platform_id"},
+        {"platform id with a NUL", "/api/v1/retrieveAccount", {{"platform", "gp"}, {"platform_id", std::string("x\0y", 3)}},
+         "platform_id"},
+        {"platform in broken UTF-8", "/api/v1/retrieveAccount", {{"platform", "g\xc3"}, {"platform_id", "x"}}, "platform"},
     };
     for (const Case& c : cases) {
         const Reply reply = post(c.path, c.params, token);
@@ -243,6 +300,75 @@ TEST_P(ApiSpec, EveryParameterHasALimitAndAClearError) {
     }
     const std::string arabic = "فانوس رمضان";
     EXPECT_EQ(post("/api/v1/user/name", {{"name", arabic}}, token).body["data"]["name"], arabic);
+}
+
+TEST_P(ApiSpec, ClientsThatNeverFinishARequestAreCutOffWithAClearError) {
+    config.requestTimeoutSeconds = 1;
+    config.threads = 2;
+    start();
+    const std::string line(1000, 'h');
+    struct Case {
+        std::string label;
+        std::string opening;
+        // One more piece of the request, sent every 50 ms while the connection stays open.
+        std::string drip;
+        std::string status; // the reply's status line, when the server can still send one
+    };
+    const std::vector<Case> cases = {
+        {"a byte at a time", "POST /api/v1/anonymous HTTP/1.1\r\nHost: x\r\nX-Slow: ", "s", ""},
+        {"headers without end", "GET /healthz HTTP/1.1\r\n", "X-Flood: " + line + "\r\n", "HTTP/1.1 400"},
+        {"body beyond its limit", "POST /api/v1/anonymous HTTP/1.1\r\nContent-Length: 1000000000000\r\n\r\n", line,
+         "HTTP/1.1 413"},
+        {"garbage", "\x16\x03\x01garbage\r\n\r\nGET /healthz HTTP/1.1\r\n\r\n", "", "HTTP/1.1 400"},
+    };
+    for (const Case& c : cases) {
+        RawConnection connection(port);
+        ASSERT_TRUE(connection.connected()) << c.label;
+        connection.send(c.opening);
+        bool closed = false;
+        for (int step = 0; step < 100 && !closed; ++step) {
+            if (!c.drip.empty()) {
+                connection.send(std::string(c.drip));
+            }
+            closed = connection.receive(std::chrono::milliseconds(50));
+        }
+        EXPECT_TRUE(closed) << c.label << ": the connection was still open after 5 s";
+        const std::string& reply = connection.received();
+        // A reset may discard the reply of a client that is still sending; a reply, when it came, says why.
+        if (!reply.empty()) {
+            EXPECT_TRUE(c.status.empty() || reply.starts_with(c.status)) << c.label << ": " << reply.substr(0, 80);
+            EXPECT_NE(reply.find("\"message\""), std::string::npos) << c.label;
+            EXPECT_EQ(reply.find("HTTP/1.1", 1), std::string::npos) << c.label << ": more than one reply";
+        }
+    }
+    EXPECT_EQ(client->Get("/healthz")->status, 200);
+}
+
+TEST_P(ApiSpec, IdleConnectionsGiveTheirWorkersToClientsThatWait) {
+    config.threads = 2;
+    start();
+    // Each would hold a worker for the whole keep-alive timeout (5 s), one after the other.
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int i = 0; i < 8; ++i) {
+        idle.push_back(std::make_unique<RawConnection>(port));
+        ASSERT_TRUE(idle.back()->connected());
+    }
+    client->set_read_timeout(3, 0);
+    const auto health = client->Get("/healthz");
+    ASSERT_TRUE(health) << "no reply while idle connections were open";
+    EXPECT_EQ(health->status, 200);
+}
+
+TEST_P(ApiSpec, RepliesAreWholeJsonWhateverRangeIsAsked) {
+    start();
+    const std::string token = anonymous();
+    for (const std::string range : {"bytes=0-1", "bytes=0-,0-,0-,0-", "bytes=5-"}) {
+        const auto result = client->Get("/api/v1/user/progress", {{"Authorization", "Bearer " + token}, {"Range", range}});
+        ASSERT_TRUE(result) << range;
+        EXPECT_EQ(result->status, 200) << range;
+        const json body = json::parse(result->body, nullptr, false);
+        EXPECT_TRUE(body.is_object() && body.value("result", "") == "success") << range << ": " << result->body;
+    }
 }
 
 TEST_P(ApiSpec, BoardsMarkThePlayerAndGiveTheRank) {
@@ -383,6 +509,29 @@ TEST_P(ApiSpec, EndpointsNotOfferedAnswerWithAnErrorMessage) {
         EXPECT_NE(reply.body.value("message", "").find("does not offer"), std::string::npos) << path;
     }
     EXPECT_EQ(post("/api/v1/no/such/path", {}, token).status, 404);
+}
+
+TEST_P(ApiSpec, AKnownPathAskedWithAnotherMethodNamesTheMethodsItAnswers) {
+    start();
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+        {"GET", "/api/v1/user/score", "POST"},
+        {"PUT", "/api/v1/anonymous", "POST"},
+        {"DELETE", "/api/v1/user/progress", "GET, POST"},
+        {"POST", "/healthz", "GET"},
+        {"POST", "/api/v1/user/winBox", "GET"},
+    };
+    for (const auto& [method, path, allowed] : cases) {
+        httplib::Request request;
+        request.method = method;
+        request.path = path;
+        const auto result = client->send(request);
+        ASSERT_TRUE(result) << method << " " << path;
+        EXPECT_EQ(result->status, 405) << method << " " << path;
+        EXPECT_EQ(result->get_header_value("Allow"), allowed) << method << " " << path;
+        EXPECT_NE(json::parse(result->body, nullptr, false).value("message", "").find(allowed), std::string::npos)
+            << result->body;
+    }
+    EXPECT_EQ(client->Delete("/api/v1/no/such/path")->status, 404);
 }
 
 TEST_P(ApiSpec, RateLimitsRefuseBurstsPerAddress) {
