@@ -111,9 +111,9 @@ LEVELS = {
 def lay(rows):
     lanes = [["-"] * 45 for _ in range(3)]
     for slot, name in rows:
-        for i, spec in enumerate(ROWS[name]):
+        for i, layout in enumerate(ROWS[name]):
             p = slot
-            for part in spec.split():
+            for part in layout.split():
                 token, _, count = part.partition("x")
                 for _ in range(int(count or 1)):
                     if token != "-":

@@ -99,7 +99,7 @@ private:
     pid_t pid_ = -1;
 };
 
-class CrashSpec : public ::testing::TestWithParam<Backend> {
+class CrashTest : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
         const auto found = server::testing::freshDatabaseUrl(GetParam(), dir);
@@ -113,7 +113,7 @@ protected:
     std::string url;
 };
 
-TEST_P(CrashSpec, KillDuringSixtyFourClientsLosesNoAcknowledgedScore) {
+TEST_P(CrashTest, KillDuringSixtyFourClientsLosesNoAcknowledgedScore) {
     constexpr int clients = 64;
     const int port = freePort();
     const auto log = dir.path() / "server.log";
@@ -186,7 +186,7 @@ TEST_P(CrashSpec, KillDuringSixtyFourClientsLosesNoAcknowledgedScore) {
     EXPECT_NE(text.find("stopped"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, CrashSpec, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+INSTANTIATE_TEST_SUITE_P(Backends, CrashTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),
                          [](const auto& info) { return server::testing::backendName(info.param); });
 
 } // namespace

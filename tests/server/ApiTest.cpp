@@ -77,7 +77,7 @@ private:
     std::string received_;
 };
 
-class ApiSpec : public ::testing::TestWithParam<Backend> {
+class ApiTest : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
         const auto url = server::testing::freshDatabaseUrl(GetParam(), dir);
@@ -170,7 +170,7 @@ protected:
     std::vector<std::string> logLines;
 };
 
-TEST_P(ApiSpec, AnonymousAccountsGetDistinctTokensThatAreStoredOnlyAsHashes) {
+TEST_P(ApiTest, AnonymousAccountsGetDistinctTokensThatAreStoredOnlyAsHashes) {
     start();
     const std::string first = anonymous();
     const std::string second = anonymous();
@@ -193,7 +193,7 @@ TEST_P(ApiSpec, AnonymousAccountsGetDistinctTokensThatAreStoredOnlyAsHashes) {
     EXPECT_EQ(std::find(stored.begin(), stored.end(), first), stored.end());
 }
 
-TEST_P(ApiSpec, RefusesMissingMalformedAndUnknownTokens) {
+TEST_P(ApiTest, RefusesMissingMalformedAndUnknownTokens) {
     start();
     const std::string good = anonymous();
     const std::vector<std::pair<std::string, httplib::Headers>> cases = {
@@ -212,7 +212,7 @@ TEST_P(ApiSpec, RefusesMissingMalformedAndUnknownTokens) {
     }
 }
 
-TEST_P(ApiSpec, SignedScoreNeedsTheRightHashAndAFreshTimeStamp) {
+TEST_P(ApiTest, SignedScoreNeedsTheRightHashAndAFreshTimeStamp) {
     config.timeSkewSeconds = 300;
     start();
     const std::string token = anonymous();
@@ -259,7 +259,7 @@ TEST_P(ApiSpec, SignedScoreNeedsTheRightHashAndAFreshTimeStamp) {
     EXPECT_EQ(top.body["data"]["users"][0]["score"], "122");
 }
 
-TEST_P(ApiSpec, EveryParameterHasALimitAndAClearError) {
+TEST_P(ApiTest, EveryParameterHasALimitAndAClearError) {
     start();
     const std::string token = anonymous();
     const std::int64_t now = clock.now();
@@ -302,7 +302,7 @@ TEST_P(ApiSpec, EveryParameterHasALimitAndAClearError) {
     EXPECT_EQ(post("/api/v1/user/name", {{"name", arabic}}, token).body["data"]["name"], arabic);
 }
 
-TEST_P(ApiSpec, ClientsThatNeverFinishARequestAreCutOffWithAClearError) {
+TEST_P(ApiTest, ClientsThatNeverFinishARequestAreCutOffWithAClearError) {
     config.requestTimeoutSeconds = 1;
     config.threads = 2;
     start();
@@ -344,7 +344,7 @@ TEST_P(ApiSpec, ClientsThatNeverFinishARequestAreCutOffWithAClearError) {
     EXPECT_EQ(client->Get("/healthz")->status, 200);
 }
 
-TEST_P(ApiSpec, IdleConnectionsGiveTheirWorkersToClientsThatWait) {
+TEST_P(ApiTest, IdleConnectionsGiveTheirWorkersToClientsThatWait) {
     config.threads = 2;
     start();
     // Each would hold a worker for the whole keep-alive timeout (5 s), one after the other.
@@ -359,7 +359,7 @@ TEST_P(ApiSpec, IdleConnectionsGiveTheirWorkersToClientsThatWait) {
     EXPECT_EQ(health->status, 200);
 }
 
-TEST_P(ApiSpec, RepliesAreWholeJsonWhateverRangeIsAsked) {
+TEST_P(ApiTest, RepliesAreWholeJsonWhateverRangeIsAsked) {
     start();
     const std::string token = anonymous();
     for (const std::string range : {"bytes=0-1", "bytes=0-,0-,0-,0-", "bytes=5-"}) {
@@ -371,7 +371,7 @@ TEST_P(ApiSpec, RepliesAreWholeJsonWhateverRangeIsAsked) {
     }
 }
 
-TEST_P(ApiSpec, BoardsMarkThePlayerAndGiveTheRank) {
+TEST_P(ApiTest, BoardsMarkThePlayerAndGiveTheRank) {
     start();
     const std::string a = anonymous();
     const std::string b = anonymous();
@@ -402,7 +402,7 @@ TEST_P(ApiSpec, BoardsMarkThePlayerAndGiveTheRank) {
     EXPECT_TRUE(country.body["data"]["users"].empty());
 }
 
-TEST_P(ApiSpec, WeeklyBoardStartsEmptyOnMonday) {
+TEST_P(ApiTest, WeeklyBoardStartsEmptyOnMonday) {
     start();
     const std::string token = anonymous();
     ASSERT_EQ(submit(token, "single_player", 50).status, 200);
@@ -411,7 +411,7 @@ TEST_P(ApiSpec, WeeklyBoardStartsEmptyOnMonday) {
     EXPECT_EQ(board(token, "total", "world").body["data"]["users"][0]["score"], "50");
 }
 
-TEST_P(ApiSpec, ProgressIsSignedOnUploadAndReturnedAsSent) {
+TEST_P(ApiTest, ProgressIsSignedOnUploadAndReturnedAsSent) {
     start();
     const std::string token = anonymous();
     EXPECT_EQ(get("/api/v1/user/progress?time=1", token).body["progress"], "");
@@ -433,7 +433,7 @@ TEST_P(ApiSpec, ProgressIsSignedOnUploadAndReturnedAsSent) {
     EXPECT_EQ(get("/api/v1/user/progress?time=" + stamp, token).body["progress"], progress);
 }
 
-TEST_P(ApiSpec, PlatformAccountsAreRetrievedAndAssociated) {
+TEST_P(ApiTest, PlatformAccountsAreRetrievedAndAssociated) {
     start();
     const httplib::Params platformUser = {{"platform", "google"}, {"platform_id", "g-1"}};
     EXPECT_EQ(post("/api/v1/retrieveAccount", platformUser).status, 404);
@@ -473,7 +473,7 @@ TEST_P(ApiSpec, PlatformAccountsAreRetrievedAndAssociated) {
     EXPECT_EQ(post("/api/v1/retrieveAccount", platformUser).body["data"]["user"]["id"], moved.body["data"]["user"]["id"]);
 }
 
-TEST_P(ApiSpec, ConfigurationIsOpenAndKeyLookupsNeedAToken) {
+TEST_P(ApiTest, ConfigurationIsOpenAndKeyLookupsNeedAToken) {
     start();
     const Reply all = post("/api/v1/user/config", {{"time", "1"}});
     ASSERT_EQ(all.status, 200);
@@ -490,7 +490,7 @@ TEST_P(ApiSpec, ConfigurationIsOpenAndKeyLookupsNeedAToken) {
     EXPECT_EQ(some.body["data"][1]["value"], "https://store.invalid/a");
 }
 
-TEST_P(ApiSpec, EndpointsNotOfferedAnswerWithAnErrorMessage) {
+TEST_P(ApiTest, EndpointsNotOfferedAnswerWithAnErrorMessage) {
     start();
     const std::string token = anonymous();
     const std::vector<std::pair<std::string, std::string>> cases = {
@@ -511,7 +511,7 @@ TEST_P(ApiSpec, EndpointsNotOfferedAnswerWithAnErrorMessage) {
     EXPECT_EQ(post("/api/v1/no/such/path", {}, token).status, 404);
 }
 
-TEST_P(ApiSpec, AKnownPathAskedWithAnotherMethodNamesTheMethodsItAnswers) {
+TEST_P(ApiTest, AKnownPathAskedWithAnotherMethodNamesTheMethodsItAnswers) {
     start();
     const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
         {"GET", "/api/v1/user/score", "POST"},
@@ -534,7 +534,7 @@ TEST_P(ApiSpec, AKnownPathAskedWithAnotherMethodNamesTheMethodsItAnswers) {
     EXPECT_EQ(client->Delete("/api/v1/no/such/path")->status, 404);
 }
 
-TEST_P(ApiSpec, RateLimitsRefuseBurstsPerAddress) {
+TEST_P(ApiTest, RateLimitsRefuseBurstsPerAddress) {
     config.rateLimitPerSecond = 0.001;
     config.rateLimitBurst = 5;
     config.accountsPerMinute = 2;
@@ -550,7 +550,7 @@ TEST_P(ApiSpec, RateLimitsRefuseBurstsPerAddress) {
     EXPECT_EQ(client->Get("/healthz")->status, 200);
 }
 
-TEST_P(ApiSpec, LocationComesFromTheForwardedAddressOfATrustedProxyOnly) {
+TEST_P(ApiTest, LocationComesFromTheForwardedAddressOfATrustedProxyOnly) {
     if (!std::filesystem::exists(config.geoipCountryV4)) {
         GTEST_SKIP() << "no GeoIP country database at " << config.geoipCountryV4;
     }
@@ -570,7 +570,7 @@ TEST_P(ApiSpec, LocationComesFromTheForwardedAddressOfATrustedProxyOnly) {
     EXPECT_EQ(countryOf(anonymous({{"X-Forwarded-For", "8.8.8.8, 10.1.2.3"}})), "");
 }
 
-TEST_P(ApiSpec, RequestLogCarriesNoTokenSaltOrSignature) {
+TEST_P(ApiTest, RequestLogCarriesNoTokenSaltOrSignature) {
     start();
     const std::string token = anonymous();
     const httplib::Params params = signedScore("single_player", "77", clock.now());
@@ -590,7 +590,7 @@ TEST_P(ApiSpec, RequestLogCarriesNoTokenSaltOrSignature) {
     EXPECT_TRUE(sawScore);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ApiSpec, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+INSTANTIATE_TEST_SUITE_P(Backends, ApiTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),
                          [](const auto& info) { return server::testing::backendName(info.param); });
 
 } // namespace

@@ -21,7 +21,7 @@ namespace {
 // Wednesday 2026-12-23 12:00:00 UTC.
 constexpr std::int64_t wednesday = 1798027200;
 
-class StoreSpec : public ::testing::TestWithParam<Backend> {
+class StoreTest : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
         const auto url = server::testing::freshDatabaseUrl(GetParam(), dir);
@@ -45,14 +45,14 @@ protected:
     int tokens = 0;
 };
 
-TEST_P(StoreSpec, MigrationsRunOnceAndAgainWithoutChange) {
+TEST_P(StoreTest, MigrationsRunOnceAndAgainWithoutChange) {
     EXPECT_EQ(Migrations::apply(*db), Migrations::latest());
     const std::int64_t id = newPlayer("kept");
     EXPECT_EQ(Migrations::apply(*db), Migrations::latest());
     EXPECT_EQ(store->playerById(id)->name, "kept");
 }
 
-TEST_P(StoreSpec, LowerScoreNeverReplacesHigherOnEitherBoard) {
+TEST_P(StoreTest, LowerScoreNeverReplacesHigherOnEitherBoard) {
     const std::int64_t id = newPlayer("p");
     store->submitScore(id, "single_player", 500);
     store->submitScore(id, "single_player", 200);
@@ -67,7 +67,7 @@ TEST_P(StoreSpec, LowerScoreNeverReplacesHigherOnEitherBoard) {
     EXPECT_EQ(store->top("ramadan", Period::Total, "", 25).at(0).score, 7);
 }
 
-TEST_P(StoreSpec, WeeklyBoardEmptiesAtMondayMidnightUtcButTotalKeeps) {
+TEST_P(StoreTest, WeeklyBoardEmptiesAtMondayMidnightUtcButTotalKeeps) {
     const std::int64_t monday = Clock::weekStart(wednesday) + 7 * 86400;
     clock.set(monday - 1); // Sunday 23:59:59
     const std::int64_t id = newPlayer("p");
@@ -82,7 +82,7 @@ TEST_P(StoreSpec, WeeklyBoardEmptiesAtMondayMidnightUtcButTotalKeeps) {
     EXPECT_EQ(store->top("single_player", Period::Total, "", 25).at(0).score, 900);
 }
 
-TEST_P(StoreSpec, NicknameHoldingQuotesAndSqlIsStoredLiterally) {
+TEST_P(StoreTest, NicknameHoldingQuotesAndSqlIsStoredLiterally) {
     const std::string name = "Robert'); DROP TABLE players;-- \"x\" \\ $1 ?1 فانوس";
     const std::int64_t id = newPlayer("first");
     store->setName(id, name);
@@ -91,7 +91,7 @@ TEST_P(StoreSpec, NicknameHoldingQuotesAndSqlIsStoredLiterally) {
     EXPECT_EQ(store->top("single_player", Period::Total, "", 1).at(0).name, name);
 }
 
-TEST_P(StoreSpec, SixtyFourConcurrentSubmittersLoseNoScore) {
+TEST_P(StoreTest, SixtyFourConcurrentSubmittersLoseNoScore) {
     constexpr int writers = 64;
     constexpr int rounds = 20;
     std::vector<std::int64_t> ids;
@@ -125,7 +125,7 @@ TEST_P(StoreSpec, SixtyFourConcurrentSubmittersLoseNoScore) {
     }
 }
 
-TEST_P(StoreSpec, BoardsAndRanksAgreeWithBruteForceRanking) {
+TEST_P(StoreTest, BoardsAndRanksAgreeWithBruteForceRanking) {
     constexpr int players = 2500;
     const std::vector<std::string> countries = {"EG", "SA", "AE", "ID", ""};
     std::mt19937 random(12345);
@@ -180,7 +180,7 @@ TEST_P(StoreSpec, BoardsAndRanksAgreeWithBruteForceRanking) {
     }
 }
 
-TEST_P(StoreSpec, BoardReadWalksAnIndexWithoutSortingOrScanning) {
+TEST_P(StoreTest, BoardReadWalksAnIndexWithoutSortingOrScanning) {
     for (int i = 0; i < 3000; ++i) {
         store->submitScore(newPlayer("p", i % 2 ? "EG" : "SA"), "single_player", i);
     }
@@ -209,7 +209,7 @@ TEST_P(StoreSpec, BoardReadWalksAnIndexWithoutSortingOrScanning) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, StoreSpec, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+INSTANTIATE_TEST_SUITE_P(Backends, StoreTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),
                          [](const auto& info) { return server::testing::backendName(info.param); });
 
 } // namespace
