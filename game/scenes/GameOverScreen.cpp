@@ -1,4 +1,6 @@
-// Laid out for a 1080 x 1920 portrait phone. Images are plain coloured shapes and icons are the
+// Laid out for a 1080 x 1920 portrait phone and scaled with the screen's height, so a landscape
+// window shows the same column in its middle rather than squeezing it into a shorter canvas
+// where the ring, hearts and buttons overlap. Images are plain coloured shapes and icons are the
 // inline sprites of texts (0 coin, 1 lantern), so the screen needs no image assets.
 #include "game/scenes/GameOverScreen.hpp"
 
@@ -78,7 +80,7 @@ Heart& heart(engine::Scene& scene, GameObject& parent, float x) {
 
 GameOverCanvasManager& GameOverScreen::build(engine::Scene& scene) {
     GameObject& root = scene.createObject(rootName, nullptr, false);
-    root.addComponent<engine::Canvas>(1080.0f, 1920.0f, 0.5f, sortOrder);
+    root.addComponent<engine::Canvas>(1080.0f, 1920.0f, 1.0f, sortOrder);
     auto& screen = root.addComponent<GameOverCanvasManager>();
     screen.canvasGroup = &root.addComponent<engine::UiGroup>(0.0f);
     screen.initialTime = offerSeconds;

@@ -13,8 +13,10 @@
 #include "game/shell/MenuMaanager.hpp"
 #include "game/shell/MyTapdaqManager.hpp"
 
+#include <glm/vec2.hpp>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -316,24 +318,39 @@ TEST(GameOverScreen, AnOfferWithoutLengthGoesToTheSummaryAtItsFirstFrame) {
     EXPECT_FLOAT_EQ(s.ringFill(), 0.0f);
 }
 
-// Taps land where the buttons are drawn: nothing of the screen lies over them, and the offer's
-// two buttons do not overlap.
-TEST(GameOverScreen, EveryButtonTakesATapAtItsPlaceOnAPhoneScreen) {
+// Taps land where the buttons are drawn: nothing of the screen lies over them, and what each
+// panel shows stands apart, on a phone, the desktop window and a small window alike.
+class GameOverOnScreen : public ::testing::TestWithParam<glm::vec2> {};
+
+TEST_P(GameOverOnScreen, EveryButtonTakesATapAtItsPlaceAndNothingOverlaps) {
+    const glm::vec2 screen = GetParam();
     GameOverScene s;
-    s.engine.input().setScreenSize(720.0f, 1600.0f);
-    auto tapAt = [&s](const char* name) {
+    s.engine.input().setScreenSize(screen.x, screen.y);
+    auto rectOf = [&s](const char* name) {
         engine::GameObject* object = s.engine.scene().find(name);
         EXPECT_NE(object, nullptr) << name;
-        const engine::UiRectangle rect = s.engine.ui().screenRect(*object);
+        return object ? s.engine.ui().screenRect(*object) : engine::UiRectangle{};
+    };
+    auto tapAt = [&](const char* name) {
+        const engine::UiRectangle rect = rectOf(name);
         EXPECT_GT(rect.width, 0.0f);
-        EXPECT_TRUE(rect.x >= 0.0f && rect.y >= 0.0f && rect.x + rect.width <= 720.0f && rect.y + rect.height <= 1600.0f)
+        EXPECT_TRUE(rect.x >= 0.0f && rect.y >= 0.0f && rect.x + rect.width <= screen.x && rect.y + rect.height <= screen.y)
             << name << " lies off the screen";
         return s.engine.ui().click(rect.min() + rect.size() * 0.5f);
     };
+    // Top to bottom, each below the one before.
+    auto stacked = [&](std::initializer_list<const char*> names) {
+        const char* above = nullptr;
+        for (const char* name : names) {
+            if (above) {
+                const engine::UiRectangle a = rectOf(above);
+                EXPECT_LE(a.y + a.height, rectOf(name).y + 0.01f) << above << " overlaps " << name;
+            }
+            above = name;
+        }
+    };
     s.die();
-    const auto lantern = s.engine.ui().screenRect(*s.engine.scene().find(GameOverScreen::reviveForFanousButton));
-    const auto video = s.engine.ui().screenRect(*s.engine.scene().find(GameOverScreen::reviveForAdButton));
-    EXPECT_LE(lantern.y + lantern.height, video.y);
+    stacked({"ContinueTitle", "CountdownRing", "Hearts", GameOverScreen::reviveForFanousButton, GameOverScreen::reviveForAdButton});
 
     EXPECT_TRUE(tapAt(GameOverScreen::reviveForFanousButton));
     EXPECT_TRUE(s.shortageShown());
@@ -342,6 +359,13 @@ TEST(GameOverScreen, EveryButtonTakesATapAtItsPlaceOnAPhoneScreen) {
     s.finishVideo(false);
     s.seconds(offer + 0.1f);
     ASSERT_TRUE(s.resultShown());
+    stacked({"ResultTitle", "ScoreLabel", "ScoreText", "CoinsText", "FanousText", GameOverScreen::restartButton});
     EXPECT_TRUE(tapAt(GameOverScreen::restartButton));
     EXPECT_EQ(s.engine.activeSceneName(), "Game");
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, GameOverOnScreen,
+                         ::testing::Values(glm::vec2(720.0f, 1600.0f), glm::vec2(1280.0f, 720.0f), glm::vec2(480.0f, 270.0f)),
+                         [](const auto& info) {
+                             return std::to_string(static_cast<int>(info.param.x)) + "x" + std::to_string(static_cast<int>(info.param.y));
+                         });
