@@ -92,13 +92,9 @@ void UiRenderer::draw(engine::UiSystem& ui, OverlayRenderer& overlay, TextRender
             if (texture) {
                 overlay.drawImage(*texture, draw);
             } else {
-                // Plain rectangles take their fills too (level bars are often just colour).
-                ImageDraw plain = draw;
-                if (plain.fill == FillMode::Horizontal) {
-                    plain.size.x *= plain.fillAmount;
-                    plain.fill = FillMode::None;
-                }
-                if (plain.fill == FillMode::None) overlay.drawRect(plain.position, plain.size, plain.tint, plain.opacity);
+                // Plain rectangles take their fills too (level bars and the revive offer's
+                // countdown are just colour).
+                overlay.drawPlain(draw);
             }
         }
         if (item.text && text && !item.text->text().empty()) {
