@@ -55,6 +55,12 @@ int UiRenderer::spriteIndex(const std::string& name) {
     if (key.find("star") != std::string::npos) return 2;
     if (key.find("crescent") != std::string::npos || key.find("moon") != std::string::npos) return 3;
     if (key.find("note") != std::string::npos) return 4;
+    // The power-ups' icons (content/skills.json); double score is the star of its pick-up.
+    if (key.find("score") != std::string::npos) return 2;
+    if (key.find("shield") != std::string::npos) return 5;
+    if (key.find("magnet") != std::string::npos) return 6;
+    if (key.find("fly") != std::string::npos || key.find("wing") != std::string::npos) return 7;
+    if (key.find("speed") != std::string::npos) return 8;
     return -1;
 }
 
