@@ -360,6 +360,10 @@ TEST_P(GameOverOnScreen, EveryButtonTakesATapAtItsPlaceAndNothingOverlaps) {
     s.seconds(offer + 0.1f);
     ASSERT_TRUE(s.resultShown());
     stacked({"ResultTitle", "ScoreLabel", "ScoreText", "CoinsText", "FanousText", GameOverScreen::restartButton});
+    // A summary row's figure stands beside its icon, not across a wide screen from it.
+    const engine::UiRectangle coinIcon = rectOf("CoinsIcon");
+    const engine::UiRectangle coins = rectOf("CoinsText");
+    EXPECT_LT((coins.x + coins.width * 0.5f) - (coinIcon.x + coinIcon.width * 0.5f), coinIcon.width * 2.5f);
     EXPECT_TRUE(tapAt(GameOverScreen::restartButton));
     EXPECT_EQ(s.engine.activeSceneName(), "Game");
 }
