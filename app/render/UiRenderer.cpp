@@ -61,6 +61,7 @@ int UiRenderer::spriteIndex(const std::string& name) {
     if (key.find("magnet") != std::string::npos) return 6;
     if (key.find("fly") != std::string::npos || key.find("wing") != std::string::npos) return 7;
     if (key.find("speed") != std::string::npos) return 8;
+    if (key.find("heart") != std::string::npos) return 9;
     return -1;
 }
 

@@ -103,14 +103,14 @@ glm::vec4 magnet(glm::vec2 p) {
 }
 
 glm::vec4 wing(glm::vec2 p) {
-    // Five feathers fanned up from a point low in the middle.
-    const glm::vec2 root{0.5f, 0.86f};
+    // A wing of five feathers fanned from its shoulder low on the left, the longest upwards.
+    const glm::vec2 root{0.22f, 0.8f};
     for (int i = 0; i < 5; ++i) {
-        const float angle = glm::radians(-56.0f + 28.0f * static_cast<float>(i));
+        const float angle = glm::radians(12.0f + 22.0f * static_cast<float>(i));
         const glm::vec2 along{std::sin(angle), -std::cos(angle)};
         const glm::vec2 d = p - root;
         const float t = glm::dot(d, along);
-        const float length = 0.74f - 0.08f * std::abs(static_cast<float>(i - 2));
+        const float length = 0.72f - 0.09f * static_cast<float>(i);
         const float across = glm::length(d - along * t);
         if (t > 0.0f && t < length && across < 0.09f * std::sin(3.14159f * t / length) + 0.01f) return {0.95f, 0.95f, 1.0f, 1.0f};
     }
@@ -123,11 +123,19 @@ glm::vec4 arrow(glm::vec2 p) {
     return p.y >= 0.5f && p.y < 0.92f && std::abs(p.x - 0.5f) < 0.13f ? cyan : glm::vec4(0.0f);
 }
 
+// White, so an image tints it: the revive offer's hearts are empty or full by their colour.
+glm::vec4 heart(glm::vec2 p) {
+    const float x = (p.x - 0.5f) * 2.5f;
+    const float y = (0.56f - p.y) * 2.5f;
+    const float a = x * x + y * y - 1.0f;
+    return a * a * a - x * x * y * y * y <= 0.0f ? glm::vec4(1.0f) : glm::vec4(0.0f);
+}
+
 }  // namespace
 
 SpriteSheet::SpriteSheet() {
     for (const Paint& paint : {Paint(coin), Paint(lantern), Paint(star), Paint(crescent), Paint(note), Paint(shield), Paint(magnet),
-                               Paint(wing), Paint(arrow)})
+                               Paint(wing), Paint(arrow), Paint(heart)})
         sprites.push_back(draw(paint));
 }
 

@@ -1,7 +1,8 @@
 // Laid out for a 1080 x 1920 portrait phone and scaled with the screen's height, so a landscape
 // window shows the same column in its middle rather than squeezing it into a shorter canvas
-// where the ring, hearts and buttons overlap. Images are plain coloured shapes and icons are the
-// inline sprites of texts (0 coin, 1 lantern), so the screen needs no image assets.
+// where the ring, hearts and buttons overlap. Images are plain coloured shapes, the hearts the
+// sprite sheet's white heart tinted, and icons the inline sprites of texts (0 coin, 1 lantern),
+// so the screen needs no image assets.
 #include "game/scenes/GameOverScreen.hpp"
 
 #include "engine/core/GameObject.hpp"
@@ -68,10 +69,10 @@ engine::UiButton& button(GameObject& object, glm::vec4 color) {
 Heart& heart(engine::Scene& scene, GameObject& parent, float x) {
     GameObject& object = scene.createObject("Heart", &parent);
     object.addComponent<UiRect>().place({0.5f, 0.5f}, {90, 90}, {x, 0});
-    object.addComponent<UiImage>("", heartEmpty);
+    object.addComponent<UiImage>("heart", heartEmpty);
     auto& h = object.addComponent<Heart>();
     GameObject& fill = filling(scene, "Fill", object);
-    fill.addComponent<UiImage>("", heartRed);
+    fill.addComponent<UiImage>("heart", heartRed);
     h.fill = &fill;
     return h;
 }
