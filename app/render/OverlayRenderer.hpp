@@ -54,6 +54,8 @@ public:
     void setClip(std::optional<glm::vec4> rect);
     void drawImage(const OverlayTexture& image, const ImageDraw& draw);
     void drawRect(glm::vec2 position, glm::vec2 size, glm::vec4 color, float opacity = 1.0f);
+    // A plain rectangle in the draw's tint, cut by its fill like an image.
+    void drawPlain(const ImageDraw& draw) { drawImage(white, draw); }
     // Draws a text with its top-left corner (Left), top centre (Centre) or top-right corner
     // (Right) at anchor; returns its size in pixels (zero when nothing was drawn).
     glm::ivec2 drawText(TextRenderer& text, const std::string& value, const TextStyle& style, glm::vec2 anchor, float opacity = 1.0f);

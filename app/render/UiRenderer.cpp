@@ -55,6 +55,13 @@ int UiRenderer::spriteIndex(const std::string& name) {
     if (key.find("star") != std::string::npos) return 2;
     if (key.find("crescent") != std::string::npos || key.find("moon") != std::string::npos) return 3;
     if (key.find("note") != std::string::npos) return 4;
+    // The power-ups' icons (content/skills.json); double score is the star of its pick-up.
+    if (key.find("score") != std::string::npos) return 2;
+    if (key.find("shield") != std::string::npos) return 5;
+    if (key.find("magnet") != std::string::npos) return 6;
+    if (key.find("fly") != std::string::npos || key.find("wing") != std::string::npos) return 7;
+    if (key.find("speed") != std::string::npos) return 8;
+    if (key.find("heart") != std::string::npos) return 9;
     return -1;
 }
 
@@ -92,13 +99,9 @@ void UiRenderer::draw(engine::UiSystem& ui, OverlayRenderer& overlay, TextRender
             if (texture) {
                 overlay.drawImage(*texture, draw);
             } else {
-                // Plain rectangles take their fills too (level bars are often just colour).
-                ImageDraw plain = draw;
-                if (plain.fill == FillMode::Horizontal) {
-                    plain.size.x *= plain.fillAmount;
-                    plain.fill = FillMode::None;
-                }
-                if (plain.fill == FillMode::None) overlay.drawRect(plain.position, plain.size, plain.tint, plain.opacity);
+                // Plain rectangles take their fills too (level bars and the revive offer's
+                // countdown are just colour).
+                overlay.drawPlain(draw);
             }
         }
         if (item.text && text && !item.text->text().empty()) {

@@ -83,10 +83,60 @@ glm::vec4 note(glm::vec2 p) {
     return head || stem || flag ? glm::vec4(0.95f, 0.95f, 1.0f, 1.0f) : glm::vec4(0.0f);
 }
 
+// The power-ups' countdown icons, in the colours of their pick-ups on the track.
+glm::vec4 shield(glm::vec2 p) {
+    const glm::vec4 gold{1.0f, 0.8f, 0.2f, 1.0f};
+    if (!disc(p, {0.5f, 0.5f}, 0.46f)) return glm::vec4(0.0f);
+    if (!disc(p, {0.5f, 0.5f}, 0.38f)) return gold;
+    const float moon = disc(p, {0.5f, 0.5f}, 0.2f) * (1.0f - disc(p, {0.6f, 0.44f}, 0.17f));
+    return moon > 0.0f ? gold : glm::vec4(0.1f, 0.6f, 0.4f, 1.0f);
+}
+
+glm::vec4 magnet(glm::vec2 p) {
+    // A horseshoe opening upwards: a ring's lower half and two arms, bare metal at the tips.
+    const glm::vec2 centre{0.5f, 0.52f};
+    const float r = glm::length(p - centre);
+    const bool arm = std::abs(std::abs(p.x - 0.5f) - 0.26f) < 0.12f && p.y > 0.12f && p.y <= centre.y;
+    const bool bend = p.y > centre.y && r > 0.14f && r < 0.38f;
+    if (!arm && !bend) return glm::vec4(0.0f);
+    return p.y < 0.28f ? glm::vec4(0.85f, 0.88f, 0.92f, 1.0f) : glm::vec4(0.85f, 0.12f, 0.12f, 1.0f);
+}
+
+glm::vec4 wing(glm::vec2 p) {
+    // A wing of five feathers fanned from its shoulder low on the left, the longest upwards.
+    const glm::vec2 root{0.22f, 0.8f};
+    for (int i = 0; i < 5; ++i) {
+        const float angle = glm::radians(12.0f + 22.0f * static_cast<float>(i));
+        const glm::vec2 along{std::sin(angle), -std::cos(angle)};
+        const glm::vec2 d = p - root;
+        const float t = glm::dot(d, along);
+        const float length = 0.72f - 0.09f * static_cast<float>(i);
+        const float across = glm::length(d - along * t);
+        if (t > 0.0f && t < length && across < 0.09f * std::sin(3.14159f * t / length) + 0.01f) return {0.95f, 0.95f, 1.0f, 1.0f};
+    }
+    return glm::vec4(0.0f);
+}
+
+glm::vec4 arrow(glm::vec2 p) {
+    const glm::vec4 cyan{0.2f, 0.85f, 1.0f, 1.0f};
+    if (p.y >= 0.08f && p.y < 0.5f && std::abs(p.x - 0.5f) < (p.y - 0.08f) * 0.95f) return cyan;
+    return p.y >= 0.5f && p.y < 0.92f && std::abs(p.x - 0.5f) < 0.13f ? cyan : glm::vec4(0.0f);
+}
+
+// White, so an image tints it: the revive offer's hearts are empty or full by their colour.
+glm::vec4 heart(glm::vec2 p) {
+    const float x = (p.x - 0.5f) * 2.5f;
+    const float y = (0.56f - p.y) * 2.5f;
+    const float a = x * x + y * y - 1.0f;
+    return a * a * a - x * x * y * y * y <= 0.0f ? glm::vec4(1.0f) : glm::vec4(0.0f);
+}
+
 }  // namespace
 
 SpriteSheet::SpriteSheet() {
-    for (const Paint& paint : {Paint(coin), Paint(lantern), Paint(star), Paint(crescent), Paint(note)}) sprites.push_back(draw(paint));
+    for (const Paint& paint : {Paint(coin), Paint(lantern), Paint(star), Paint(crescent), Paint(note), Paint(shield), Paint(magnet),
+                               Paint(wing), Paint(arrow), Paint(heart)})
+        sprites.push_back(draw(paint));
 }
 
 SDL_Surface* SpriteSheet::sprite(int index) const {

@@ -14,6 +14,7 @@
 #include "app/window/Screenshot.hpp"
 #include "app/window/SdlSession.hpp"
 
+#include "engine/core/InputScript.hpp"
 #include "engine/core/Log.hpp"
 
 #include <SDL.h>
@@ -75,6 +76,15 @@ int WindowApp::run() {
     std::optional<SoundBridge> sound;
     if (mixer) sound.emplace(engine.sound(), *mixer);
 
+    std::optional<engine::InputScript> script;
+    if (!options.inputsPath.empty()) {
+        script = engine::InputScript::load(options.inputsPath, error);
+        if (!script) {
+            std::fprintf(stderr, "game: %s\n", error.c_str());
+            return 1;
+        }
+    }
+
     InputBridge bridge(engine.input(), engine.ui());
     bridge.setWindowSize(window->windowSize());
     const bool fixedStep = options.frames > 0;
@@ -121,6 +131,7 @@ int WindowApp::run() {
         previousStart = start;
 
         bridge.followTextFocus();
+        if (script) script->feedDue(static_cast<double>(frame) * frameSeconds, engine.input(), &engine.ui());
         const double step = fixedStep ? frameSeconds : std::clamp(interval, 0.0, longestStep);
         engine.step(static_cast<float>(step));
         const glm::ivec2 pixels = window->drawableSize();

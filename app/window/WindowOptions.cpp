@@ -35,6 +35,8 @@ std::optional<WindowOptions> WindowOptions::parse(const std::vector<std::string>
             if (!value(options.scene)) return std::nullopt;
         } else if (a == "--screenshot") {
             if (!value(options.screenshotPath)) return std::nullopt;
+        } else if (a == "--inputs") {
+            if (!value(options.inputsPath)) return std::nullopt;
         } else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
             if (!readNumber<std::uint64_t>(v, options.frames, 1, 100'000'000)) {
@@ -67,6 +69,10 @@ std::optional<WindowOptions> WindowOptions::parse(const std::vector<std::string>
             return std::nullopt;
         }
     }
+    if (!options.inputsPath.empty() && options.frames == 0) {
+        error = "--inputs needs --frames";
+        return std::nullopt;
+    }
     if (!options.screenshotPath.empty() && options.frames == 0) options.frames = 1;
     return options;
 }
@@ -77,6 +83,7 @@ const char* WindowOptions::usage() {
            "  --width N --height N  window size in pixels (default 1280x720)\n"
            "  --frames N          stop after N frames, stepping a fixed 1/60 s each\n"
            "  --screenshot FILE   write the last frame as a PNG (with --frames; default 1 frame)\n"
+           "  --inputs FILE       replay an input script as the runner does (with --frames)\n"
            "  --fps               show frame time and draw calls, and print them once a second\n"
            "  --uncapped          no vsync and no 60 fps cap, to measure the frame time\n"
            "  --fullscreen        start in fullscreen (F11 toggles)\n"

@@ -1,5 +1,5 @@
 // The window program's command line: which scene, the window size, and the screenshot, frame
-// count, frame-time display and benchmark switches. main() reads it; see `game --help`.
+// count, input script, frame-time display and benchmark switches. main() reads it; see `game --help`.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,9 @@ struct WindowOptions {
     // 0 runs until the window closes; otherwise the program stops after that many frames.
     std::uint64_t frames = 0;
     std::string screenshotPath;
+    // An input script as the headless runner replays (engine/core/InputScript.hpp), fed by the
+    // fixed frame clock, so a screenshot can show a scene past its first screen; needs frames.
+    std::string inputsPath;
     bool showFrameTime = false;
     // Renders as fast as it can (no vsync, no 60 fps cap), for measuring the frame time.
     bool uncapped = false;

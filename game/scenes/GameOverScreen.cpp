@@ -1,5 +1,8 @@
-// Laid out for a 1080 x 1920 portrait phone. Images are plain coloured shapes and icons are the
-// inline sprites of texts (0 coin, 1 lantern), so the screen needs no image assets.
+// Laid out for a 1080 x 1920 portrait phone and scaled with the screen's height, so a landscape
+// window shows the same column in its middle rather than squeezing it into a shorter canvas
+// where the ring, hearts and buttons overlap. Images are plain coloured shapes, the hearts the
+// sprite sheet's white heart tinted, and icons the inline sprites of texts (0 coin, 1 lantern),
+// so the screen needs no image assets.
 #include "game/scenes/GameOverScreen.hpp"
 
 #include "engine/core/GameObject.hpp"
@@ -35,9 +38,9 @@ const glm::vec4 heartEmpty{0.30f, 0.30f, 0.40f, 1.0f};
 const glm::vec4 textColor{1.0f, 0.97f, 0.90f, 1.0f};
 
 GameObject& node(engine::Scene& scene, const char* name, GameObject& parent, glm::vec2 anchor, glm::vec2 size,
-                 bool active = true) {
+                 bool active = true, glm::vec2 offset = {0.0f, 0.0f}) {
     GameObject& object = scene.createObject(name, &parent, active);
-    object.addComponent<UiRect>().place(anchor, size);
+    object.addComponent<UiRect>().place(anchor, size, offset);
     return object;
 }
 
@@ -48,8 +51,8 @@ GameObject& filling(engine::Scene& scene, const char* name, GameObject& parent, 
 }
 
 UiText& label(engine::Scene& scene, const char* name, GameObject& parent, glm::vec2 anchor, glm::vec2 size,
-              std::string_view text, float fontSize) {
-    auto& t = node(scene, name, parent, anchor, size).addComponent<UiText>(text, fontSize);
+              std::string_view text, float fontSize, glm::vec2 offset = {0.0f, 0.0f}) {
+    auto& t = node(scene, name, parent, anchor, size, true, offset).addComponent<UiText>(text, fontSize);
     t.color = textColor;
     return t;
 }
@@ -66,10 +69,10 @@ engine::UiButton& button(GameObject& object, glm::vec4 color) {
 Heart& heart(engine::Scene& scene, GameObject& parent, float x) {
     GameObject& object = scene.createObject("Heart", &parent);
     object.addComponent<UiRect>().place({0.5f, 0.5f}, {90, 90}, {x, 0});
-    object.addComponent<UiImage>("", heartEmpty);
+    object.addComponent<UiImage>("heart", heartEmpty);
     auto& h = object.addComponent<Heart>();
     GameObject& fill = filling(scene, "Fill", object);
-    fill.addComponent<UiImage>("", heartRed);
+    fill.addComponent<UiImage>("heart", heartRed);
     h.fill = &fill;
     return h;
 }
@@ -78,7 +81,7 @@ Heart& heart(engine::Scene& scene, GameObject& parent, float x) {
 
 GameOverCanvasManager& GameOverScreen::build(engine::Scene& scene) {
     GameObject& root = scene.createObject(rootName, nullptr, false);
-    root.addComponent<engine::Canvas>(1080.0f, 1920.0f, 0.5f, sortOrder);
+    root.addComponent<engine::Canvas>(1080.0f, 1920.0f, 1.0f, sortOrder);
     auto& screen = root.addComponent<GameOverCanvasManager>();
     screen.canvasGroup = &root.addComponent<engine::UiGroup>(0.0f);
     screen.initialTime = offerSeconds;
@@ -124,10 +127,13 @@ GameOverCanvasManager& GameOverScreen::build(engine::Scene& scene) {
     label(scene, "ResultTitle", result, {0.5f, 0.18f}, {900, 130}, "Game Over", 96.0f);
     label(scene, "ScoreLabel", result, {0.5f, 0.3f}, {600, 80}, "Score", 52.0f);
     screen.ScoreText = &label(scene, "ScoreText", result, {0.5f, 0.38f}, {900, 150}, "0", 130.0f);
-    label(scene, "CoinsIcon", result, {0.38f, 0.52f}, {120, 120}, "<sprite=0>", 80.0f);
-    screen.coinsText = &label(scene, "CoinsText", result, {0.58f, 0.52f}, {360, 120}, "+0", 72.0f);
-    label(scene, "FanousIcon", result, {0.38f, 0.62f}, {120, 120}, "<sprite=1>", 80.0f);
-    screen.fanousText = &label(scene, "FanousText", result, {0.58f, 0.62f}, {360, 120}, "+0", 72.0f);
+    // Icon and figure of a row keep their spacing on the phone's 1080 width however wide the
+    // screen is.
+    const glm::vec2 icon{-130.0f, 0.0f}, figure{86.0f, 0.0f};
+    label(scene, "CoinsIcon", result, {0.5f, 0.52f}, {120, 120}, "<sprite=0>", 80.0f, icon);
+    screen.coinsText = &label(scene, "CoinsText", result, {0.5f, 0.52f}, {360, 120}, "+0", 72.0f, figure);
+    label(scene, "FanousIcon", result, {0.5f, 0.62f}, {120, 120}, "<sprite=1>", 80.0f, icon);
+    screen.fanousText = &label(scene, "FanousText", result, {0.5f, 0.62f}, {360, 120}, "+0", 72.0f, figure);
     GameObject& restart = node(scene, restartButton, result, {0.5f, 0.8f}, {560, 160});
     button(restart, gold).addClickAction([&screen] { screen.restart(); });
     label(scene, "RestartLabel", restart, {0.5f, 0.5f}, {540, 140}, "Play again", 64.0f);

@@ -38,13 +38,20 @@ check_png() {
   echo "ok: $file ${w}x${h}, pixel deviation $deviation"
 }
 
+# shot NAME FRAMES WIDTH HEIGHT [MORE OPTIONS...]
 shot() {
   local name="$1" frames="$2" width="$3" height="$4"
+  shift 4
   local file="$out/$scene-$name.png"
   rm -f "$file"
-  "${xvfb[@]}" "$game" --scene "$scene" --frames "$frames" --width "$width" --height "$height" --screenshot "$file" \
+  "${xvfb[@]}" "$game" --scene "$scene" --frames "$frames" --width "$width" --height "$height" --screenshot "$file" "$@" \
     || fail "$scene ($name) exited with $?"
   check_png "$file" "$width" "$height"
+}
+
+# How much redder than blue the pixel at X,Y is (0..1 each channel), e.g. gold against grey.
+warmth() {
+  convert "$1" -format "%[fx:p{$2,$3}.r-p{$2,$3}.b]" info:
 }
 
 case "$scene" in
@@ -52,6 +59,18 @@ case "$scene" in
     shot day 60 640 360
     # The demo's sky turns to night after about twelve seconds.
     shot night 960 400 240
+    ;;
+  Game)
+    shot start 120 640 360
+    # The first run of seed 1 hits an obstacle after about eight seconds; two seconds into the
+    # revive offer its countdown has drained a third, so the ring's upper right is gold.
+    printf '0.5 key start\n' >"$out/start.txt"
+    export LANTERN_PROFILE_DIR="$out/profile"
+    rm -rf "$LANTERN_PROFILE_DIR"
+    shot offer 600 640 360 --inputs "$out/start.txt"
+    awk -v w="$(warmth "$out/$scene-offer.png" 340 115)" 'BEGIN { exit !(w > 0.4) }' \
+      || fail "the revive offer's countdown ring is not drawn in $out/$scene-offer.png"
+    echo "ok: the revive offer's countdown ring is drawn"
     ;;
   *)
     shot start 120 640 360

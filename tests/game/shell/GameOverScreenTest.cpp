@@ -10,11 +10,14 @@
 #include "game/run/LevelManager.hpp"
 #include "game/scenes/GameOverScreen.hpp"
 #include "game/shell/GameOverCanvasManager.hpp"
+#include "game/shell/Heart.hpp"
 #include "game/shell/MenuMaanager.hpp"
 #include "game/shell/MyTapdaqManager.hpp"
 
+#include <glm/vec2.hpp>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -211,6 +214,36 @@ TEST(GameOverScreen, AfterAVideoReviveTheNextOfferHasOnlyTheLanternButton) {
     EXPECT_TRUE(revived(s));
 }
 
+// The offer's hearts are the lantern revives the run has left, also after the shortage panel
+// was closed over them; a video revive spends none.
+TEST(GameOverScreen, TheOfferFillsAHeartForEachLanternReviveLeft) {
+    GameOverScene s;
+    auto filled = [&s] {
+        int count = 0;
+        for (const game::Heart* heart : s.screen->hearts) count += heart->fill->activeSelf() ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ(s.screen->hearts.size(), 3u);
+    s.die();
+    EXPECT_EQ(filled(), 3);
+    EXPECT_TRUE(s.press(GameOverScreen::reviveForFanousButton));
+    ASSERT_TRUE(s.shortageShown());
+    EXPECT_TRUE(s.press(GameOverScreen::closeShortageButton));
+    EXPECT_EQ(filled(), 3);
+    MyUtilities::setFanous(GameOverScene::revivePrice);
+    EXPECT_TRUE(s.press(GameOverScreen::reviveForFanousButton));
+    ASSERT_TRUE(revived(s));
+    s.frames(10);
+    s.die();
+    EXPECT_EQ(filled(), 2);
+    EXPECT_TRUE(s.press(GameOverScreen::reviveForAdButton));
+    s.finishVideo(true);
+    ASSERT_TRUE(revived(s));
+    s.frames(10);
+    s.die();
+    EXPECT_EQ(filled(), 2);
+}
+
 // Three lantern revives and one video revive are allowed per run, the video before, between or
 // after the first two lantern revives, or never. The third lantern revive ends the offers: at
 // the next death there is none at all, also when the video was not used (NoVideo).
@@ -316,24 +349,39 @@ TEST(GameOverScreen, AnOfferWithoutLengthGoesToTheSummaryAtItsFirstFrame) {
     EXPECT_FLOAT_EQ(s.ringFill(), 0.0f);
 }
 
-// Taps land where the buttons are drawn: nothing of the screen lies over them, and the offer's
-// two buttons do not overlap.
-TEST(GameOverScreen, EveryButtonTakesATapAtItsPlaceOnAPhoneScreen) {
+// Taps land where the buttons are drawn: nothing of the screen lies over them, and what each
+// panel shows stands apart, on a phone, the desktop window and a small window alike.
+class GameOverOnScreen : public ::testing::TestWithParam<glm::vec2> {};
+
+TEST_P(GameOverOnScreen, EveryButtonTakesATapAtItsPlaceAndNothingOverlaps) {
+    const glm::vec2 screen = GetParam();
     GameOverScene s;
-    s.engine.input().setScreenSize(720.0f, 1600.0f);
-    auto tapAt = [&s](const char* name) {
+    s.engine.input().setScreenSize(screen.x, screen.y);
+    auto rectOf = [&s](const char* name) {
         engine::GameObject* object = s.engine.scene().find(name);
         EXPECT_NE(object, nullptr) << name;
-        const engine::UiRectangle rect = s.engine.ui().screenRect(*object);
+        return object ? s.engine.ui().screenRect(*object) : engine::UiRectangle{};
+    };
+    auto tapAt = [&](const char* name) {
+        const engine::UiRectangle rect = rectOf(name);
         EXPECT_GT(rect.width, 0.0f);
-        EXPECT_TRUE(rect.x >= 0.0f && rect.y >= 0.0f && rect.x + rect.width <= 720.0f && rect.y + rect.height <= 1600.0f)
+        EXPECT_TRUE(rect.x >= 0.0f && rect.y >= 0.0f && rect.x + rect.width <= screen.x && rect.y + rect.height <= screen.y)
             << name << " lies off the screen";
         return s.engine.ui().click(rect.min() + rect.size() * 0.5f);
     };
+    // Top to bottom, each below the one before.
+    auto stacked = [&](std::initializer_list<const char*> names) {
+        const char* above = nullptr;
+        for (const char* name : names) {
+            if (above) {
+                const engine::UiRectangle a = rectOf(above);
+                EXPECT_LE(a.y + a.height, rectOf(name).y + 0.01f) << above << " overlaps " << name;
+            }
+            above = name;
+        }
+    };
     s.die();
-    const auto lantern = s.engine.ui().screenRect(*s.engine.scene().find(GameOverScreen::reviveForFanousButton));
-    const auto video = s.engine.ui().screenRect(*s.engine.scene().find(GameOverScreen::reviveForAdButton));
-    EXPECT_LE(lantern.y + lantern.height, video.y);
+    stacked({"ContinueTitle", "CountdownRing", "Hearts", GameOverScreen::reviveForFanousButton, GameOverScreen::reviveForAdButton});
 
     EXPECT_TRUE(tapAt(GameOverScreen::reviveForFanousButton));
     EXPECT_TRUE(s.shortageShown());
@@ -342,6 +390,17 @@ TEST(GameOverScreen, EveryButtonTakesATapAtItsPlaceOnAPhoneScreen) {
     s.finishVideo(false);
     s.seconds(offer + 0.1f);
     ASSERT_TRUE(s.resultShown());
+    stacked({"ResultTitle", "ScoreLabel", "ScoreText", "CoinsText", "FanousText", GameOverScreen::restartButton});
+    // A summary row's figure stands beside its icon, not across a wide screen from it.
+    const engine::UiRectangle coinIcon = rectOf("CoinsIcon");
+    const engine::UiRectangle coins = rectOf("CoinsText");
+    EXPECT_LT((coins.x + coins.width * 0.5f) - (coinIcon.x + coinIcon.width * 0.5f), coinIcon.width * 2.5f);
     EXPECT_TRUE(tapAt(GameOverScreen::restartButton));
     EXPECT_EQ(s.engine.activeSceneName(), "Game");
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, GameOverOnScreen,
+                         ::testing::Values(glm::vec2(720.0f, 1600.0f), glm::vec2(1280.0f, 720.0f), glm::vec2(480.0f, 270.0f)),
+                         [](const auto& info) {
+                             return std::to_string(static_cast<int>(info.param.x)) + "x" + std::to_string(static_cast<int>(info.param.y));
+                         });
