@@ -81,9 +81,7 @@ public:
 
     void startGame();
     void gameOver(int score, int coins);
-    // Lantern revives a run allows; the offer's hearts show those left.
-    static constexpr std::int32_t lanternRevives = 3;
-    bool canRevive() const { return reviveCounter < lanternRevives; }
+    bool canRevive() const { return reviveCounter < 3; }
     bool hasEnoughCoinsToRevive() const;
     bool revive();
     void reviveForAd();

@@ -12,11 +12,9 @@
 #include "engine/ui/UiText.hpp"
 #include "game/run/GameManager.hpp"
 #include "game/run/LevelManager.hpp"
-#include "game/shell/Heart.hpp"
 #include "game/shell/MenuMaanager.hpp"
 #include "game/shell/MyTapdaqManager.hpp"
 
-#include <algorithm>
 #include <string>
 
 namespace game {
@@ -85,7 +83,6 @@ void GameOverCanvasManager::gameOver(int coins, int fanous) {
     countdown = 0.0f;
     if (continueCooldownFill) continueCooldownFill->setFillAmount(1.0f);
     show(ContinuePanel, true);
-    fillHearts();
     if (MenuMaanager* m = menu()) m->hidePause();
 
     GameManager* gm = GameManager::Instance;
@@ -154,18 +151,7 @@ void GameOverCanvasManager::showFanousShortagePanel() {
 void GameOverCanvasManager::hideFanousShortagePanel() {
     show(fanousShortagePanel, false);
     show(ContinuePanel, true);
-    fillHearts();
     continueIsOn = true;
-}
-
-void GameOverCanvasManager::fillHearts() {
-    const GameManager* gm = GameManager::Instance;
-    const int left = gm ? std::max(0, GameManager::lanternRevives - gm->reviveCounter) : 0;
-    for (std::size_t i = 0; i < hearts.size(); ++i) {
-        if (!hearts[i]) continue;
-        if (static_cast<int>(i) < left) hearts[i]->activate();
-        else hearts[i]->disactivate();
-    }
 }
 
 void GameOverCanvasManager::disactivateButton(engine::GameObject* panel) {

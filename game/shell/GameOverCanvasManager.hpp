@@ -70,9 +70,6 @@ private:
     // True while a rewarded video covers the screen: taps that reach the screen meanwhile
     // would revive twice.
     static bool videoShowing();
-    // Fills one heart for each lantern revive the run has left; hearts empty themselves
-    // whenever the offer is shown, so this follows every showing.
-    void fillHearts();
 
     std::uint64_t reportToken = 0;
 };

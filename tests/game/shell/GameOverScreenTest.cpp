@@ -10,7 +10,6 @@
 #include "game/run/LevelManager.hpp"
 #include "game/scenes/GameOverScreen.hpp"
 #include "game/shell/GameOverCanvasManager.hpp"
-#include "game/shell/Heart.hpp"
 #include "game/shell/MenuMaanager.hpp"
 #include "game/shell/MyTapdaqManager.hpp"
 
@@ -212,36 +211,6 @@ TEST(GameOverScreen, AfterAVideoReviveTheNextOfferHasOnlyTheLanternButton) {
     EXPECT_EQ(s.video.shows.size(), 1u);
     EXPECT_TRUE(s.press(GameOverScreen::reviveForFanousButton));
     EXPECT_TRUE(revived(s));
-}
-
-// The offer's hearts are the lantern revives the run has left, also after the shortage panel
-// was closed over them; a video revive spends none.
-TEST(GameOverScreen, TheOfferFillsAHeartForEachLanternReviveLeft) {
-    GameOverScene s;
-    auto filled = [&s] {
-        int count = 0;
-        for (const game::Heart* heart : s.screen->hearts) count += heart->fill->activeSelf() ? 1 : 0;
-        return count;
-    };
-    ASSERT_EQ(s.screen->hearts.size(), 3u);
-    s.die();
-    EXPECT_EQ(filled(), 3);
-    EXPECT_TRUE(s.press(GameOverScreen::reviveForFanousButton));
-    ASSERT_TRUE(s.shortageShown());
-    EXPECT_TRUE(s.press(GameOverScreen::closeShortageButton));
-    EXPECT_EQ(filled(), 3);
-    MyUtilities::setFanous(GameOverScene::revivePrice);
-    EXPECT_TRUE(s.press(GameOverScreen::reviveForFanousButton));
-    ASSERT_TRUE(revived(s));
-    s.frames(10);
-    s.die();
-    EXPECT_EQ(filled(), 2);
-    EXPECT_TRUE(s.press(GameOverScreen::reviveForAdButton));
-    s.finishVideo(true);
-    ASSERT_TRUE(revived(s));
-    s.frames(10);
-    s.die();
-    EXPECT_EQ(filled(), 2);
 }
 
 // Three lantern revives and one video revive are allowed per run, the video before, between or
