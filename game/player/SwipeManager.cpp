@@ -48,7 +48,9 @@ void SwipeManager::update() {
         fingerUp = pointer();
         if (CheckSwipe()) isDown = false;
     } else if (input.pointerPressedThisFrame() && !engine().ui().pointerOverControl(input.pointerPosition())) {
-        isDown = true;
+        // A tap pressed and let go within one frame (the tap on the start area that starts
+        // the run, say) is over at once; held on, it would swallow the next stroke.
+        isDown = !input.pointerReleasedThisFrame();
         fingerUp = fingerDown = pointer();
         fingerUpTime = fingerDownTime = now();
     }

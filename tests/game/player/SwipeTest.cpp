@@ -120,6 +120,27 @@ TEST(SwipeManager, TheBoundSwipesMoveTheRider) {
     EXPECT_TRUE(s.player->isJumping);
 }
 
+// The window delivers a tap on the start area as a press and a release in one frame, to the
+// pointer and to the UI alike; the strokes after it still move the rider.
+TEST(SwipeManager, StrokesAfterATapOnTheStartAreaRaiseTheirEvents) {
+    RiderScene s(false);
+    RiderTemplates::buildStartArea(s.engine);
+    Recorder r(s);
+    auto& input = s.engine.input();
+    const glm::vec2 at{640, 360};
+    input.pointerPress(at);
+    s.engine.ui().pointerDown(at);
+    input.pointerRelease(at);
+    s.engine.ui().pointerUp(at);
+    s.frames(1);
+    ASSERT_TRUE(s.level->isStarted);
+    s.frames(60);
+    stroke(s, {{0.016f, 900, 500}, {0.1f, 600, 500}, {0.016f, 600, 500}});
+    EXPECT_EQ(r.events, "L");
+    stroke(s, {{0.016f, 500, 500}, {0.1f, 900, 500}, {0.016f, 900, 500}});
+    EXPECT_EQ(r.events, "LR");
+}
+
 TEST(StartGameOnMouseDown, TheStartAreaStartsTheRunOnceAndGetsOutOfTheWay) {
     struct Case {
         const char* how;
