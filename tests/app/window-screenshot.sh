@@ -14,7 +14,9 @@ export LIBGL_ALWAYS_SOFTWARE=1
 export SDL_AUDIODRIVER=dummy
 # Leaks inside the X, GL and font libraries are theirs; the suppressions keep ours visible.
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0"
-xvfb=(xvfb-run -a -s "-screen 0 1920x1080x24")
+# Each run starts its search for a free display at a random number: two runs at once (the
+# scenes' tests run in parallel) could otherwise both take the first free one.
+xvfb=(xvfb-run -a -n "$((100 + RANDOM % 800))" -s "-screen 0 1920x1080x24")
 # A sanitizer build: Mesa unloads its driver at exit, leaving leak reports without a module
 # name that no suppression can match; keeping the driver loaded lets the list above apply.
 if ldd "$game" | grep -q libasan; then
