@@ -249,6 +249,10 @@ void GameApi::install(httplib::Server& http) {
     notOffered(http, "POST", v1 + "/facebook", "sign-in with that platform");
 }
 
+// The game joins a base URL that ends in "/" with paths that begin with one, so it asks for
+// "//api/v1/..."; both spellings of every API path are served.
+std::array<std::string, 2> GameApi::pathForms(const std::string& path) { return {path, "/" + path}; }
+
 void GameApi::allow(const std::string& method, const std::string& path) {
     std::string& methods = methods_[path];
     methods += (methods.empty() ? "" : ", ") + method;
@@ -256,7 +260,6 @@ void GameApi::allow(const std::string& method, const std::string& path) {
 
 void GameApi::route(httplib::Server& http, const std::string& method, const std::string& path, Access access,
                     Handler handler) {
-    allow(method, path);
     auto serve = [this, access, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
         try {
             if (req.params.size() > maxParameters) {
@@ -289,23 +292,28 @@ void GameApi::route(httplib::Server& http, const std::string& method, const std:
             sendError(res, 500, "The server could not complete the request");
         }
     };
-    if (method == "GET") {
-        http.Get(path, serve);
-    } else {
-        http.Post(path, serve);
+    for (const std::string& form : pathForms(path)) {
+        allow(method, form);
+        if (method == "GET") {
+            http.Get(form, serve);
+        } else {
+            http.Post(form, serve);
+        }
     }
 }
 
 void GameApi::notOffered(httplib::Server& http, const std::string& method, const std::string& path,
                          const std::string& what) {
-    allow(method, path);
     auto refuse = [what](const httplib::Request&, httplib::Response& res) {
         sendError(res, 501, "This server does not offer " + what);
     };
-    if (method == "GET") {
-        http.Get(path, refuse);
-    } else {
-        http.Post(path, refuse);
+    for (const std::string& form : pathForms(path)) {
+        allow(method, form);
+        if (method == "GET") {
+            http.Get(form, refuse);
+        } else {
+            http.Post(form, refuse);
+        }
     }
 }
 

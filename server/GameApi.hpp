@@ -14,6 +14,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -45,6 +46,7 @@ private:
                Handler handler);
     void notOffered(httplib::Server& http, const std::string& method, const std::string& path, const std::string& what);
     void allow(const std::string& method, const std::string& path);
+    static std::array<std::string, 2> pathForms(const std::string& path);
     void authenticate(Call& call);
 
     nlohmann::json anonymous(Call& call);
