@@ -1,7 +1,7 @@
 // Loading and checking the notes catalogue; a bad record is reported, never half-read.
 #include "game/items/NotesDataFile.hpp"
 
-#include "game/shell/AudioManager.hpp"
+#include "game/shell/sound/AudioManager.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -9,8 +9,8 @@
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/GameDataLoader.hpp"
 #include "game/run/GameManager.hpp"
-#include "game/shell/AudioManager.hpp"
-#include "game/shell/MenuMaanager.hpp"
+#include "game/shell/sound/AudioManager.hpp"
+#include "game/shell/menus/MenuMaanager.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -13,8 +13,8 @@
 #include "engine/ui/UiImage.hpp"
 #include "engine/ui/UiRect.hpp"
 #include "engine/ui/UiText.hpp"
-#include "game/shell/GameOverCanvasManager.hpp"
-#include "game/shell/Heart.hpp"
+#include "game/shell/gameover/GameOverCanvasManager.hpp"
+#include "game/shell/menus/Heart.hpp"
 
 #include <glm/vec4.hpp>
 

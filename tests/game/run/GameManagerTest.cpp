@@ -8,8 +8,8 @@
 #include "game/run/GameManager.hpp"
 #include "game/run/LevelManager.hpp"
 #include "game/run/ObstacleManager.hpp"
-#include "game/shell/GameOverCanvasManager.hpp"
-#include "game/shell/MenuMaanager.hpp"
+#include "game/shell/gameover/GameOverCanvasManager.hpp"
+#include "game/shell/menus/MenuMaanager.hpp"
 #include "tests/game/run/RunFixture.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The voices run per sample with recurrences (envelopes, sine table, filter states) rather
 // than a transcendental call per sample, so that all of the game's clips render in a blink.
-#include "game/shell/Synthesizer.hpp"
+#include "game/shell/sound/Synthesizer.hpp"
 
 #include <algorithm>
 #include <array>

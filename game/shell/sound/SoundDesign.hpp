@@ -7,8 +7,8 @@
 // ("spinningLoop", "victory").
 #pragma once
 
-#include "game/shell/MusicScore.hpp"
-#include "game/shell/SoundEffects.hpp"
+#include "game/shell/sound/MusicScore.hpp"
+#include "game/shell/sound/SoundEffects.hpp"
 
 #include "engine/sound/AudioClip.hpp"
 

@@ -1,5 +1,5 @@
 // A marker without a fill object is left alone.
-#include "game/shell/Heart.hpp"
+#include "game/shell/menus/Heart.hpp"
 
 #include "engine/core/GameObject.hpp"
 

@@ -1,7 +1,7 @@
 // Instrument voicings live here, so that every tune of the game shares one band: a dark oud,
 // a bright qanun that doubles at the octave and trembles on long notes, a breathy ney, and
 // darbuka and riq strokes.
-#include "game/shell/MusicScore.hpp"
+#include "game/shell/sound/MusicScore.hpp"
 
 #include "engine/core/Log.hpp"
 

@@ -1,8 +1,8 @@
 // Every clip renders with its own synthesizer seeded from its name, so its samples do not
 // depend on which clips were rendered before it.
-#include "game/shell/SoundDesign.hpp"
+#include "game/shell/sound/SoundDesign.hpp"
 
-#include "game/shell/Compositions.hpp"
+#include "game/shell/sound/Compositions.hpp"
 
 #include "engine/core/Log.hpp"
 

@@ -1,7 +1,7 @@
 // Hijaz here is D Eb F# G A Bb C (on A: A Bb C# D E F G), Nahawand on C is C D Eb F G Ab B,
 // Kurd on D is D Eb F G A Bb C. Darbuka rhythms, one character per eighth or sixteenth:
 // maqsum D T . T D . T ., baladi D D . T D . T ., saidi D T . D D . T ., malfuf D . . T . . T .
-#include "game/shell/Compositions.hpp"
+#include "game/shell/sound/Compositions.hpp"
 
 namespace game {
 

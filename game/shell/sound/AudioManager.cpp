@@ -1,13 +1,13 @@
 // Settings are read into hasMusic and hasSound and only re-read on request, so a settings
 // change takes effect through updateMusic / updateSound / updateInfo as the menus call them.
-#include "game/shell/AudioManager.hpp"
+#include "game/shell/sound/AudioManager.hpp"
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/sound/AudioSource.hpp"
 #include "game/profile/MyUtilities.hpp"
-#include "game/shell/SoundDesign.hpp"
+#include "game/shell/sound/SoundDesign.hpp"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 // The offer's ring runs on scaled frame time, so it stands still while a rewarded video has
 // frozen the game; the shortage panel stops it by switching continueIsOn off.
-#include "game/shell/GameOverCanvasManager.hpp"
+#include "game/shell/gameover/GameOverCanvasManager.hpp"
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
@@ -12,8 +12,8 @@
 #include "engine/ui/UiText.hpp"
 #include "game/run/GameManager.hpp"
 #include "game/run/LevelManager.hpp"
-#include "game/shell/MenuMaanager.hpp"
-#include "game/shell/MyTapdaqManager.hpp"
+#include "game/shell/menus/MenuMaanager.hpp"
+#include "game/shell/ads/MyTapdaqManager.hpp"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 // Notifications come from the service's update() in frame phase 2, on the main thread, in the
 // order the service raised them; the reward of a video always precedes its close.
-#include "game/shell/MyTapdaqManager.hpp"
+#include "game/shell/ads/MyTapdaqManager.hpp"
 
-#include "game/shell/DesktopVideoScreen.hpp"
+#include "game/shell/ads/DesktopVideoScreen.hpp"
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"

@@ -1,6 +1,6 @@
 // Pitched cues keep to the notes of Hijaz on D (D Eb F# G A Bb C), like the music, so a chime
 // over the running tune never clashes with it.
-#include "game/shell/SoundEffects.hpp"
+#include "game/shell/sound/SoundEffects.hpp"
 
 #include <array>
 

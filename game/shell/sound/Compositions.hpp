@@ -3,7 +3,7 @@
 // notation that class describes. SoundDesign lists them under their clip names.
 #pragma once
 
-#include "game/shell/MusicScore.hpp"
+#include "game/shell/sound/MusicScore.hpp"
 
 #include <vector>
 

@@ -10,7 +10,7 @@
 // R a roll of ka, S a riq slap, J and j loud and soft riq jingles, "." silence, "|" a bar line.
 #pragma once
 
-#include "game/shell/Synthesizer.hpp"
+#include "game/shell/sound/Synthesizer.hpp"
 
 #include <string>
 #include <string_view>

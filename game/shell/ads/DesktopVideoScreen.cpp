@@ -1,6 +1,6 @@
 // Frame hooks run whatever the time scale, so the screen follows the video while the game
 // stands still; the seconds come from the service, which counts real time.
-#include "game/shell/DesktopVideoScreen.hpp"
+#include "game/shell/ads/DesktopVideoScreen.hpp"
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"

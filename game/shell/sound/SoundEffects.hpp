@@ -3,7 +3,7 @@
 // and the wheel's ticking and win. SoundDesign lists them under their clip names.
 #pragma once
 
-#include "game/shell/Synthesizer.hpp"
+#include "game/shell/sound/Synthesizer.hpp"
 
 #include <vector>
 
