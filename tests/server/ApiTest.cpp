@@ -2,9 +2,9 @@
 // checks, boards, progress, configuration, the endpoints not offered, rate limits, client
 // addresses behind a proxy, and what reaches the request log.
 #include "ServerTestSupport.hpp"
-#include "server/Crypto.hpp"
+#include "server/common/Crypto.hpp"
 #include "server/GameServer.hpp"
-#include "server/ManualClock.hpp"
+#include "server/common/ManualClock.hpp"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
