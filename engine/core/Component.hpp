@@ -54,11 +54,19 @@ private:
     friend class Scene;
     friend class PhysicsWorld;
 
-    void attach(GameObject& object, std::size_t sceneIndex);
+    void attach(GameObject& object, std::size_t sceneIndex, std::uint64_t order);
     void refreshLive();
 
     GameObject* owner = nullptr;
     std::size_t sceneSlot = 0;
+    // Creation number: the frame calls hooks in this order.
+    std::uint64_t creationOrder = 0;
+    // Whether the concrete class has its own update or lateUpdate; set when it is added, so
+    // the scene never lists a component for a hook that would do nothing.
+    bool ownsUpdate = true;
+    bool ownsLateUpdate = true;
+    bool inUpdateList = false;
+    bool inLateUpdateList = false;
     bool enabledFlag = true;
     bool awoken = false;
     bool started = false;
