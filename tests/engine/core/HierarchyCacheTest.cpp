@@ -162,6 +162,8 @@ struct HierarchyCase {
     std::function<void(Tree&)> act;
 };
 
+void PrintTo(const HierarchyCase& c, std::ostream* out) { *out << c.name; }
+
 class HierarchyCache : public ::testing::TestWithParam<HierarchyCase> {};
 
 TEST_P(HierarchyCache, KeptActivityWorldValuesAndHookListsEqualTheWalkedOnes) {
@@ -262,6 +264,8 @@ const HierarchyCase hierarchyCases[] = {
          journal.clear();
          t.engine.step(0.016f);
          EXPECT_EQ(journal.size(), 10u);
+         EXPECT_EQ(t.scene.updateHookCount(), 5u);
+         EXPECT_EQ(t.scene.lateUpdateHookCount(), 5u);
          t.parentProbe.onUpdate = nullptr;
      }},
     {"ActivatingASubtreeDuringAFrameHook",
