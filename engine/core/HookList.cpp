@@ -6,6 +6,10 @@
 
 namespace engine {
 
+// Room for a busy screen from the start; the list only grows past it, so a frame in play does
+// not allocate.
+HookList::HookList() { entries.reserve(1024); }
+
 std::size_t HookList::find(std::uint64_t order) const {
     const auto at = std::lower_bound(entries.begin(), entries.end(), order,
                                      [](const Entry& entry, std::uint64_t value) { return entry.order < value; });

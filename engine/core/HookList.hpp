@@ -15,6 +15,8 @@ class Component;
 
 class HookList {
 public:
+    HookList();
+
     // order is the component's creation number; lower numbers are called first.
     void join(Component& component, std::uint64_t order);
     void leave(std::uint64_t order);
