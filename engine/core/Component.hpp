@@ -1,5 +1,6 @@
 // Base of every behaviour attached to a GameObject. The scene calls the hooks below in the
-// frame order documented in Engine.hpp; a component owns the routines it starts.
+// frame order documented in Engine.hpp (update and lateUpdate only on components whose class
+// declares them); a component owns the routines it starts.
 #pragma once
 
 #include "engine/core/Routine.hpp"

@@ -112,9 +112,10 @@ private:
 
     void adopt(std::unique_ptr<Component> component, bool ownsUpdate, bool ownsLateUpdate);
 
-    // Whether T (or a class between it and Component) declares the hook. A member T declares
-    // itself is out of this class's reach unless public, so an unreachable name is one T has;
-    // a reachable one is T's own when its pointer type is not Component's.
+    // Whether T, or a class between it and Component, declares the hook. &T::update names the
+    // lowest declaration: Component's own is reachable from here (a friend) and has Component's
+    // pointer type; one declared below Component is either out of reach (not public) or has
+    // another pointer type.
     template <class T>
     static consteval bool ownsUpdate() {
         if constexpr (requires { &T::update; }) return !std::is_same_v<decltype(&T::update), void (Component::*)()>;
