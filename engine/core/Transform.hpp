@@ -1,5 +1,6 @@
 // Position, rotation and scale of a scene object, local to its parent, with the world values
-// derived through the parent chain. Every GameObject owns exactly one.
+// derived through the parent chain and kept until a change here or above makes them stale.
+// Every GameObject owns exactly one.
 #pragma once
 
 #include <glm/glm.hpp>
