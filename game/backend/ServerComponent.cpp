@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 namespace game {
@@ -253,6 +254,16 @@ void ServerComponent::stop(const LoadingItemHandle& item) {
     loadingDictionary.erase(item->requestNumber);
     item->www = {};
     loadingItems.erase(found);
+}
+
+std::size_t ServerComponent::finishTransfers(std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    client->poll();
+    while (client->inFlight() > 0 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        client->poll();
+    }
+    return client->inFlight();
 }
 
 void ServerComponent::stopAll() {

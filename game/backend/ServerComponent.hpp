@@ -12,6 +12,7 @@
 #include "game/backend/ServerResponse.hpp"
 #include "game/backend/ServerSettings.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -84,6 +85,11 @@ public:
     void stop(const LoadingItemHandle& item);
     // Stops every stoppable request, the last sent first.
     void stopAll();
+
+    // Lets the transfers in flight run to their end, for at most limit, without a frame: for a
+    // program that is about to exit after its last frame, so that what it sent arrives. No
+    // callback runs. Gives the number of transfers still unfinished.
+    std::size_t finishTransfers(std::chrono::milliseconds limit);
 
     // What the dump's "backend" section shows: per path, the requests sent and how they ended.
     struct PathCounts {
