@@ -213,15 +213,8 @@ engine::Routine ServerComponent::waitForCallback(LoadingItemHandle item, ReplyHa
     if (error.empty() && callback) {
         if (logReply) engine::Log::debug("reply from ", item->path, ": ", done.body());
         std::string unreadable;
-        if (callback(done.body(), unreadable)) {
-            ++counts.succeeded;
-            co_return;
-        }
-        error = "the server's reply to " + item->path + " could not be read: " + unreadable;
-        ++counts.failed;
-        counts.lastError = error;
-        if (onError) onError(error);
-        co_return;
+        if (!callback(done.body(), unreadable))
+            error = "the server's reply to " + item->path + " could not be read: " + unreadable;
     }
     if (error.empty()) {
         ++counts.succeeded;

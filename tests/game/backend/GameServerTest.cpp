@@ -20,7 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
+#include <cctype>
 #include <sstream>
 
 using namespace game;
@@ -226,12 +226,20 @@ TEST_F(AgainstTheGameServer, AWholeOnlineRunLogsNoTokenSaltOrHash) {
         EXPECT_GE(ServerComponent::Instance->requestsByPath().at("/api/v1/user/progress").succeeded, 2);
     }
     ASSERT_FALSE(token.empty());
-    const std::regex digest("[0-9a-fA-F]{32}");
+    // Any run of 32 hexadecimal digits: the form of an MD5 signature, and of many tokens.
+    const auto holdsDigest = [](const std::string& text) {
+        std::size_t run = 0;
+        for (const char c : text) {
+            run = std::isxdigit(static_cast<unsigned char>(c)) ? run + 1 : 0;
+            if (run >= 32) return true;
+        }
+        return false;
+    };
     bool sawReply = false;
     for (const auto& line : log.lines()) {
         EXPECT_EQ(line.text.find(token), std::string::npos) << line.text;
         EXPECT_EQ(line.text.find(testsupport::testSalt), std::string::npos) << line.text;
-        EXPECT_FALSE(std::regex_search(line.text, digest)) << "a hash or token in: " << line.text;
+        EXPECT_FALSE(holdsDigest(line.text)) << "a hash or token in: " << line.text;
         sawReply = sawReply || line.text.find("reply from /api/v1/score/getTopByMode") != std::string::npos;
     }
     EXPECT_TRUE(sawReply) << "the capture saw the online run's own lines";

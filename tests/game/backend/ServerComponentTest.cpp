@@ -173,14 +173,19 @@ TEST_F(RequestLayer, AStoppedRequestCallsNothingAndStopAllSparesTheUnstoppable) 
     EXPECT_EQ(kept.successes, 1);
     EXPECT_EQ(stopped.calls(), 0);
 
-    // The reply is on its way when the stop comes: it is dropped.
-    const std::size_t seen = server.count();
+    // The request is at the server when the stop comes; its reply arrives afterwards and is
+    // dropped.
+    server.answer({200, R"({"result":"success"})", "application/json", std::chrono::milliseconds(150)});
     const LoadingItemHandle late = sendTo(server.baseUrl() + "c", stoppedAfterItsReply);
-    ASSERT_TRUE(captured(seen + 1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(testsupport::pumpUntil(engine, [&] {
+        for (const auto& request : server.requests())
+            if (request.target == "/c") return true;
+        return false;
+    }));
     layer->stop(late);
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
     settle();
-    EXPECT_EQ(stoppedAfterItsReply.calls(), 0);
+    EXPECT_EQ(stoppedAfterItsReply.calls(), 0) << stoppedAfterItsReply.error;
     EXPECT_EQ(layer->requestsByPath().at("c").stopped, 1);
     layer->stop(late);
     EXPECT_TRUE(layer->loadingItems.empty()) << "stopping twice changes nothing";
