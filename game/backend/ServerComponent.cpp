@@ -52,6 +52,10 @@ ServerComponent* ServerComponent::Instance = nullptr;
 void ServerComponent::useSettings(const ServerSettings& settings) {
     currentSettings() = settings;
     GameService::path = settings.baseUrl;
+    if (Instance) {
+        Instance->active = settings;
+        Instance->encStr = settings.salt;
+    }
 }
 
 const ServerSettings& ServerComponent::settings() { return currentSettings(); }
