@@ -58,10 +58,10 @@ engine::UiImage& bar(engine::Scene& scene, GameObject& parent, glm::vec2 size, g
 
 // The price of a row's button: the number, then the coin.
 UiText& price(engine::Scene& scene, GameObject& buttonObject, float y) {
-    auto& number = node(scene, "Price", buttonObject, {0.5f, 0.0f}, {150, 60}, {-35, y}).addComponent<UiText>("0", 44.0f, TextAlign::Right);
+    auto& number = node(scene, "Price", buttonObject, {0.5f, 0.0f}, {150, 60}, {-45, y}).addComponent<UiText>("0", 44.0f, TextAlign::Right);
     number.color = ink;
     number.raycastTarget = false;
-    auto& icon = node(scene, "PriceIcon", buttonObject, {0.5f, 0.0f}, {60, 60}, {70, y}).addComponent<UiText>("<sprite=0>", 44.0f);
+    auto& icon = node(scene, "PriceIcon", buttonObject, {0.5f, 0.0f}, {60, 60}, {68, y}).addComponent<UiText>("<sprite=0>", 44.0f);
     icon.raycastTarget = false;
     return number;
 }

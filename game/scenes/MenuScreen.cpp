@@ -109,11 +109,11 @@ void buildBottom(engine::Scene& scene, GameObject& col, MenuMaanager& menu) {
     row.addComponent<engine::UiListLayout>(engine::ListAxis::Horizontal, 6.0f, 12.0f).fitContent = false;
     for (const char* name : MenuScreen::sectionNames) {
         const std::string key = "menu.section." + std::string(name);
-        engine::UiButton& b = button(scene, name, row, {0.0f, 0.5f}, {168, 160}, {0, 0}, navyLight, text(key), 32.0f);
+        engine::UiButton& b = button(scene, name, row, {0.0f, 0.5f}, {168, 160}, {0, 0}, navyLight, text(key), 34.0f);
         menu.sectionButtons.push_back(&b);
         GameObject& selected = node(scene, (std::string(name) + "Selected").c_str(), row, {0.0f, 0.5f}, {168, 160});
         plate(selected, gold);
-        caption(scene, "Label", selected, text(key), 32.0f, TextAlign::Center, ink);
+        caption(scene, "Label", selected, text(key), 34.0f, TextAlign::Center, ink);
         menu.sectionButtonImages.push_back(&selected);
     }
 }
@@ -130,11 +130,14 @@ GameObject& section(engine::Scene& scene, GameObject& center, const char* name) 
 }
 
 void buildHome(engine::Scene& scene, GameObject& home, GameObject& center, MenuMaanager& menu) {
-    auto& title = label(scene, "GameTitle", home, {0.5f, 0.0f}, {1000, 150}, text("menu.gameTitle"), 96.0f, {0, 240});
+    // On a plate: the gold title must read over a sunlit gate as well as over the night sky.
+    GameObject& heading = node(scene, "Heading", home, {0.5f, 0.0f}, {760, 230}, {0, 290});
+    plate(heading, shade);
+    auto& title = label(scene, "GameTitle", heading, {0.5f, 0.0f}, {740, 140}, text("menu.gameTitle"), 96.0f, {0, 80});
     title.color = gold;
-    label(scene, "BestScore", home, {0.5f, 0.0f}, {900, 80},
+    label(scene, "BestScore", heading, {0.5f, 0.0f}, {700, 70},
           Strings::current().format("menu.bestScore", {{"score", std::to_string(MyUtilities::getBestScore())}}), 48.0f,
-          {0, 350});
+          {0, 185});
     engine::UiButton& resume = button(scene, MenuScreen::resumeButton, home, {0.5f, 0.45f}, {560, 170}, {0, 0}, gold,
                                       text("menu.resume"), 64.0f, [&menu] { menu.resume(); });
     resume.gameObject().setActive(false);
@@ -153,7 +156,7 @@ void buildHome(engine::Scene& scene, GameObject& home, GameObject& center, MenuM
     area.addComponent<engine::UiButton>();
     area.addComponent<StartGameOnMouseDown>();
     label(scene, "TapToPlay", area, {0.5f, 0.45f}, {860, 120}, text("menu.tapToPlay"), 76.0f);
-    label(scene, "StartHint", area, {0.5f, 0.6f}, {860, 80}, text("menu.startHint"), 40.0f);
+    label(scene, "StartHint", area, {0.5f, 0.6f}, {860, 80}, text("menu.startHint"), 46.0f);
     menu.startGameArea = &area;
 }
 
