@@ -214,7 +214,7 @@ SettingsPanel& buildSettings(engine::Scene& scene, GameObject& section, GameObje
         y += 185.0f;
     }
     label(scene, "HowToPlayKeys", *card, {0.5f, 0.0f}, {900, 80}, text("howto.keys"), 36.0f, {0, 1030});
-    button(scene, MenuScreen::closeHowToPlayButton, *card, {0.5f, 1.0f}, {360, 130}, {0, -90}, gold, text("common.close"), 56.0f,
+    button(scene, MenuScreen::closeHowToPlayButton, *card, {0.5f, 1.0f}, {360, 140}, {0, -95}, gold, text("common.close"), 56.0f,
            [&settings] { settings.toggleHowToPlay(); });
     settings.howToPlayPanel = &howTo;
     menu.addOverlay(howTo, [&settings] { settings.toggleHowToPlay(); });

@@ -52,6 +52,7 @@ std::vector<engine::UiButton*> MenuFocus::reachable() const {
 
 void MenuFocus::focus(engine::UiButton* button) {
     current = button;
+    if (startArea) startArea->startsOnKey = current == nullptr;
     showFrame();
 }
 
