@@ -31,11 +31,14 @@
 #include "game/shell/menus/MenuMaanager.hpp"
 #include "game/shell/menus/PopUpManager.hpp"
 #include "game/shell/menus/UiSlide.hpp"
+#include "game/shell/menus/UiSparkle.hpp"
 #include "game/shell/sound/AudioManager.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -315,6 +318,7 @@ TEST_F(MissionMenu, SkippingTheLastOpenMissionUnlocksTheGiftInTheSameClick) {
     EXPECT_TRUE(panel().rows[2]->isDone());
     frames(60);
     EXPECT_FLOAT_EQ(panel().rows[2]->fillBar->fillAmount(), 1.0f) << "the skip animation fills the bar";
+    EXPECT_LT(std::abs(panel().shine->transform().localRotation().w), 0.999f) << "the shine turns while shown";
 }
 
 TEST_F(MissionMenu, AGiftRangeOfTenToElevenGivesTenAndTheGiftStaysClaimedAfterARestart) {
@@ -329,6 +333,8 @@ TEST_F(MissionMenu, AGiftRangeOfTenToElevenGivesTenAndTheGiftStaysClaimedAfterAR
     EXPECT_EQ(engine.scene().find("RewardFanous")->getComponent<engine::UiText>()->text(), "+2");
     EXPECT_TRUE(panel().giftLocked());
     EXPECT_TRUE(MyUtilities::claimedGift());
+    EXPECT_TRUE(panel().giftParticles->isPlaying());
+    EXPECT_FALSE(shown("Shine"));
     ASSERT_TRUE(press(MenuScreen::closeRewardButton));
     EXPECT_FALSE(shown("RewardPanel"));
 
@@ -477,6 +483,9 @@ TEST_P(MenuLayout, ControlsAreOnScreenApartAndLargeEnoughInEveryView) {
         for (const engine::UiDrawItem& item : engine.ui().drawList()) {
             const engine::UiRectangle r = engine.ui().screenRect(*item.object);
             if (item.text && !item.text->text().empty()) {
+                // A key the strings table lacks shows as itself: "menu.section.Home".
+                EXPECT_FALSE(std::regex_match(item.text->text(), std::regex("[a-z]+(\\.[A-Za-z]+)+")))
+                    << view.name << ": " << item.object->name() << " shows " << item.text->text();
                 EXPECT_GE(r.x, -1.0f) << view.name << ": text " << item.object->name();
                 EXPECT_LE(r.x + r.width, s.width + 1.0f) << view.name << ": text " << item.object->name();
             }
