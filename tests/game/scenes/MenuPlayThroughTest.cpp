@@ -101,5 +101,6 @@ TEST(MenuPlayThrough, EverySectionAnUpgradeSkipsTheGiftAndARunEndInTheProfileAsS
     const int runFanous = std::stoi(last["gameOverScreen"]["fanous"].get<std::string>().substr(1));
     EXPECT_EQ(MyUtilities::getFanous(), giftFanous + runFanous) << "the gift's lanterns and the run's";
     EXPECT_EQ(last["menu"]["top"], false) << "the summary hides the top bar";
+    EXPECT_EQ(last["menu"]["pauseButton"], false);
     EXPECT_EQ(MyUtilities::getPlayedGames(), 1);
 }

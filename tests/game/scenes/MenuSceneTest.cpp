@@ -33,6 +33,7 @@
 #include "game/shell/menus/UiSlide.hpp"
 #include "game/shell/menus/UiSparkle.hpp"
 #include "game/shell/sound/AudioManager.hpp"
+#include "game/store/WheelManager.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,9 @@ TEST_F(MenuScene, PauseOpensHomeStopsTimeAndShowsTheScoreWhichOnlyLeaderboardKee
     EXPECT_FALSE(shown("Center"));
     EXPECT_FALSE(shown("BottomMenu"));
     EXPECT_EQ(menu().scoreText->text(), std::to_string(LevelManager::Instance->score));
+    menu().updateScoreColor({1.0f, 0.2f, 0.2f, 1.0f});
+    EXPECT_EQ(menu().scoreText->color, glm::vec4(1.0f, 0.2f, 0.2f, 1.0f));
+    EXPECT_TRUE(menu().scoreParticle->isPlaying());
 
     ASSERT_TRUE(press(MenuScreen::pauseButton));
     EXPECT_EQ(engine.time().timeScale(), 0.0f);
@@ -186,6 +190,32 @@ TEST_F(MenuScene, MusicOffThenOnStoresNothingAndPlaysAgainAtOnce) {
     EXPECT_FALSE(audio.hasSound) << "heard at once";
     ASSERT_TRUE(press(MenuScreen::vibrationToggle));
     EXPECT_FALSE(MyUtilities::hasVibration());
+}
+
+TEST_F(MenuScene, TheWheelButtonFollowsThePlayTimeAndStaysHiddenAfterAPrizeIsWon) {
+    MyUtilities::addWheelTime(601.0f);
+    start();
+    EXPECT_TRUE(shown(MenuScreen::wheelButton)) << "ten minutes of play earned a spin";
+    ASSERT_TRUE(press(MenuScreen::wheelButton));
+    EXPECT_TRUE(shown("WheelPanel"));
+    EXPECT_FALSE(shown("Top"));
+    EXPECT_FALSE(shown("BottomMenu"));
+    EXPECT_FALSE(shown(MenuScreen::wheelButton));
+    ASSERT_TRUE(press(MenuScreen::closeWheelButton));
+    EXPECT_TRUE(shown(MenuScreen::wheelButton)) << "not spun yet";
+    EXPECT_TRUE(shown("Top"));
+
+    ASSERT_TRUE(press(MenuScreen::wheelButton));
+    GameManager::Instance->wheelWinCallback(WheelPrize{50, 0});
+    ASSERT_TRUE(press(MenuScreen::closeWheelButton));
+    EXPECT_FALSE(shown(MenuScreen::wheelButton)) << "the play time starts again from 0";
+    EXPECT_TRUE(shown("BottomMenu"));
+
+    ASSERT_TRUE(press(MenuScreen::eventLeaderboardButton));
+    EXPECT_FALSE(shown("Top"));
+    key(engine::Key::Back);
+    EXPECT_FALSE(shown("EventLeaderboardPanel"));
+    EXPECT_TRUE(shown("Top"));
 }
 
 TEST_F(MenuScene, TheLinksOpenThroughTheDeviceAndRatingPicksThePlatformsStore) {
