@@ -38,8 +38,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -444,6 +445,15 @@ TEST_F(MenuScene, TabAndArrowsMoveAVisibleFocusAndEnterPressesTheFocusedButton) 
     EXPECT_EQ(menu().openSection(), "Powerups");
     EXPECT_FALSE(LevelManager::Instance->isStarted) << "Enter pressed the focused button, not the start area";
 
+    // A panel over the focused button takes the focus at the next press, which then closes it.
+    frames(1);
+    focus->focus(engine.scene().find("UpgradeMagnet")->getComponent<engine::UiButton>());
+    menu().showCoinsPanel();
+    key(engine::Key::Start);
+    EXPECT_EQ(focus->focused()->gameObject().name(), MenuScreen::closeCoinsPanelButton);
+    key(engine::Key::Start);
+    EXPECT_FALSE(shown("CoinsShortagePanel"));
+
     key(engine::Key::Back);
     focus->focus(nullptr);
     key(engine::Key::Start);
@@ -478,6 +488,12 @@ TEST_F(MenuScene, ThePopupHolderShowsOneAtATimeAndKeepsItAcrossALoad) {
 struct Screen {
     float width, height, pixelsPerPoint;
 };
+
+// Lower-case words joined by dots and nothing else, as the table's keys are written.
+bool looksLikeKey(const std::string& text) {
+    return !text.empty() && std::islower(static_cast<unsigned char>(text.front())) && text.find('.') != std::string::npos &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c == '.' || std::isalnum(static_cast<unsigned char>(c)); });
+}
 
 class MenuLayout : public MenuScene, public ::testing::WithParamInterface<Screen> {};
 
@@ -514,7 +530,7 @@ TEST_P(MenuLayout, ControlsAreOnScreenApartAndLargeEnoughInEveryView) {
             const engine::UiRectangle r = engine.ui().screenRect(*item.object);
             if (item.text && !item.text->text().empty()) {
                 // A key the strings table lacks shows as itself: "menu.section.Home".
-                EXPECT_FALSE(std::regex_match(item.text->text(), std::regex("[a-z]+(\\.[A-Za-z]+)+")))
+                EXPECT_FALSE(looksLikeKey(item.text->text()))
                     << view.name << ": " << item.object->name() << " shows " << item.text->text();
                 EXPECT_GE(r.x, -1.0f) << view.name << ": text " << item.object->name();
                 EXPECT_LE(r.x + r.width, s.width + 1.0f) << view.name << ": text " << item.object->name();
