@@ -82,11 +82,16 @@ int migrate(ServerConfig config) {
 }
 
 int seed(ServerConfig config, std::int64_t players, const std::string& mode, std::int64_t tokens,
-         const std::string& tokenFile) {
+         const std::string& tokenFile, bool development) {
     config.finish();
     const auto database = server::Database::open(config.databaseUrl, {1, config.sqliteSynchronous});
     server::Migrations::apply(*database);
     const server::SystemClock clock;
+    if (development) {
+        server::BenchSeeder::seedDevelopment(*database, players, server::Clock::weekStart(clock.now()), clock.now());
+        std::printf("seeded %lld players with names for the game's boards\n", static_cast<long long>(players));
+        return 0;
+    }
     server::BenchSeeder::seed(*database, players, mode, server::Clock::weekStart(clock.now()), clock.now());
     std::printf("seeded %lld players\n", static_cast<long long>(players));
     if (tokens > 0 && !tokenFile.empty()) {
@@ -123,13 +128,16 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (command == "seed") {
-            std::int64_t players = 100000;
+            std::int64_t players = -1;
             std::int64_t tokens = 0;
             std::string tokenFile;
             std::string mode = "single_player";
             std::vector<std::string> rest;
+            bool development = false;
             for (std::size_t i = 0; i < args.size(); ++i) {
-                if (args[i] == "--players" && i + 1 < args.size()) {
+                if (args[i] == "--development") {
+                    development = true;
+                } else if (args[i] == "--players" && i + 1 < args.size()) {
                     players = std::stoll(args[++i]);
                 } else if (args[i] == "--tokens" && i + 2 < args.size()) {
                     tokens = std::stoll(args[++i]);
@@ -140,7 +148,9 @@ int main(int argc, char** argv) {
                     rest.push_back(args[i]);
                 }
             }
-            return seed(loadConfig(rest), players, mode, tokens, tokenFile);
+            // A development server needs a few hundred players to fill its boards; the benchmark many.
+            if (players < 0) players = development ? 300 : 100000;
+            return seed(loadConfig(rest), players, mode, tokens, tokenFile, development);
         }
         const ServerConfig config = loadConfig(args);
         if (command == "migrate") {

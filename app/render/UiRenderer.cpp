@@ -6,12 +6,15 @@
 #include "engine/ui/UiImage.hpp"
 #include "engine/ui/UiText.hpp"
 #include "engine/ui/UiTextInput.hpp"
+#include "engine/ui/Utf8.hpp"
 
 #include <glm/glm.hpp>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace app {
 
@@ -46,6 +49,34 @@ glm::vec2 textAnchor(engine::TextAlign align, const glm::vec4& rect, glm::vec2 s
 }
 
 }  // namespace
+
+const std::string& UiRenderer::fitted(TextRenderer& text, const std::string& value, const TextStyle& style, int width) {
+    // A board shows the same few dozen names frame after frame; a long one is measured once.
+    std::string key = value;
+    key += '\0';
+    key += std::to_string(style.pixelSize) + ':' + std::to_string(width);
+    if (const auto found = cutTexts.find(key); found != cutTexts.end()) return found->second;
+    if (cutTexts.size() > 512) cutTexts.clear();
+    std::vector<std::size_t> ends;  // byte offset after each character
+    for (std::size_t pos = 0; pos < value.size();) {
+        engine::utf8::decode(value, pos);
+        ends.push_back(pos);
+    }
+    const auto fits = [&](std::size_t characters) {
+        const SurfacePtr surface = text.render(value.substr(0, ends[characters - 1]) + "\u2026", style);
+        return surface && surface->w <= width;
+    };
+    // The longest start of the text that, closed with the ellipsis, fits the width.
+    std::size_t low = 0;
+    std::size_t high = ends.empty() ? 0 : ends.size() - 1;
+    while (low < high) {
+        const std::size_t middle = (low + high + 1) / 2;
+        if (fits(middle)) low = middle;
+        else high = middle - 1;
+    }
+    std::string cut = low == 0 ? std::string("\u2026") : value.substr(0, ends[low - 1]) + "\u2026";
+    return cutTexts.emplace(std::move(key), std::move(cut)).first->second;
+}
 
 int UiRenderer::spriteIndex(const std::string& name) {
     std::string key;
@@ -110,11 +141,17 @@ void UiRenderer::draw(engine::UiSystem& ui, OverlayRenderer& overlay, TextRender
             const glm::vec4 colour = item.text->color * item.tint;
             style.color = toColor(colour);
             style.richText = item.text->richText();
-            if (const OverlayTexture* image = overlay.textTexture(*text, item.text->text(), style)) {
+            const OverlayTexture* image = overlay.textTexture(*text, item.text->text(), style);
+            const std::string* shown = &item.text->text();
+            if (image && item.text->ellipsis && static_cast<float>(image->size.x) > rect.z) {
+                shown = &fitted(*text, item.text->text(), style, static_cast<int>(rect.z));
+                image = overlay.textTexture(*text, *shown, style);
+            }
+            if (image) {
                 TextAlign horizontal = TextAlign::Left;
                 const glm::vec2 anchor = textAnchor(item.text->align, rect, glm::vec2(image->size), horizontal);
                 style.align = horizontal;
-                overlay.drawText(*text, item.text->text(), style, anchor, colour.a * item.alpha);
+                overlay.drawText(*text, *shown, style, anchor, colour.a * item.alpha);
             }
         }
         if (item.input && text) {

@@ -24,8 +24,11 @@ public:
 
 private:
     const OverlayTexture* spriteTexture(TextRenderer& text, int index);
+    // The text cut at its logical end and closed with an ellipsis so that it fits the width.
+    const std::string& fitted(TextRenderer& text, const std::string& value, const TextStyle& style, int width);
 
     std::map<int, OverlayTexture> sprites;
+    std::map<std::string, std::string> cutTexts;
 };
 
 }  // namespace app

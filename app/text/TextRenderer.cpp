@@ -6,6 +6,7 @@
 #include "app/text/TextRuns.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/ui/Utf8.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -52,6 +53,39 @@ TextRenderer::FontPair* TextRenderer::fonts(int pixelSize) {
     return &bySize.emplace(size, std::move(pair)).first->second;
 }
 
+namespace {
+
+// Joiners, variation selectors, skin tones and tag characters that belong to the character
+// before them; after a character no font here draws (an emoji), they go with it.
+bool joinsPrevious(char32_t c) {
+    return c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F);
+}
+
+}  // namespace
+
+// No colour-emoji font is part of the game: a character the font cannot draw (emoji in a
+// nickname, most often) shows as one small dot per character cluster instead of a box.
+std::string TextRenderer::drawable(TTF_Font* font, std::string_view text) {
+    const char* const dot = TTF_GlyphIsProvided32(font, 0x2022) ? "\u2022" : "*";
+    std::string out;
+    out.reserve(text.size());
+    bool replacing = false;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t start = pos;
+        const char32_t c = engine::utf8::decode(text, pos);
+        if (replacing && joinsPrevious(c)) continue;
+        if (c >= 0x20 && !joinsPrevious(c) && !TTF_GlyphIsProvided32(font, static_cast<Uint32>(c))) {
+            if (!replacing) out += dot;
+            replacing = true;
+            continue;
+        }
+        replacing = false;
+        out.append(text.substr(start, pos - start));
+    }
+    return out;
+}
+
 SurfacePtr TextRenderer::renderLine(std::string_view line, const TextStyle& style, FontPair& pair) {
     const int height = std::max(TTF_FontHeight(pair.latin.get()), TTF_FontHeight(pair.arabic.get()));
     const int ascent = std::max(TTF_FontAscent(pair.latin.get()), TTF_FontAscent(pair.arabic.get()));
@@ -73,7 +107,9 @@ SurfacePtr TextRenderer::renderLine(std::string_view line, const TextStyle& styl
             TTF_Font* font = run.arabic ? pair.arabic.get() : pair.latin.get();
             TTF_SetFontDirection(font, run.rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
             TTF_SetFontScriptName(font, run.arabic ? "Arab" : "Latn");
-            SurfacePtr rendered(TTF_RenderUTF8_Blended(font, run.text.c_str(), style.color));
+            const std::string drawn = drawable(font, run.text);
+            if (drawn.empty()) continue;
+            SurfacePtr rendered(TTF_RenderUTF8_Blended(font, drawn.c_str(), style.color));
             if (!rendered) continue;
             piece.surface = SurfacePtr(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_RGBA32, 0));
             if (!piece.surface) continue;

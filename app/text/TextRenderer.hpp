@@ -55,6 +55,7 @@ private:
     };
 
     FontPair* fonts(int pixelSize);
+    static std::string drawable(TTF_Font* font, std::string_view text);
     SurfacePtr renderLine(std::string_view line, const TextStyle& style, FontPair& pair);
 
     std::string latinPath;

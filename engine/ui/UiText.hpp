@@ -33,6 +33,9 @@ public:
     // In canvas units, like sizes.
     float fontSize = 36.0f;
     TextAlign align = TextAlign::Center;
+    // A line wider than the rectangle is cut at its logical end and closed with "…" (player
+    // names in leaderboard rows), rather than drawn past the rectangle.
+    bool ellipsis = false;
 
 private:
     void reparse();

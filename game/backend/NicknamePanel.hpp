@@ -1,14 +1,52 @@
-// The nickname panel, as far as the run controller opens it on the first entry.
+// The nickname panel: the name the leaderboards show, typed in any script and saved on the
+// server. The run controller opens it on the first entry into the game, when it has no close
+// control and only a successful save closes it; the profile panel opens it later.
 #pragma once
 
 #include "engine/core/Component.hpp"
 
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace engine {
+class GameObject;
+class UiTextInput;
+}  // namespace engine
+
 namespace game {
+
+struct PlayerInfo;
 
 class NicknamePanel : public engine::Component {
 public:
-    int timesShown = 0;
-    void showNickname() { ++timesShown; }
+    // The server takes names of up to 96 bytes; 24 characters of at most four UTF-8 bytes each
+    // always fit, whatever the script.
+    static constexpr std::size_t nameCharacterLimit = 24;
+
+    engine::UiTextInput* inputField = nullptr;
+    engine::GameObject* closeButton = nullptr;
+
+    void showNickname();
+    void hide();
+    void save();
+    void nameSuccess(const PlayerInfo& playerInfo);
+    void onFailure(const std::string& response);
+
+    // Saves sent whose replies have not come yet.
+    int savesInFlight() const { return pending; }
+
+protected:
+    void awake() override;
+    void onEnable() override;
+    void onDestroy() override;
+
+private:
+    void send(bool retryOnFailure);
+
+    int pending = 0;
+    std::uint64_t reportToken = 0;
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
 };
 
 }  // namespace game

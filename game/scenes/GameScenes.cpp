@@ -167,7 +167,6 @@ void buildGameScene(engine::Engine& e, std::shared_ptr<GameDataFile> data) {
     PowerupTemplates::buildCooldownPanel(e, skills);
     auto& audio = managers.addComponent<AudioManager>();
     auto& analytics = managers.addComponent<AnalyticsManager>();
-    auto& nickname = managers.addComponent<NicknamePanel>();
     auto& wheel = managers.addComponent<WheelManager>();
     auto& skins = managers.addComponent<SkinManager>();
 
@@ -186,7 +185,7 @@ void buildGameScene(engine::Engine& e, std::shared_ptr<GameDataFile> data) {
     gm.audioManager = &audio;
     gm.levelManager = &scroller;
     gm.analyticsManager = &analytics;
-    gm.nicknamePanel = &nickname;
+    gm.nicknamePanel = &built.nickname;
     gm.wheelManager = &wheel;
     gm.gameOverCanvas = &gameOver;
     gm.player = &player;

@@ -19,6 +19,7 @@
 #include "game/missions/MissionDropdownPanel.hpp"
 #include "game/player/StartGameOnMouseDown.hpp"
 #include "game/profile/MyUtilities.hpp"
+#include "game/scenes/LeaderboardPanels.hpp"
 #include "game/scenes/MenuKit.hpp"
 #include "game/scenes/MenuPanels.hpp"
 #include "game/shell/menus/CanvasFit.hpp"
@@ -233,6 +234,7 @@ void buildFocus(engine::Engine& e, StartGameOnMouseDown* start) {
 BuiltMenu MenuScreen::build(engine::Engine& e) {
     engine::Scene& scene = e.scene();
     menupanels::registerRowTemplates(e.templates());
+    leaderboardpanels::registerRowTemplate(e.templates());
     PopUpManager::ensure(e);
 
     GameObject& root = scene.createObject(rootName, nullptr, false);
@@ -250,7 +252,8 @@ BuiltMenu MenuScreen::build(engine::Engine& e) {
     buildHome(scene, *panels[0], center, menu);
     SkillPowerupPanel& upgrades = menupanels::buildUpgrades(scene, *panels[2]);
     buildPlaceholder(scene, *panels[3], "store.placeholder");
-    buildPlaceholder(scene, *panels[4], "leaderboard.placeholder");
+    ProfilePanel* profile = nullptr;
+    LeaderboardManager& leaderboard = leaderboardpanels::buildLeaderboard(scene, *panels[4], profile);
     engine::UiButton& close = button(scene, closeSectionButton, center, {0.0f, 0.0f}, {200, 132}, {24 + 110, 20 + 80},
                                      navyLight, text("common.back"), 44.0f);
     menu.closeCurrentSectionButton = &close;
@@ -263,9 +266,8 @@ BuiltMenu MenuScreen::build(engine::Engine& e) {
     SettingsPanel& settings = menupanels::buildSettings(scene, *panels[5], root, menu);
     menu.wheelPanel = &closablePanel(scene, root, "WheelPanel", closeWheelButton, "wheel.title", "wheel.placeholder",
                                      [&menu] { menu.hideWheelPanel(); });
-    menu.eventLeaderboardPanel = &closablePanel(scene, root, "EventLeaderboardPanel", closeEventLeaderboardButton,
-                                                "eventLeaderboard.title", "leaderboard.placeholder",
-                                                [&menu] { menu.hideEventLeaderboardPanel(); });
+    EventLeaderboardManager& eventLeaderboard =
+        leaderboardpanels::buildEventLeaderboard(scene, root, menu, closeEventLeaderboardButton);
     GameObject* card = nullptr;
     GameObject& shortage = modal(scene, "CoinsShortagePanel", root, {900, 640}, card);
     label(scene, "ShortageTitle", *card, {0.5f, 0.2f}, {840, 110}, text("menu.notEnoughCoins"), 68.0f);
@@ -274,10 +276,12 @@ BuiltMenu MenuScreen::build(engine::Engine& e) {
            [&menu] { menu.hideCoinsPanel(); });
     menu.coinsShortagePanel = &shortage;
 
+    NicknamePanel& nickname = leaderboardpanels::buildNickname(scene, root, menu);
+
     MissionDropdownPanel& banner = buildBanner(scene, col);
     root.setActive(true);
     buildFocus(e, menu.startGameArea ? menu.startGameArea->getComponent<StartGameOnMouseDown>() : nullptr);
-    return BuiltMenu{menu, banner, upgrades, missions, settings};
+    return BuiltMenu{menu, banner, upgrades, missions, settings, leaderboard, eventLeaderboard, nickname, *profile};
 }
 
 }  // namespace game

@@ -12,9 +12,13 @@ class Engine;
 
 namespace game {
 
+class EventLeaderboardManager;
+class LeaderboardManager;
 class MenuMaanager;
 class MissionDropdownPanel;
 class MissionPanel;
+class NicknamePanel;
+class ProfilePanel;
 class SettingsPanel;
 class SkillPowerupPanel;
 
@@ -24,6 +28,10 @@ struct BuiltMenu {
     SkillPowerupPanel& upgrades;
     MissionPanel& missions;
     SettingsPanel& settings;
+    LeaderboardManager& leaderboard;
+    EventLeaderboardManager& eventLeaderboard;
+    NicknamePanel& nickname;
+    ProfilePanel& profile;
 };
 
 class MenuScreen {

@@ -4,6 +4,9 @@
 #include "server/common/Crypto.hpp"
 #include "server/storage/RankCounts.hpp"
 
+#include <array>
+#include <random>
+
 namespace server {
 
 namespace {
@@ -54,6 +57,55 @@ std::vector<std::string> BenchSeeder::issueTokens(Database& database, std::int64
         }
     });
     return tokens;
+}
+
+} // namespace server
+
+namespace server {
+
+void BenchSeeder::seedDevelopment(Database& database, std::int64_t players, std::int64_t week, std::int64_t now,
+                                  std::uint32_t seed) {
+    struct Place {
+        const char* continent;
+        const char* country;
+    };
+    static constexpr std::array<Place, 9> places{{{"AF", "EG"}, {"AS", "SA"}, {"AS", "AE"}, {"AF", "MA"}, {"AS", "IR"},
+                                                  {"AS", "PK"}, {"AS", "TR"}, {"EU", "GB"}, {"NA", "US"}}};
+    // Given names in the scripts of the countries above; one is chosen per place and mixed in.
+    static constexpr std::array<const char*, 24> names{
+        "محمد", "فاطمة", "عمر الفاروق", "ليلى", "يوسف", "مريم", "زهرا", "آرش", "نگار", "عائشہ", "بلال", "ثناء",
+        "Elif", "Mehmet", "Zoë", "Omar", "Layla", "Sam", "Ahmad Rose", "نور Lantern", "Hana 🌙", "⭐ Yasmin",
+        "Abdulrahman Al-Mansouri the Magnificent", "سلطان الفوانيس الرمضانية الكبير"};
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<std::size_t> pickName(0, names.size() - 1);
+    std::uniform_int_distribution<std::size_t> pickPlace(0, places.size() - 1);
+    std::uniform_int_distribution<std::int64_t> pickScore(200, 250000);
+    std::uniform_int_distribution<std::int64_t> pickEvent(0, 400);
+    std::uniform_int_distribution<int> percent(0, 99);
+    database.transact(Database::Access::Write, [&](DbSession& s) {
+        for (std::int64_t i = 1; i <= players; ++i) {
+            const Place& place = places[pickPlace(random)];
+            const std::string name = std::string(names[pickName(random)]) + " " + std::to_string(i);
+            const auto rows = s.query("INSERT INTO players (name, continent, country, created_at) VALUES ($1, $2, $3, $4) "
+                                      "RETURNING id",
+                                      {name, std::string(place.continent), std::string(place.country), now});
+            const std::int64_t id = std::stoll(rows.at(0).at(0).value_or("0"));
+            const auto score = [&](const std::string& mode, std::int64_t period, std::int64_t value) {
+                s.query("INSERT INTO scores (mode, period, player_id, score, achieved_at, country) "
+                        "VALUES ($1, $2, $3, $4, $5, $6)",
+                        {mode, period, id, value, now, std::string(place.country)});
+            };
+            const std::int64_t best = pickScore(random);
+            const std::int64_t event = pickEvent(random);
+            score("single_player", 0, best);
+            score("ramadan", 0, event);
+            if (percent(random) < 70) {
+                score("single_player", week, best * (30 + percent(random) % 71) / 100);
+                score("ramadan", week, event / 2);
+            }
+        }
+        RankCounts::rebuild(s);
+    });
 }
 
 } // namespace server

@@ -16,6 +16,12 @@ public:
     // starting at `week`, spread over a handful of countries.
     static void seed(Database& database, std::int64_t players, const std::string& mode, std::int64_t week,
                      std::int64_t now);
+    // Adds `players` players for a development server, so the game's boards can be seen full:
+    // names in Arabic, Persian, Urdu, Turkish, Latin and mixed scripts (a few with emoji, a
+    // few long), in several countries, with scores in "single_player" and "ramadan" for all
+    // time and, for most of them, lower ones this week. The same `seed` gives the same players.
+    static void seedDevelopment(Database& database, std::int64_t players, std::int64_t week, std::int64_t now,
+                                std::uint32_t seed = 7);
     // Gives the first `count` seeded players a bearer token each and returns the tokens, so that
     // the benchmark's clients can act as existing players.
     static std::vector<std::string> issueTokens(Database& database, std::int64_t count, std::int64_t now);

@@ -23,6 +23,7 @@ GameServerProcess::GameServerProcess(Options options) : tls(options.tls) {
     std::vector<std::string> args{GAME_SERVER_BINARY, "serve", "--listen", "127.0.0.1", "--port", "0", "--database",
                                   "sqlite:" + (root / "game.db").string(), "--threads", "8", "--rate-limit", "0",
                                   "--accounts-per-minute", "0", "--board-cache-ms", "0"};
+    if (!options.trustedProxies.empty()) args.insert(args.end(), {"--trusted-proxies", options.trustedProxies});
     if (tls) {
         const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost"
                                  " -addext subjectAltName=DNS:localhost -keyout '" + (root / "server.key").string() +

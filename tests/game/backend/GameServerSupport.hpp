@@ -16,6 +16,9 @@ class GameServerProcess {
 public:
     struct Options {
         bool tls = false;
+        // Addresses whose X-Forwarded-For the server believes ("127.0.0.1" lets a test place a
+        // profile in a country by the address it names).
+        std::string trustedProxies = {};
     };
     explicit GameServerProcess(Options options);
     GameServerProcess() : GameServerProcess(Options{}) {}

@@ -1,0 +1,83 @@
+#include "game/backend/NicknamePanel.hpp"
+
+#include "engine/core/Engine.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/ui/UiTextInput.hpp"
+#include "game/backend/GameService.hpp"
+#include "game/profile/MyUtilities.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace game {
+
+void NicknamePanel::awake() {
+    if (inputField) inputField->setCharacterLimit(nameCharacterLimit);
+    reportToken = engine().stateReport().add("nickname", [this] {
+        return nlohmann::json{{"shown", gameObject().activeInHierarchy()},
+                              {"closeButton", closeButton && closeButton->activeSelf()},
+                              {"text", inputField ? inputField->text() : ""},
+                              {"firstEntry", MyUtilities::isFirstEntry()},
+                              {"saving", pending}};
+    });
+}
+
+void NicknamePanel::onDestroy() {
+    engine().stateReport().remove(reportToken);
+    alive.reset();
+}
+
+void NicknamePanel::showNickname() {
+    if (closeButton) closeButton->setActive(!MyUtilities::isFirstEntry());
+    gameObject().setActive(true);
+}
+
+void NicknamePanel::onEnable() {
+    if (inputField) inputField->setText(MyUtilities::getName());
+}
+
+void NicknamePanel::hide() {
+    if (!MyUtilities::isFirstEntry()) gameObject().setActive(false);
+}
+
+void NicknamePanel::save() {
+    engine::Log::debug("pressed saved");
+    if (!inputField || inputField->text().empty()) return;
+    send(true);
+}
+
+void NicknamePanel::onFailure(const std::string&) { send(false); }
+
+void NicknamePanel::send(bool retryOnFailure) {
+    if (!inputField) return;
+    ++pending;
+    const std::weak_ptr<int> living = alive;
+    OnFailure failure;
+    if (retryOnFailure)
+        failure = [this, living](const std::string& error) {
+            if (living.expired()) return;
+            --pending;
+            onFailure(error);
+        };
+    else
+        failure = [this, living](const std::string&) {
+            if (!living.expired()) --pending;
+        };
+    GameService::setPlayerName(
+        inputField->text(),
+        [this, living](const PlayerInfo& info) {
+            if (living.expired()) return;
+            --pending;
+            nameSuccess(info);
+        },
+        std::move(failure));
+}
+
+void NicknamePanel::nameSuccess(const PlayerInfo&) {
+    engine::Log::debug("name saved");
+    if (inputField) MyUtilities::setName(inputField->text());
+    MyUtilities::setFirstEntry();
+    hide();
+}
+
+}  // namespace game
