@@ -95,9 +95,14 @@ std::vector<TextRun> visualRuns(std::string_view line, bool richText) {
             current = isArabicLetter(logical.chars[i]);
             break;
         }
+    // The ellipsis of a cut name, and emoji with the dot that stands in for them, are only in
+    // the Latin font, wherever they stand.
+    const auto latinOnly = [](FriBidiChar c) {
+        return c == 0x2026 || c == 0x2022 || (c >= 0x2600 && c <= 0x27BF) || c >= 0x1F000;
+    };
     for (std::size_t i = 0; i < logical.chars.size(); ++i) {
         if (FRIBIDI_IS_LETTER(types[i])) current = isArabicLetter(logical.chars[i]);
-        arabic[i] = current;
+        arabic[i] = current && !latinOnly(logical.chars[i]);
     }
 
     struct Span {

@@ -76,6 +76,7 @@ void BenchSeeder::seedDevelopment(Database& database, std::int64_t players, std:
         "محمد", "فاطمة", "عمر الفاروق", "ليلى", "يوسف", "مريم", "زهرا", "آرش", "نگار", "عائشہ", "بلال", "ثناء",
         "Elif", "Mehmet", "Zoë", "Omar", "Layla", "Sam", "Ahmad Rose", "نور Lantern", "Hana 🌙", "⭐ Yasmin",
         "Abdulrahman Al-Mansouri the Magnificent", "سلطان الفوانيس الرمضانية الكبير"};
+    constexpr std::int64_t showcased = 6;
     std::mt19937 random(seed);
     std::uniform_int_distribution<std::size_t> pickName(0, names.size() - 1);
     std::uniform_int_distribution<std::size_t> pickPlace(0, places.size() - 1);
@@ -84,8 +85,13 @@ void BenchSeeder::seedDevelopment(Database& database, std::int64_t players, std:
     std::uniform_int_distribution<int> percent(0, 99);
     database.transact(Database::Access::Write, [&](DbSession& s) {
         for (std::int64_t i = 1; i <= players; ++i) {
+            // The first few take the mixed, emoji and long names and the top scores, so that the
+            // first screen of a board shows the names that are hardest to draw.
+            const bool showcase = i <= showcased;
             const Place& place = places[pickPlace(random)];
-            const std::string name = std::string(names[pickName(random)]) + " " + std::to_string(i);
+            const std::string name =
+                std::string(names[showcase ? names.size() - static_cast<std::size_t>(i) : pickName(random)]) + " " +
+                std::to_string(i);
             const auto rows = s.query("INSERT INTO players (name, continent, country, created_at) VALUES ($1, $2, $3, $4) "
                                       "RETURNING id",
                                       {name, std::string(place.continent), std::string(place.country), now});
@@ -95,12 +101,12 @@ void BenchSeeder::seedDevelopment(Database& database, std::int64_t players, std:
                         "VALUES ($1, $2, $3, $4, $5, $6)",
                         {mode, period, id, value, now, std::string(place.country)});
             };
-            const std::int64_t best = pickScore(random);
+            const std::int64_t best = showcase ? 260000 - i * 1000 : pickScore(random);
             const std::int64_t event = pickEvent(random);
             score("single_player", 0, best);
             score("ramadan", 0, event);
-            if (percent(random) < 70) {
-                score("single_player", week, best * (30 + percent(random) % 71) / 100);
+            if (showcase || percent(random) < 70) {
+                score("single_player", week, showcase ? best : best * (30 + percent(random) % 71) / 100);
                 score("ramadan", week, event / 2);
             }
         }

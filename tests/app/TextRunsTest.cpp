@@ -46,6 +46,10 @@ TEST(TextRuns, OrdersRunsVisuallyFromLeftToRight) {
         {"Hello مرحبا!", "<Hello > | <مرحبا>ra | <!>a"},
         // European digits after Arabic run left to right but stay in the Arabic font.
         {"نقاط 42", "<42>a | <نقاط >ra"},
+        // A cut Arabic name ends, on its left, in the ellipsis, which only the Latin font has;
+        // so do emoji, wherever they stand.
+        {"سلطان…", "<…>r | <سلطان>ra"},
+        {"نور 🌙 Lantern", "<Lantern> | < >ra | <🌙>r | <نور >ra"},
     };
     for (const auto& c : cases) EXPECT_EQ(describe(app::visualRuns(c.line)), c.expected) << c.line;
 }

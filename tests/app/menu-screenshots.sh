@@ -69,6 +69,10 @@ shot() {
   rm -f "$file" "$report"
   export LANTERN_PROFILE_DIR="$out/profile-$name-$width"
   rm -rf "$LANTERN_PROFILE_DIR"
+  # A returning player: a first entry opens the nickname panel over the menu.
+  mkdir -p "$LANTERN_PROFILE_DIR"
+  sqlite3 "$LANTERN_PROFILE_DIR/preferences.sqlite3" \
+    "CREATE TABLE preferences(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID; INSERT INTO preferences VALUES('FirstEntry', 1);"
   "${xvfb[@]}" "$game" --scene Game --frames "$frames" --width "$width" --height "$height" --screenshot "$file" \
     --ui-report "$report" --inputs "$script" >"$out/menu-$name-$width.log" 2>&1 \
     || { cat "$out/menu-$name-$width.log" >&2; fail "$name at ${width}x${height} exited with an error"; }

@@ -88,6 +88,8 @@ class RiderRun : public ::testing::Test {
 protected:
     void SetUp() override {
         MyUtilities::useStores(preferences, credentials);
+        // A returning player: a first entry opens the nickname panel over the menu.
+        MyUtilities::setFirstEntry();
         const auto data = trackData();
         engine.registerScene("RiderTrack", [data](engine::Engine& e) { buildGameScene(e, data); });
     }

@@ -22,6 +22,8 @@ TEST(MenuPlayThrough, EverySectionAnUpgradeSkipsTheGiftAndARunEndInTheProfileAsS
     engine::PreferenceStore preferences{directory.path()};
     engine::CredentialStore credentials{directory.path(), engine::CredentialStore::Backend::File};
     MyUtilities::useStores(preferences, credentials);
+    // A returning player: a first entry opens the nickname panel over the menu.
+    MyUtilities::setFirstEntry();
     MyUtilities::setToday();
     preferences.setString("CurrentMission", "CollectCoins,TakeShield,TakeMagnet");
     MyUtilities::setCoins(2000);

@@ -52,6 +52,8 @@ class MenuScene : public ::testing::Test {
 protected:
     void SetUp() override {
         MyUtilities::useStores(preferences, credentials);
+        // A returning player: a first entry opens the nickname panel over the menu.
+        MyUtilities::setFirstEntry();
         device = &engine.platform().use(std::make_unique<engine::FakeDevice>());
         registerGameScenes(engine);
         engine.random().setSeed(3);

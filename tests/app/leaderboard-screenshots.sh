@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Screenshot test of the leaderboards in the real window under Xvfb, against a game server of
+# this build seeded with a few hundred players (names in several scripts), on a portrait phone
+# screen and in a landscape window: the full world board, the empty country board (the
+# player's address has no country) with its quiet line, and the nickname panel of a first
+# entry. Each shot is checked as the menu shots are: every text it reports has something
+# drawn in its box, no two reachable buttons overlap, and the shot is not one flat colour.
+#   leaderboard-screenshots.sh GAME_BINARY SERVER_BINARY OUTPUT_DIR
+set -euo pipefail
+game="$1"
+server_binary="$2"
+out="$3"
+mkdir -p "$out"
+export LIBGL_ALWAYS_SOFTWARE=1
+export SDL_AUDIODRIVER=dummy
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0"
+xvfb=(xvfb-run -a -n "$((100 + RANDOM % 800))" -s "-screen 0 1920x1400x24")
+if ldd "$game" | grep -q libasan; then
+  dri=$(find /usr/lib/*/dri -name swrast_dri.so 2>/dev/null | head -n 1)
+  [ -n "$dri" ] && xvfb+=(env LD_PRELOAD="$(gcc -print-file-name=libasan.so) $dri")
+fi
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# The server on a throw-away database, seeded, on a free port; stopped by its id at the end.
+work="$out/leaderboard-server"
+rm -rf "$work"
+mkdir -p "$work"
+export LANTERN_SIGNING_SALT="Test-Salt-0123456789abc"
+export XDG_CONFIG_HOME="$work" XDG_DATA_HOME="$work"
+unset LANTERN_CONFIG
+database="sqlite:$work/game.db"
+"$server_binary" seed --development --players 300 --database "$database" >"$work/seed.log" 2>&1 \
+  || { cat "$work/seed.log" >&2; fail "the seed failed"; }
+"$server_binary" serve --listen 127.0.0.1 --port 0 --database "$database" --rate-limit 0 --accounts-per-minute 0 \
+  >"$work/server.log" 2>&1 &
+server_pid=$!
+trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null || true' EXIT
+port=""
+for _ in $(seq 200); do
+  port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server.log" | head -n 1)
+  [ -n "$port" ] && break
+  sleep 0.05
+done
+[ -n "$port" ] || { cat "$work/server.log" >&2; fail "the server did not start"; }
+export LANTERN_SERVER_URL="http://127.0.0.1:$port/"
+token=$(curl -fsS -X POST -d "time=$(date +%s)" "${LANTERN_SERVER_URL}/api/v1/anonymous" | jq -r .data.token)
+[ -n "$token" ] && [ "$token" != null ] || fail "no account from the server"
+curl -fsS -X POST -H "Authorization: Bearer $token" --data-urlencode "name=Lantern Rider" -d "time=$(date +%s)" \
+  "${LANTERN_SERVER_URL}/api/v1/user/name" >/dev/null || fail "the name was not saved"
+
+# A profile signed in to that account; past the first entry unless asked otherwise.
+profile() {
+  local dir="$1" first="$2"
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  (umask 077 && jq -n --arg t "$token" '{playerToken: $t}' >"$dir/credentials.json")
+  if [ "$first" = no ]; then
+    sqlite3 "$dir/preferences.sqlite3" \
+      "CREATE TABLE preferences(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID; INSERT INTO preferences VALUES('FirstEntry', 1);"
+  fi
+}
+
+# With a name pattern, only the texts so named: what lies under a panel's backdrop is hidden.
+check_texts() {
+  local png="$1" report="$2" only="${3:-.}" blank=0 count=0
+  while IFS=$'\t' read -r name x y w h; do
+    count=$((count + 1))
+    deviation=$(convert "$png" -crop "${w}x${h}+${x}+${y}" +repage -format "%[fx:standard_deviation]" info:)
+    if ! awk -v d="$deviation" 'BEGIN { exit !(d > 0.005) }'; then
+      echo "blank text \"$name\" at ${w}x${h}+${x}+${y} in $png" >&2
+      blank=$((blank + 1))
+    fi
+  done < <(jq -r --arg only "$only" --argjson W "$(identify -format %w "$png")" --argjson H "$(identify -format %h "$png")" '
+      .texts[] | select(.name | test($only)) | .rect as [$x, $y, $w, $h]
+      | ([$x, 0] | max | floor) as $x0 | ([$y, 0] | max | floor) as $y0
+      | ([$x + $w, $W] | min | floor) as $x1 | ([$y + $h, $H] | min | floor) as $y1
+      | select($x1 - $x0 >= 2 and $y1 - $y0 >= 2)
+      | [.name, $x0, $y0, $x1 - $x0, $y1 - $y0] | @tsv' "$report")
+  [ "$count" -gt 0 ] || fail "$report lists no texts"
+  [ "$blank" -eq 0 ] || fail "$blank of $count texts are not drawn in $png"
+  echo "ok: $count texts drawn in $png"
+}
+
+check_overlaps() {
+  local report="$1" overlaps
+  overlaps=$(jq -r '
+      [.buttons[] | {name, r: .rect}] as $b
+      | [range(0; $b | length) as $i | range($i + 1; $b | length) as $j
+         | $b[$i] as $p | $b[$j] as $q
+         | (([$p.r[0] + $p.r[2], $q.r[0] + $q.r[2]] | min) - ([$p.r[0], $q.r[0]] | max)) as $w
+         | (([$p.r[1] + $p.r[3], $q.r[1] + $q.r[3]] | min) - ([$p.r[1], $q.r[1]] | max)) as $h
+         | select($w > 1 and $h > 1) | "\($p.name) and \($q.name)"] | .[]' "$report")
+  [ -z "$overlaps" ] || fail "buttons overlap in $report: $overlaps"
+  echo "ok: $(jq '.buttons | length' "$report") buttons, none overlapping, in $report"
+}
+
+# shot NAME WIDTH HEIGHT FRAMES FIRST_ENTRY(yes|no) TEXTS(pattern) [SCRIPT LINES...]
+shot() {
+  local name="$1" width="$2" height="$3" frames="$4" first="$5" texts="$6"
+  shift 6
+  local file="$out/leaderboard-$name-${width}x${height}.png" report="$out/leaderboard-$name-${width}x${height}.json"
+  local script="$out/leaderboard-$name.txt" log="$out/leaderboard-$name-$width.log"
+  printf '%s\n' "# $name" "$@" >"$script"
+  rm -f "$file" "$report"
+  export LANTERN_PROFILE_DIR="$out/profile-leaderboard-$name-$width"
+  profile "$LANTERN_PROFILE_DIR" "$first"
+  "${xvfb[@]}" "$game" --scene Game --frames "$frames" --width "$width" --height "$height" --screenshot "$file" \
+    --ui-report "$report" --inputs "$script" >"$log" 2>&1 \
+    || { cat "$log" >&2; fail "$name at ${width}x${height} exited with an error"; }
+  read -r w h deviation < <(identify -format "%w %h %[fx:standard_deviation]\n" "$file")
+  [ "$w" = "$width" ] && [ "$h" = "$height" ] || fail "$file is ${w}x${h}, expected ${width}x${height}"
+  awk -v d="$deviation" 'BEGIN { exit !(d > 0.02) }' || fail "$file is nearly one flat colour"
+  check_texts "$file" "$report" "$texts"
+  check_overlaps "$report"
+}
+
+# What the report says a shot shows: the texts of its live rows, or of a named text.
+shown() { jq -r --arg n "$2" '[.texts[] | select(.name == $n) | .text] | join("|")' "$1"; }
+
+for size in "720 1280" "1280 720"; do
+  set -- $size
+  shot full "$1" "$2" 120 no . "0.2 button Leaderboard"
+  report="$out/leaderboard-full-$1x$2.json"
+  rows=$(jq '[.texts[] | select(.name == "Rank")] | length' "$report")
+  [ "$rows" -ge 5 ] || fail "the full board shows $rows rows"
+  shot empty "$1" "$2" 140 no . "0.2 button Leaderboard" "1.0 button CountryButton"
+  [ -n "$(shown "$out/leaderboard-empty-$1x$2.json" BoardStatus)" ] || fail "the empty board has no quiet line"
+  shot nickname "$1" "$2" 40 yes '^(Nickname.*|Label)$'
+  [ "$(jq '[.buttons[] | select(.name == "CloseNicknameButton")] | length' "$out/leaderboard-nickname-$1x$2.json")" = 0 ] \
+    || fail "a first entry's nickname panel shows its close control"
+done
