@@ -103,7 +103,7 @@ ProfilePanel& buildProfile(engine::Scene& scene, GameObject& section) {
            TextAlign::Left);
     profile.bestScoreText = &placed(scene, "BestScore", strip, {0.0f, 0.0f}, {200, 50}, {540 + 100, 112}, "0", 38.0f, gold,
                                     TextAlign::Left);
-    button(scene, editNameButton, strip, {1.0f, 0.5f}, {230, 120}, {-135, 0}, gold, text("profile.editName"), 40.0f,
+    button(scene, editNameButton, strip, {1.0f, 0.5f}, {230, 132}, {-135, 0}, gold, text("profile.editName"), 40.0f,
            [&profile] { profile.showNickname(); });
     return profile;
 }
@@ -119,13 +119,13 @@ LeaderboardManager& buildLeaderboard(engine::Scene& scene, GameObject& section, 
     board.unselectedColor = cream;
 
     // The highlight lies under its button, a frame around it.
-    board.worldSelectedPanel = &node(scene, "WorldSelected", section, {0.5f, 0.0f}, {400, 134}, {-220, 410});
+    board.worldSelectedPanel = &node(scene, "WorldSelected", section, {0.5f, 0.0f}, {400, 152}, {-220, 410});
     plate(*board.worldSelectedPanel, gold);
-    board.countrySelectedPanel = &node(scene, "CountrySelected", section, {0.5f, 0.0f}, {400, 134}, {220, 410}, false);
+    board.countrySelectedPanel = &node(scene, "CountrySelected", section, {0.5f, 0.0f}, {400, 152}, {220, 410}, false);
     plate(*board.countrySelectedPanel, gold);
-    button(scene, worldButton, section, {0.5f, 0.0f}, {380, 114}, {-220, 410}, navyLight, text("leaderboard.world"), 46.0f,
+    button(scene, worldButton, section, {0.5f, 0.0f}, {380, 132}, {-220, 410}, navyLight, text("leaderboard.world"), 46.0f,
            [&board] { board.setWorld(); });
-    button(scene, countryButton, section, {0.5f, 0.0f}, {380, 114}, {220, 410}, navyLight, text("leaderboard.country"),
+    button(scene, countryButton, section, {0.5f, 0.0f}, {380, 132}, {220, 410}, navyLight, text("leaderboard.country"),
            46.0f, [&board] { board.setCountry(); });
 
     const struct {
@@ -141,15 +141,15 @@ LeaderboardManager& buildLeaderboard(engine::Scene& scene, GameObject& section, 
                 {allTimeButton, "leaderboard.allTime", 250, &board.allTime, &board.allTimeLabel, &board.lineAllTime,
                  &LeaderboardManager::setAllTime}};
     for (const auto& tab : tabs) {
-        engine::UiButton& b = button(scene, tab.name, section, {0.5f, 0.0f}, {480, 120}, {tab.x, 550}, navy, "", 0.0f,
+        engine::UiButton& b = button(scene, tab.name, section, {0.5f, 0.0f}, {480, 132}, {tab.x, 562}, navy, "", 0.0f,
                                      [&board, action = tab.action] { (board.*action)(); });
         *tab.tab = &b;
         *tab.caption = &caption(scene, "Label", b.gameObject(), text(tab.key), 48.0f, TextAlign::Center, cream);
-        auto& line = node(scene, "Underline", section, {0.5f, 0.0f}, {400, 10}, {tab.x, 615}).addComponent<engine::UiImage>("", gold);
+        auto& line = node(scene, "Underline", section, {0.5f, 0.0f}, {400, 10}, {tab.x, 633}).addComponent<engine::UiImage>("", gold);
         line.raycastTarget = false;
         *tab.line = &line;
     }
-    fillList(scene, section, board, 650.0f, 860.0f);
+    fillList(scene, section, board, 660.0f, 850.0f);
     return board;
 }
 
@@ -161,7 +161,7 @@ EventLeaderboardManager& buildEventLeaderboard(engine::Scene& scene, GameObject&
     label(scene, "PanelText", *card, {0.5f, 0.0f}, {960, 70}, text("eventLeaderboard.subtitle"), 40.0f, {0, 175});
     auto& board = panel.addComponent<EventLeaderboardManager>();
     fillList(scene, *card, board, 230.0f, 1140.0f);
-    button(scene, closeName, *card, {0.5f, 1.0f}, {400, 130}, {0, -95}, gold, text("common.close"), 56.0f,
+    button(scene, closeName, *card, {0.5f, 1.0f}, {400, 132}, {0, -95}, gold, text("common.close"), 56.0f,
            [&menu] { menu.hideEventLeaderboardPanel(); });
     menu.eventLeaderboardPanel = &panel;
     return board;
@@ -169,6 +169,7 @@ EventLeaderboardManager& buildEventLeaderboard(engine::Scene& scene, GameObject&
 
 NicknamePanel& buildNickname(engine::Scene& scene, GameObject& overlayRoot, MenuMaanager& menu) {
     GameObject* card = nullptr;
+    // Save above close: on a first entry, with no close control, the save stands alone in the middle.
     GameObject& panel = modal(scene, "NicknamePanel", overlayRoot, {960, 760}, card);
     auto& nickname = panel.addComponent<NicknamePanel>();
     label(scene, "NicknameTitle", *card, {0.5f, 0.0f}, {900, 110}, text("nickname.title"), 64.0f, {0, 100});
@@ -180,9 +181,9 @@ NicknamePanel& buildNickname(engine::Scene& scene, GameObject& overlayRoot, Menu
     input.setCharacterLimit(NicknamePanel::nameCharacterLimit);
     nickname.inputField = &input;
     input.onSubmit = [&nickname](const std::string&) { nickname.save(); };
-    button(scene, saveNameButton, *card, {0.5f, 1.0f}, {400, 140}, {-220, -120}, gold, text("nickname.save"), 56.0f,
+    button(scene, saveNameButton, *card, {0.5f, 1.0f}, {480, 132}, {0, -230}, gold, text("nickname.save"), 56.0f,
            [&nickname] { nickname.save(); });
-    engine::UiButton& close = button(scene, closeNicknameButton, *card, {0.5f, 1.0f}, {400, 140}, {220, -120}, navyLight,
+    engine::UiButton& close = button(scene, closeNicknameButton, *card, {0.5f, 1.0f}, {480, 132}, {0, -88}, navyLight,
                                      text("common.close"), 56.0f, [&nickname] { nickname.hide(); });
     nickname.closeButton = &close.gameObject();
     menu.addOverlay(panel, [&nickname] { nickname.hide(); });
