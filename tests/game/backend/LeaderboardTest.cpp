@@ -259,6 +259,16 @@ TEST_F(LeaderboardPanels, BoardsFollowTheServersRankingAndMarkOnlyThePlayersRow)
     auto& event = only<EventLeaderboardManager>();
     ASSERT_TRUE(answered(event));
     EXPECT_EQ(shownRows(event), expected(false, true));
+
+    // What the runner's dump says of both boards.
+    const nlohmann::json dump = engine.stateReport().collect();
+    EXPECT_EQ(dump["leaderboard"]["location"], "world");
+    EXPECT_EQ(dump["leaderboard"]["period"], "weekly");
+    ASSERT_EQ(dump["leaderboard"]["rows"].size(), profiles.size());
+    EXPECT_EQ(dump["leaderboard"]["rows"][0], (nlohmann::json{{"rank", "1"}, {"name", "محمد العلي"}, {"score", "2100"}, {"isMe", false}}));
+    EXPECT_EQ(dump["eventLeaderboard"]["mode"], "ramadan");
+    EXPECT_EQ(dump["eventLeaderboard"]["rows"][0]["name"], "Zoë 🌙");
+    EXPECT_EQ(dump["eventLeaderboard"]["status"], "shown");
 }
 
 TEST_F(LeaderboardPanels, AFirstEntryNeedsASavedNameAndTheProfileShowsItTheNextFrame) {
@@ -296,6 +306,8 @@ TEST_F(LeaderboardPanels, AFirstEntryNeedsASavedNameAndTheProfileShowsItTheNextF
     EXPECT_EQ(nickname.inputField->text(), typed);
     nickname.hide();
     EXPECT_TRUE(nickname.gameObject().activeInHierarchy());
+    EXPECT_EQ(engine.stateReport().collect()["nickname"],
+              (nlohmann::json{{"shown", true}, {"closeButton", false}, {"text", typed}, {"firstEntry", true}, {"saving", 0}}));
 
     // Back on line: the save closes the panel, and the profile shows the name a frame later.
     startServer();
