@@ -185,6 +185,17 @@ void MyUtilities::setPlayerToken(std::string_view token) {
 std::string MyUtilities::getPlatformId() { return store().getString(platformIdKey, ""); }
 void MyUtilities::setPlatformId(std::string_view platformId) { store().setString(platformIdKey, platformId); }
 
-void MyUtilities::saveProgressToServer() {}
+namespace {
+MyUtilities::ProgressWatcher& progressWatcher() {
+    static MyUtilities::ProgressWatcher watcher;
+    return watcher;
+}
+}  // namespace
+
+void MyUtilities::watchProgressUploads(ProgressWatcher watcher) { progressWatcher() = std::move(watcher); }
+
+void MyUtilities::saveProgressToServer() {
+    if (progressWatcher()) progressWatcher()();
+}
 
 }  // namespace game

@@ -98,6 +98,9 @@ public:
     // Hands the progress record to the server after every earn or spend of a currency.
     // The server client is not part of the game yet, so for now this sends nothing.
     static void saveProgressToServer();
+    // Called at every progress upload, before the record goes out; tests watch what it holds.
+    using ProgressWatcher = std::function<void()>;
+    static void watchProgressUploads(ProgressWatcher watcher);
 
 private:
     static void toggleKey(std::string_view key);

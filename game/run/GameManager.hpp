@@ -33,7 +33,7 @@ class Player;
 class SkillManager;
 class SkinManager;
 class WheelManager;
-struct WheelPrize;
+class Prize;
 
 class GameManager : public engine::Component {
 public:
@@ -99,7 +99,7 @@ public:
     void endDoubleScoreAnimation();
     void claimReward();
     void showNickname();
-    void wheelWinCallback(const WheelPrize& prize);
+    void wheelWinCallback(const Prize& prize);
 
 protected:
     void awake() override;

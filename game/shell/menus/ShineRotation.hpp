@@ -1,0 +1,22 @@
+// Spins a decorative shine (the prize wheel's, behind a won prize) by rotationVector degrees a
+// second of scaled time, for as long as its object is enabled.
+#pragma once
+
+#include "engine/core/Component.hpp"
+
+#include <glm/vec3.hpp>
+
+namespace game {
+
+class ShineRotation : public engine::Component {
+public:
+    glm::vec3 rotationVector{0.0f, 0.0f, 90.0f};
+
+protected:
+    void onEnable() override;
+
+private:
+    engine::Routine rotate();
+};
+
+}  // namespace game
