@@ -140,7 +140,7 @@ GameObject& WheelScreen::build(engine::Engine& engine, GameObject& parent, Wheel
 
     GameObject& area = node(scene, "WheelArea", panel, {0.5f, 0.46f}, {880, 880});
     area.transform().setLocalPosition({0.0f, physicsHeight, 0.0f});
-    GameObject& shine = node(scene, "Shine", area, {0.5f, 0.5f}, {860, 860}, {0, 0}, false);
+    GameObject& shine = node(scene, "Shine", area, {0.5f, 0.5f}, {1040, 1040}, {0, 0}, false);
     shine.addComponent<UiImage>("", shineColor).raycastTarget = false;
     shine.addComponent<ShineRotation>().rotationVector = {0.0f, 0.0f, 40.0f};
     wheel.shine = &shine;
