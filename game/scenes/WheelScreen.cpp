@@ -176,6 +176,8 @@ GameObject& WheelScreen::build(engine::Engine& engine, GameObject& parent, Wheel
     wheel.spinButton = &spinObject.addComponent<engine::UiButton>();
     wheel.spinButton->addClickAction([&wheel] { wheel.spin(); });
     wheel.spinLabel = &label(scene, "SpinLabel", spinObject, {0.5f, 0.5f}, {500, 140}, Strings::current().text("wheel.spin"), 68.0f);
+    wheel.earnLabel = &label(scene, "EarnLabel", spinObject, {0.5f, 0.5f}, {500, 140}, Strings::current().text("wheel.earn"), 68.0f);
+    wheel.earnLabel->gameObject().setActive(false);
 
     GameObject& closeObject = node(scene, closeButton, panel, {0.5f, 0.91f}, {360, 110});
     closeObject.addComponent<UiImage>("", glm::vec4(0.45f, 0.47f, 0.58f, 1.0f));

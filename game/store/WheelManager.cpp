@@ -83,7 +83,13 @@ void WheelManager::spin() {
         spinButton->interactable = false;
         spinButton->clearClickActions();
     }
-    if (spinLabel) spinLabel->setText(Strings::current().text("wheel.earn"));
+    if (spinLabel && earnLabel && earnLabel != spinLabel) {
+        spinLabel->gameObject().setActive(false);
+        earnLabel->gameObject().setActive(true);
+        spinLabel = earnLabel;
+    } else if (spinLabel) {
+        spinLabel->setText(Strings::current().text("wheel.earn"));
+    }
     if (closeButton) closeButton->gameObject().setActive(false);
 }
 

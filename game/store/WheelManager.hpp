@@ -39,7 +39,10 @@ public:
     Pointer* pointer = nullptr;
     engine::UiButton* spinButton = nullptr;
     engine::UiButton* closeButton = nullptr;
+    // The spin button's caption, and the "Earn" caption it turns into on the tap (built ahead
+    // and swapped in, so the tap allocates no new text layout).
     engine::UiText* spinLabel = nullptr;
+    engine::UiText* earnLabel = nullptr;
     engine::GameObject* shine = nullptr;
     float baseSpeed = 0.0f;
     std::int32_t fullSpinsAmount = 0;

@@ -1,3 +1,6 @@
+// A turn every 0.01 s of real time (at least a frame apart), by the frame's scaled time: a
+// frame hook with a clock rather than a routine, so showing the shine on a win allocates no
+// routine frame.
 #include "game/shell/menus/ShineRotation.hpp"
 
 #include "engine/core/Engine.hpp"
@@ -7,15 +10,12 @@
 
 namespace game {
 
-void ShineRotation::onEnable() { startRoutine(rotate()); }
-
-// Stops with the object: the engine ends a component's routines when it is disabled.
-engine::Routine ShineRotation::rotate() {
-    for (;;) {
-        co_await engine::waitRealSeconds(0.01f);
-        const glm::vec3 degrees = rotationVector * engine().time().deltaTime();
-        transform().setLocalRotation(transform().localRotation() * glm::quat(glm::radians(degrees)));
-    }
+void ShineRotation::update() {
+    waited += engine().time().unscaledDeltaTime();
+    if (waited < stepSeconds) return;
+    waited = 0.0f;
+    const glm::vec3 degrees = rotationVector * engine().time().deltaTime();
+    transform().setLocalRotation(transform().localRotation() * glm::quat(glm::radians(degrees)));
 }
 
 }  // namespace game

@@ -10,13 +10,16 @@ namespace game {
 
 class ShineRotation : public engine::Component {
 public:
+    static constexpr float stepSeconds = 0.01f;
+
     glm::vec3 rotationVector{0.0f, 0.0f, 90.0f};
 
 protected:
-    void onEnable() override;
+    void onEnable() override { waited = 0.0f; }
+    void update() override;
 
 private:
-    engine::Routine rotate();
+    float waited = 0.0f;
 };
 
 }  // namespace game
