@@ -7,6 +7,7 @@
 #include "engine/store/CredentialStore.hpp"
 #include "engine/store/PreferenceStore.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "engine/ui/UiRect.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/scenes/StoreScreen.hpp"
 #include "game/scenes/WheelScreen.hpp"
@@ -51,7 +52,9 @@ void BM_WheelWholeSpin(benchmark::State& state) {
         engine::GameObject& root = canvas(e);
         wheel = &e.scene().createObject("WheelManager").addComponent<game::WheelManager>();
         wheel->wheelDataFile = game::StoreContent::wheel();
-        game::WheelScreen::build(e, root, *wheel);
+        engine::GameObject& panel = e.scene().createObject("WheelPanel", &root, false);
+        panel.addComponent<engine::UiRect>().stretch();
+        game::WheelScreen::build(e, panel, *wheel);
         wheel->winCallback = [](const game::Prize&) {};
     });
     std::uint64_t frames = 0, allocations = 0, spins = 0;

@@ -40,6 +40,12 @@ bool readSpriteTag(std::string_view text, int& sprite, std::size_t& length) {
 
 std::vector<TextRun> RichText::parse(std::string_view text) {
     std::vector<TextRun> runs;
+    parseInto(text, runs);
+    return runs;
+}
+
+void RichText::parseInto(std::string_view text, std::vector<TextRun>& runs) {
+    runs.clear();
     std::size_t plainStart = 0;
     std::size_t pos = 0;
     while ((pos = text.find('<', pos)) != std::string_view::npos) {
@@ -57,7 +63,6 @@ std::vector<TextRun> RichText::parse(std::string_view text) {
     appendText(runs, text.substr(plainStart));
     for (TextRun& run : runs)
         if (run.kind == TextRunKind::Text) run.direction = direction(run.text);
-    return runs;
 }
 
 std::vector<TextRun> RichText::plain(std::string_view text) {

@@ -6,6 +6,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/store/PreferenceStore.hpp"
 #include "game/missions/MissionDropdownPanel.hpp"
+#include "game/missions/MissionTexts.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/GameDataLoader.hpp"
 #include "game/run/GameManager.hpp"
@@ -154,7 +155,7 @@ void MissionManager::notify(MissionID id, int value) {
     if (!mission->isCompleted) return;
     GameManager* gm = GameManager::Instance;
     const MissionData* data = list().getMissionById(id);
-    if (gm && gm->missionDropdownPanel && data) gm->missionDropdownPanel->show(data->description);
+    if (gm && gm->missionDropdownPanel && data) gm->missionDropdownPanel->show(missionDescription(*data));
 }
 
 bool MissionManager::skipMission(MissionID id) {

@@ -1,7 +1,8 @@
-// Puts the store and the prize wheel on the home menu of the "Game" scene: a canvas with a
-// store button that opens the store panel (and a button that closes it), the wheel button the
-// run controller shows when play time has earned a spin, and the wheel panel. Button names:
-// StoreButton, CloseStoreButton, WheelButton.
+// Puts the store and the prize wheel into the menu of the "Game" scene: the store panel into
+// the menu's "StoreSection" (in place of its placeholder; the section's card turns see-through
+// so the rider, turned to the camera, shows above the rows), and the wheel into the menu's
+// wheel panel (in place of its placeholder card). Button names: the menu's "Store" section
+// button and "WheelButton", and those of the two builders.
 #pragma once
 
 namespace engine {
@@ -17,13 +18,11 @@ class WheelManager;
 
 class StoreMenuMount {
 public:
-    static constexpr const char* storeButton = "StoreButton";
-    static constexpr const char* closeStoreButton = "CloseStoreButton";
-    static constexpr const char* wheelButton = "WheelButton";
+    static constexpr const char* storeSectionButton = "Store";
     static constexpr const char* storeSection = "StoreSection";
-    // Above the start area, below the game-over screen.
-    static constexpr int sortOrder = 12;
+    static constexpr const char* wheelButton = "WheelButton";
 
+    // The menu must be built (MenuScreen) with its sections and wheel panel.
     static StoreManager& build(engine::Engine& engine, MenuMaanager& menu, SkinManager& skins, WheelManager& wheel);
 };
 

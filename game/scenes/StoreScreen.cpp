@@ -94,13 +94,13 @@ StoreManager& StoreScreen::build(engine::Engine& engine, GameObject& parent, Ski
     store.boarsStoreTemplate = boardRowTemplate;
     store.characterStoreRow = characterRowTemplate;
 
-    label(scene, "StoreTitle", panel, {0.5f, 0.1f}, {900, 110}, Strings::current().text("store.title"), 84.0f);
-    store.coinsText = &label(scene, "CoinsBalance", panel, {0.5f, 0.17f}, {700, 90}, "", 64.0f);
+    // Under the section's title.
+    store.coinsText = &label(scene, "CoinsBalance", panel, {0.5f, 0.0f}, {700, 90}, "", 64.0f, {0, 190});
 
     GameObject& section = scene.createObject("SkinSection", &panel, false);
     auto& strip = section.addComponent<UiRect>();
-    strip.anchorMin = {0.0f, 0.62f};
-    strip.anchorMax = {1.0f, 0.9f};
+    strip.anchorMin = {0.0f, 0.6f};
+    strip.anchorMax = {1.0f, 0.98f};
     strip.sizeDelta = {0.0f, 0.0f};
     section.addComponent<UiImage>("", stripColor);
     auto& scroll = section.addComponent<engine::UiScrollView>();

@@ -1,8 +1,8 @@
-// Builds the store panel into a parent object (the menu's store section): the coin balance,
-// the scrolling list of board and character rows, and the confirmation panel, with the
-// StoreManager on the panel's root. Also registers the two row templates. The buttons' object
-// names are what input scripts press: "StoreRow_<item>" for a row, ConfirmPurchaseButton and
-// CancelPurchaseButton on the confirmation panel.
+// Builds the store panel into a parent object (the menu's store section, which shows the
+// title): the coin balance, the scrolling list of board and character rows, and the
+// confirmation panel, with the StoreManager on the panel's root. Also registers the two row
+// templates. The buttons' object names are what input scripts press: "StoreRow_<item>" for a
+// row, ConfirmPurchaseButton and CancelPurchaseButton on the confirmation panel.
 #pragma once
 
 #include <string>

@@ -125,13 +125,13 @@ engine::ParticleEmitter winBurst() {
 
 }  // namespace
 
-GameObject& WheelScreen::build(engine::Engine& engine, GameObject& parent, WheelManager& wheel, std::function<void()> closeAction) {
+void WheelScreen::build(engine::Engine& engine, GameObject& panel, WheelManager& wheel, std::function<void()> closeAction) {
     engine::Scene& scene = engine.scene();
     const float prizeSize = static_cast<float>(360 / segments);
 
-    GameObject& panel = scene.createObject(panelName, &parent, false);
-    panel.addComponent<UiRect>().stretch();
-    panel.addComponent<UiImage>("", backdrop);
+    GameObject& back = scene.createObject("WheelBackdrop", &panel);
+    back.addComponent<UiRect>().stretch();
+    back.addComponent<UiImage>("", backdrop);
     wheel.wheelPanel = &panel;
     wheel.effectPlayer = &panel.addComponent<engine::AudioSource>();
     wheel.spinningLoop = AudioManager::clip("spinningLoop");
@@ -140,7 +140,7 @@ GameObject& WheelScreen::build(engine::Engine& engine, GameObject& parent, Wheel
 
     GameObject& area = node(scene, "WheelArea", panel, {0.5f, 0.46f}, {880, 880});
     area.transform().setLocalPosition({0.0f, physicsHeight, 0.0f});
-    GameObject& shine = node(scene, "Shine", area, {0.5f, 0.5f}, {1040, 1040}, {0, 0}, false);
+    GameObject& shine = node(scene, "WheelShine", area, {0.5f, 0.5f}, {1040, 1040}, {0, 0}, false);
     shine.addComponent<UiImage>("", shineColor).raycastTarget = false;
     shine.addComponent<ShineRotation>().rotationVector = {0.0f, 0.0f, 40.0f};
     wheel.shine = &shine;
@@ -179,14 +179,13 @@ GameObject& WheelScreen::build(engine::Engine& engine, GameObject& parent, Wheel
     wheel.earnLabel = &label(scene, "EarnLabel", spinObject, {0.5f, 0.5f}, {500, 140}, Strings::current().text("wheel.earn"), 68.0f);
     wheel.earnLabel->gameObject().setActive(false);
 
-    GameObject& closeObject = node(scene, closeButton, panel, {0.5f, 0.91f}, {360, 110});
+    GameObject& closeObject = node(scene, closeButton, panel, {0.5f, 0.91f}, {380, 140});
     closeObject.addComponent<UiImage>("", glm::vec4(0.45f, 0.47f, 0.58f, 1.0f));
     auto& close = closeObject.addComponent<engine::UiButton>();
     if (closeAction) close.addClickAction(std::move(closeAction));
     else close.addClickAction([&wheel] { wheel.exit(); });
-    label(scene, "CloseWheelLabel", closeObject, {0.5f, 0.5f}, {340, 100}, Strings::current().text("wheel.close"), 56.0f);
+    label(scene, "CloseWheelLabel", closeObject, {0.5f, 0.5f}, {360, 130}, Strings::current().text("common.close"), 56.0f);
     wheel.closeButton = &close;
-    return panel;
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
-// Builds the prize wheel's panel into a parent object and wires it to the WheelManager: the
-// turning wheel with one segment per prize and a peg between each two, the pointer at the top,
-// the shine, the spin and close buttons, the wheel's own sound source and the win burst.
+// Builds the prize wheel into a panel object (the menu's wheel panel) and wires both to the
+// WheelManager: the turning wheel with one segment per prize and a peg between each two, the
+// pointer at the top, the shine, the spin and close buttons, the wheel's own sound source and
+// the win burst.
 // Button names for input scripts: SpinButton and CloseWheelButton.
 #pragma once
 
@@ -17,7 +18,6 @@ class WheelManager;
 
 class WheelScreen {
 public:
-    static constexpr const char* panelName = "WheelPanel";
     static constexpr const char* spinButton = "SpinButton";
     static constexpr const char* closeButton = "CloseWheelButton";
     static constexpr int segments = 8;
@@ -27,11 +27,10 @@ public:
     // The wheel's trigger areas sit this far above the world, clear of the track's.
     static constexpr float physicsHeight = 100000.0f;
 
-    // The panel fills the parent, laid out for a 1080 x 1920 canvas, and starts hidden.
-    // closeAction runs on the close button (the menu's hideWheelPanel); by default the
-    // wheel's own exit.
-    static engine::GameObject& build(engine::Engine& engine, engine::GameObject& parent, WheelManager& wheel,
-                                     std::function<void()> closeAction = {});
+    // The content fills the panel, laid out for a 1080 x 1920 canvas; the panel keeps its own
+    // shown state. closeAction runs on the close button (the menu's hideWheelPanel); by
+    // default the wheel's own exit.
+    static void build(engine::Engine& engine, engine::GameObject& panel, WheelManager& wheel, std::function<void()> closeAction = {});
 };
 
 }  // namespace game

@@ -59,8 +59,8 @@ top_segment_green() {
   convert "$file" -format "%[fx:p{$x,$y}.g]" info:
 }
 
-store='0.3 button StoreButton\n1.0 button StoreRow_CarpetGreen\n'
-confirm='0.3 button StoreButton\n1.0 button StoreRow_CXarpetDots\n'
+store='0.3 button Store\n1.0 button StoreRow_CarpetGreen\n'
+confirm='0.3 button Store\n1.0 button StoreRow_CXarpetDots\n'
 wheel='0.3 button WheelButton\n'
 spin='0.3 button WheelButton\n1.0 button SpinButton\n'
 for size in "720 1280" "1280 720"; do

@@ -1,6 +1,5 @@
-// A turn every 0.01 s of real time (at least a frame apart), by the frame's scaled time: a
-// frame hook with a clock rather than a routine, so showing the shine on a win allocates no
-// routine frame.
+// A frame hook with its own clock rather than a routine: showing the shine (the wheel's, at the
+// win) then allocates no routine frame, and hiding it stops the turning all the same.
 #include "game/shell/menus/ShineRotation.hpp"
 
 #include "engine/core/Engine.hpp"
@@ -14,8 +13,8 @@ void ShineRotation::update() {
     waited += engine().time().unscaledDeltaTime();
     if (waited < stepSeconds) return;
     waited = 0.0f;
-    const glm::vec3 degrees = rotationVector * engine().time().deltaTime();
-    transform().setLocalRotation(transform().localRotation() * glm::quat(glm::radians(degrees)));
+    const glm::vec3 turn = glm::radians(rotationVector * engine().time().deltaTime());
+    transform().setLocalRotation(transform().localRotation() * glm::quat(turn));
 }
 
 }  // namespace game

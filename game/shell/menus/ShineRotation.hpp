@@ -1,5 +1,6 @@
-// Spins a decorative shine (the prize wheel's, behind a won prize) by rotationVector degrees a
-// second of scaled time, for as long as its object is enabled.
+// Spins a decorative shine (behind the daily gift, the prize wheel's) while it is shown: every
+// 0.01 s of real time, at least once a frame, it turns by rotationVector degrees per second of
+// game time.
 #pragma once
 
 #include "engine/core/Component.hpp"
@@ -12,7 +13,7 @@ class ShineRotation : public engine::Component {
 public:
     static constexpr float stepSeconds = 0.01f;
 
-    glm::vec3 rotationVector{0.0f, 0.0f, 90.0f};
+    glm::vec3 rotationVector{0.0f, 0.0f, 40.0f};
 
 protected:
     void onEnable() override { waited = 0.0f; }

@@ -45,7 +45,7 @@ bool StoreFixture::press(std::string_view button) {
 }
 
 void StoreFixture::openStore() {
-    ASSERT_TRUE(press(StoreMenuMount::storeButton));
+    ASSERT_TRUE(press(StoreMenuMount::storeSectionButton));
     frames(1);
     ASSERT_TRUE(store().built());
 }

@@ -47,7 +47,9 @@ protected:
             engine::GameObject& holder = e.scene().createObject("WheelManager");
             wheel = &holder.addComponent<WheelManager>();
             wheel->wheelDataFile = StoreContent::wheel();
-            WheelScreen::build(e, canvas, *wheel);
+            engine::GameObject& panel = e.scene().createObject("WheelPanel", &canvas, false);
+            panel.addComponent<engine::UiRect>().stretch();
+            WheelScreen::build(e, panel, *wheel);
             wheel->winCallback = [this](const Prize& prize) { won.push_back(&prize); };
         });
     }
@@ -144,7 +146,7 @@ TEST_F(Wheel, TheSpinButtonWorksOncePerSceneLoadThenReadsEarn) {
     earnSpin();
     load();
     ASSERT_TRUE(press(StoreMenuMount::wheelButton));
-    ASSERT_TRUE(shown(WheelScreen::panelName));
+    ASSERT_TRUE(shown("WheelPanel"));
     ASSERT_TRUE(press(WheelScreen::spinButton));
     EXPECT_TRUE(wheel().isSpinning);
     EXPECT_EQ(wheel().spinLabel->text(), "Earn");
@@ -156,10 +158,10 @@ TEST_F(Wheel, TheSpinButtonWorksOncePerSceneLoadThenReadsEarn) {
     EXPECT_FALSE(wheel().spinButton->interactable);
     EXPECT_EQ(wheel().spinLabel->text(), "Earn");
     EXPECT_TRUE(shown(WheelScreen::closeButton));
-    EXPECT_TRUE(shown("Shine"));
+    EXPECT_TRUE(shown("WheelShine"));
     EXPECT_FALSE(press(WheelScreen::spinButton));
     ASSERT_TRUE(press(WheelScreen::closeButton));
-    EXPECT_FALSE(shown(WheelScreen::panelName));
+    EXPECT_FALSE(shown("WheelPanel"));
     EXPECT_FALSE(shown(StoreMenuMount::wheelButton)) << "the play time was reset by the win";
     EXPECT_EQ(MyUtilities::getWheelTime(), 0.0f);
     load();
