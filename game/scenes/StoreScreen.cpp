@@ -99,8 +99,8 @@ StoreManager& StoreScreen::build(engine::Engine& engine, GameObject& parent, Ski
 
     GameObject& section = scene.createObject("SkinSection", &panel, false);
     auto& strip = section.addComponent<UiRect>();
-    strip.anchorMin = {0.0f, 0.6f};
-    strip.anchorMax = {1.0f, 0.98f};
+    strip.anchorMin = {0.0f, 0.66f};
+    strip.anchorMax = {1.0f, 0.99f};
     strip.sizeDelta = {0.0f, 0.0f};
     section.addComponent<UiImage>("", stripColor);
     auto& scroll = section.addComponent<engine::UiScrollView>();

@@ -39,7 +39,7 @@ using engine::UiImage;
 using engine::UiRect;
 using engine::UiText;
 
-const glm::vec4 backdrop{0.03f, 0.04f, 0.12f, 0.86f};
+const glm::vec4 backdrop{0.03f, 0.04f, 0.12f, 0.94f};
 const glm::vec4 rimColor{0.32f, 0.12f, 0.36f, 1.0f};
 const glm::vec4 hubColor{0.96f, 0.76f, 0.26f, 1.0f};
 const glm::vec4 gold{0.96f, 0.76f, 0.26f, 1.0f};

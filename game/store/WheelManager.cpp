@@ -26,9 +26,9 @@ void turn(engine::Transform& transform, float degrees) {
 
 }  // namespace
 
+// Without its data there is no wheel to offer.
 bool WheelManager::hasWheel(float currentTime) const {
-    const float needed = wheelDataFile ? static_cast<float>(wheelDataFile->gameplaySecondsTillWheel) : 0.0f;
-    return currentTime >= needed;
+    return wheelDataFile && currentTime >= static_cast<float>(wheelDataFile->gameplaySecondsTillWheel);
 }
 
 void WheelManager::start() {

@@ -8,6 +8,7 @@
 #include "engine/ui/UiRect.hpp"
 #include "engine/ui/UiText.hpp"
 #include "game/scenes/StoreMenuMount.hpp"
+#include "game/shell/menus/MenuCounters.hpp"
 #include "game/scenes/WheelScreen.hpp"
 #include "game/store/Pointer.hpp"
 #include "game/store/Prize.hpp"
@@ -205,6 +206,13 @@ TEST_F(Wheel, TheCreditGoesToLanternsWheneverTheSegmentHoldsAnyAndTheSegmentShow
         spinToTheEnd();
         EXPECT_EQ(MyUtilities::getCoins() - coinsBefore, c.coinsGained);
         EXPECT_EQ(MyUtilities::getFanous() - fanousBefore, c.fanousGained);
+        frames(1);
+        const MenuCounters* counters = nullptr;
+        for (const auto& object : engine.scene().objects())
+            if (!counters) counters = object->getComponent<MenuCounters>();
+        ASSERT_NE(counters, nullptr);
+        EXPECT_EQ(counters->coinsBalance->text(), std::to_string(MyUtilities::getCoins()) + "<sprite=0>") << "the menu shows the credit";
+        EXPECT_EQ(counters->fanousBalance->text(), std::to_string(MyUtilities::getFanous()) + "<sprite=1>");
         const nlohmann::json dump = engine.stateReport().collect()["wheel"];
         EXPECT_EQ(dump["winningNumber"], wheel().winningNumber);
         EXPECT_EQ(dump["rewarded"], true);
