@@ -29,8 +29,8 @@ public:
     // Recognises "<sprite=N>" with N a decimal number of up to six digits; anything else that
     // looks like a tag is kept as text, character for character. Adjacent text joins one run.
     static std::vector<TextRun> parse(std::string_view text);
-    // The same into a list that keeps its storage, so a text that changes every frame (the
-    // score) allocates nothing once its runs have been seen.
+    // The same into a list that keeps its storage and its runs' texts, so a text that changes
+    // every frame (the score) allocates nothing once texts that long have been seen.
     static void parseInto(std::string_view text, std::vector<TextRun>& runs);
     // Every character is text: for names and other strings that come from players.
     static std::vector<TextRun> plain(std::string_view text);

@@ -75,6 +75,8 @@ void MissionManager::resetMissions() {
 void MissionManager::appendFromStore(const MissionData& data) {
     const std::int32_t stored = data.getProgess();
     currentMissions.push_back(RuntimeMission{data.id, data.target, stored >= data.target, stored});
+    // Ready before play, so the banner of its completion allocates nothing.
+    missionDescription(data);
 }
 
 void MissionManager::getRandomMissions() {

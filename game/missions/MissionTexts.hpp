@@ -9,6 +9,8 @@ namespace game {
 
 struct MissionData;
 
-std::string missionDescription(const MissionData& mission);
+// Kept per mission kind until the table or the target changes, so the banner of a mission
+// completed in play costs no allocation once the day's missions were drawn (which asks here).
+const std::string& missionDescription(const MissionData& mission);
 
 }  // namespace game

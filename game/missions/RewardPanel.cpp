@@ -7,9 +7,19 @@
 
 namespace game {
 
+namespace {
+
+std::string withPlus(int amount) {
+    std::string text(1, '+');
+    text += std::to_string(amount);
+    return text;
+}
+
+}  // namespace
+
 void RewardPanel::show(int coinsAmount, int fanouAmount) {
-    if (coinsText) coinsText->setText("+" + std::to_string(coinsAmount));
-    if (fanousText) fanousText->setText("+" + std::to_string(fanouAmount));
+    if (coinsText) coinsText->setText(withPlus(coinsAmount));
+    if (fanousText) fanousText->setText(withPlus(fanouAmount));
     gameObject().setActive(true);
 }
 

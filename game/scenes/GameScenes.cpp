@@ -1,7 +1,8 @@
 // The scene builders. "Game" is the run: the pool, the scroller and the run controller wake in
 // that order (each object is built inactive, wired, then activated), around them the managers
-// the run calls, the rider, the sky, the camera, the menu with its start area and the game-over screen; the
-// advertising manager is made on the first load and outlives the scene.
+// the run calls, the rider, the sky, the camera, the menu with its start area, and the
+// game-over screen; the advertising manager and the popup holder are made on the first load
+// and outlive the scene.
 #include "game/scenes/GameScenes.hpp"
 
 #include "engine/core/Engine.hpp"

@@ -46,6 +46,16 @@ UiText& leftText(engine::Scene& scene, const char* name, GameObject& parent, glm
     return t;
 }
 
+// A text at an anchor of its parent that does not catch clicks.
+UiText& placed(engine::Scene& scene, const char* name, GameObject& parent, glm::vec2 anchor, glm::vec2 size,
+              glm::vec2 offset, std::string_view value, float fontSize, glm::vec4 color,
+              TextAlign align = TextAlign::Center) {
+    auto& t = node(scene, name, parent, anchor, size, offset).addComponent<UiText>(value, fontSize, align);
+    t.color = color;
+    t.raycastTarget = false;
+    return t;
+}
+
 engine::UiImage& bar(engine::Scene& scene, GameObject& parent, glm::vec2 size, glm::vec2 offset) {
     GameObject& back = node(scene, "Bar", parent, {0.0f, 0.0f}, size, offset);
     plate(back, barBack);
@@ -58,12 +68,8 @@ engine::UiImage& bar(engine::Scene& scene, GameObject& parent, glm::vec2 size, g
 
 // The price of a row's button: the number, then the coin.
 UiText& price(engine::Scene& scene, GameObject& buttonObject, float y) {
-    auto& number = node(scene, "Price", buttonObject, {0.5f, 0.0f}, {150, 60}, {-45, y}).addComponent<UiText>("0", 44.0f, TextAlign::Right);
-    number.color = ink;
-    number.raycastTarget = false;
-    auto& icon = node(scene, "PriceIcon", buttonObject, {0.5f, 0.0f}, {60, 60}, {68, y}).addComponent<UiText>("<sprite=0>", 44.0f);
-    icon.raycastTarget = false;
-    return number;
+    placed(scene, "PriceIcon", buttonObject, {0.5f, 0.0f}, {60, 60}, {68, y}, "<sprite=0>", 44.0f, glm::vec4(1.0f));
+    return placed(scene, "Price", buttonObject, {0.5f, 0.0f}, {150, 60}, {-45, y}, "0", 44.0f, ink, TextAlign::Right);
 }
 
 void buildSkillRow(GameObject& root) {
@@ -79,9 +85,7 @@ void buildSkillRow(GameObject& root) {
     row.fillBarText = &leftText(scene, "Percent", root, {120, 50}, {630, 110}, "0%", 36.0f);
     row.earnedTimeText = &leftText(scene, "EarnedTime", root, {400, 50}, {360, 162}, "", 34.0f);
     engine::UiButton& upgrade = button(scene, "UpgradeButton", root, {1.0f, 0.5f}, {260, 170}, {-145, 0}, gold, "", 0.0f);
-    auto& title = node(scene, "Label", upgrade.gameObject(), {0.5f, 0.0f}, {240, 50}, {0, 38}).addComponent<UiText>(text("powerups.upgrade"), 36.0f);
-    title.color = ink;
-    title.raycastTarget = false;
+    placed(scene, "Label", upgrade.gameObject(), {0.5f, 0.0f}, {240, 50}, {0, 38}, text("powerups.upgrade"), 36.0f, ink);
     row.priceText = &price(scene, upgrade.gameObject(), 112.0f);
     row.upgradeButton = &upgrade;
 }
@@ -97,10 +101,7 @@ void buildMissionRow(GameObject& root) {
     done.raycastTarget = false;
     row.doneIcon = &done;
     engine::UiButton& skip = button(scene, "SkipButton", root, {1.0f, 0.5f}, {200, 180}, {-115, 0}, gold, "", 0.0f);
-    auto& title = node(scene, "Label", skip.gameObject(), {0.5f, 0.0f}, {180, 50}, {0, 40}).addComponent<UiText>(text("missions.skip"), 40.0f);
-    title.color = ink;
-    title.raycastTarget = false;
-    row.skipLabel = &title;
+    row.skipLabel = &placed(scene, "Label", skip.gameObject(), {0.5f, 0.0f}, {180, 50}, {0, 40}, text("missions.skip"), 40.0f, ink);
     row.priceText = &price(scene, skip.gameObject(), 120.0f);
     row.upgradeButton = &skip;
 }
@@ -160,8 +161,8 @@ MissionPanel& buildMissions(engine::Scene& scene, GameObject& section, GameObjec
     panel.gift = &gift;
     panel.giftParticles = &node(scene, "GiftParticles", section, {0.5f, 0.0f}, {10, 10}, {0, 1150}).addComponent<UiSparkle>();
     panel.giftParticles->count = 16;
-    panel.claimRewardButton =
-        &button(scene, MenuScreen::claimGiftButton, section, {0.5f, 0.0f}, {480, 140}, {0, 1400}, gold, text("missions.claimGift"), 52.0f);
+    panel.claimRewardButton = &button(scene, MenuScreen::claimGiftButton, section, {0.5f, 0.0f}, {480, 140}, {0, 1400},
+                                      gold, text("missions.claimGift"), 52.0f);
 
     GameObject* card = nullptr;
     GameObject& rewardObject = modal(scene, "RewardPanel", overlayRoot, {860, 760}, card);
@@ -180,8 +181,10 @@ MissionPanel& buildMissions(engine::Scene& scene, GameObject& section, GameObjec
 
 SettingsPanel& buildSettings(engine::Scene& scene, GameObject& section, GameObject& overlayRoot, MenuMaanager& menu) {
     auto& settings = section.addComponent<SettingsPanel>();
-    settings.music = &toggleRow(scene, section, MenuScreen::musicToggle, "settings.music", 230, [&settings] { settings.toggleMusic(); });
-    settings.sound = &toggleRow(scene, section, MenuScreen::soundToggle, "settings.sound", 400, [&settings] { settings.toggleSound(); });
+    settings.music = &toggleRow(scene, section, MenuScreen::musicToggle, "settings.music", 230,
+                                [&settings] { settings.toggleMusic(); });
+    settings.sound = &toggleRow(scene, section, MenuScreen::soundToggle, "settings.sound", 400,
+                                [&settings] { settings.toggleSound(); });
     settings.vibration = &toggleRow(scene, section, MenuScreen::vibrationToggle, "settings.vibration", 570,
                                     [&settings] { settings.toggleVibration(); });
     const struct {
@@ -205,12 +208,9 @@ SettingsPanel& buildSettings(engine::Scene& scene, GameObject& section, GameObje
     for (const char* move : moves) {
         GameObject& row = node(scene, "Move", *card, {0.5f, 0.0f}, {880, 160}, {0, y});
         plate(row, navyLight);
-        auto& name = node(scene, "MoveName", row, {0.0f, 0.5f}, {300, 120}, {170, 0}).addComponent<UiText>(text(std::string(move) + ".name"), 48.0f);
-        name.color = gold;
-        name.raycastTarget = false;
-        auto& what = node(scene, "MoveText", row, {1.0f, 0.5f}, {540, 120}, {-290, 0}).addComponent<UiText>(text(std::string(move) + ".text"), 40.0f, TextAlign::Left);
-        what.color = cream;
-        what.raycastTarget = false;
+        placed(scene, "MoveName", row, {0.0f, 0.5f}, {300, 120}, {170, 0}, text(std::string(move) + ".name"), 44.0f, gold);
+        placed(scene, "MoveText", row, {1.0f, 0.5f}, {540, 120}, {-290, 0}, text(std::string(move) + ".text"), 40.0f, cream,
+               TextAlign::Left);
         y += 185.0f;
     }
     label(scene, "HowToPlayKeys", *card, {0.5f, 0.0f}, {900, 80}, text("howto.keys"), 36.0f, {0, 1030});

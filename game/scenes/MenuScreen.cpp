@@ -187,7 +187,9 @@ MissionDropdownPanel& buildBanner(engine::Scene& scene, GameObject& col) {
     slide.hiddenPosition = {0, -200};
     slide.shownPosition = {0, 560};
     label(scene, "BannerTitle", object, {0.4f, 0.3f}, {660, 60}, text("missions.completed"), 38.0f).color = gold;
-    banner.descriptionText = &label(scene, "BannerText", object, {0.4f, 0.68f}, {680, 70}, "", 40.0f);
+    // Off screen until a mission is completed; made with room for a long description, so the
+    // banner's first showing in play allocates nothing.
+    banner.descriptionText = &label(scene, "BannerText", object, {0.4f, 0.68f}, {680, 70}, std::string(128, ' '), 40.0f);
     GameObject& sign = node(scene, "DoneSign", object, {1.0f, 0.5f}, {130, 130}, {-90, 0});
     sign.addComponent<engine::UiImage>("done_star", gold).raycastTarget = false;
     banner.doneSignAnimator = &sign.addComponent<engine::Animator>(showHideController());

@@ -105,9 +105,11 @@ void MenuFocus::update() {
     if (input.keyPressedThisFrame(Key::Down)) moveBy({0, 1});
     if (current && !current->isActiveAndEnabled()) focus(nullptr);
     if (input.keyPressedThisFrame(Key::Start) && current) {
+        // A panel that came over the focused button (the coin shortage after a purchase) takes
+        // the focus, so the next press closes it.
         engine::UiButton* pressed = current;
         if (isReachable(*pressed)) pressed->click();
-        else focus(nullptr);
+        else cycle(1);
     }
     // The focused button may have moved (a list scrolled, the screen turned).
     showFrame();

@@ -31,11 +31,16 @@
 #include "game/shell/menus/MenuMaanager.hpp"
 #include "game/shell/menus/PopUpManager.hpp"
 #include "game/shell/menus/UiSlide.hpp"
+#include "game/shell/menus/UiSparkle.hpp"
 #include "game/shell/sound/AudioManager.hpp"
+#include "game/store/WheelManager.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -111,6 +116,9 @@ TEST_F(MenuScene, PauseOpensHomeStopsTimeAndShowsTheScoreWhichOnlyLeaderboardKee
     EXPECT_FALSE(shown("Center"));
     EXPECT_FALSE(shown("BottomMenu"));
     EXPECT_EQ(menu().scoreText->text(), std::to_string(LevelManager::Instance->score));
+    menu().updateScoreColor({1.0f, 0.2f, 0.2f, 1.0f});
+    EXPECT_EQ(menu().scoreText->color, glm::vec4(1.0f, 0.2f, 0.2f, 1.0f));
+    EXPECT_TRUE(menu().scoreParticle->isPlaying());
 
     ASSERT_TRUE(press(MenuScreen::pauseButton));
     EXPECT_EQ(engine.time().timeScale(), 0.0f);
@@ -183,6 +191,32 @@ TEST_F(MenuScene, MusicOffThenOnStoresNothingAndPlaysAgainAtOnce) {
     EXPECT_FALSE(audio.hasSound) << "heard at once";
     ASSERT_TRUE(press(MenuScreen::vibrationToggle));
     EXPECT_FALSE(MyUtilities::hasVibration());
+}
+
+TEST_F(MenuScene, TheWheelButtonFollowsThePlayTimeAndStaysHiddenAfterAPrizeIsWon) {
+    MyUtilities::addWheelTime(601.0f);
+    start();
+    EXPECT_TRUE(shown(MenuScreen::wheelButton)) << "ten minutes of play earned a spin";
+    ASSERT_TRUE(press(MenuScreen::wheelButton));
+    EXPECT_TRUE(shown("WheelPanel"));
+    EXPECT_FALSE(shown("Top"));
+    EXPECT_FALSE(shown("BottomMenu"));
+    EXPECT_FALSE(shown(MenuScreen::wheelButton));
+    ASSERT_TRUE(press(MenuScreen::closeWheelButton));
+    EXPECT_TRUE(shown(MenuScreen::wheelButton)) << "not spun yet";
+    EXPECT_TRUE(shown("Top"));
+
+    ASSERT_TRUE(press(MenuScreen::wheelButton));
+    GameManager::Instance->wheelWinCallback(WheelPrize{50, 0});
+    ASSERT_TRUE(press(MenuScreen::closeWheelButton));
+    EXPECT_FALSE(shown(MenuScreen::wheelButton)) << "the play time starts again from 0";
+    EXPECT_TRUE(shown("BottomMenu"));
+
+    ASSERT_TRUE(press(MenuScreen::eventLeaderboardButton));
+    EXPECT_FALSE(shown("Top"));
+    key(engine::Key::Back);
+    EXPECT_FALSE(shown("EventLeaderboardPanel"));
+    EXPECT_TRUE(shown("Top"));
 }
 
 TEST_F(MenuScene, TheLinksOpenThroughTheDeviceAndRatingPicksThePlatformsStore) {
@@ -315,6 +349,7 @@ TEST_F(MissionMenu, SkippingTheLastOpenMissionUnlocksTheGiftInTheSameClick) {
     EXPECT_TRUE(panel().rows[2]->isDone());
     frames(60);
     EXPECT_FLOAT_EQ(panel().rows[2]->fillBar->fillAmount(), 1.0f) << "the skip animation fills the bar";
+    EXPECT_LT(std::abs(panel().shine->transform().localRotation().w), 0.999f) << "the shine turns while shown";
 }
 
 TEST_F(MissionMenu, AGiftRangeOfTenToElevenGivesTenAndTheGiftStaysClaimedAfterARestart) {
@@ -329,6 +364,8 @@ TEST_F(MissionMenu, AGiftRangeOfTenToElevenGivesTenAndTheGiftStaysClaimedAfterAR
     EXPECT_EQ(engine.scene().find("RewardFanous")->getComponent<engine::UiText>()->text(), "+2");
     EXPECT_TRUE(panel().giftLocked());
     EXPECT_TRUE(MyUtilities::claimedGift());
+    EXPECT_TRUE(panel().giftParticles->isPlaying());
+    EXPECT_FALSE(shown("Shine"));
     ASSERT_TRUE(press(MenuScreen::closeRewardButton));
     EXPECT_FALSE(shown("RewardPanel"));
 
@@ -408,6 +445,15 @@ TEST_F(MenuScene, TabAndArrowsMoveAVisibleFocusAndEnterPressesTheFocusedButton) 
     EXPECT_EQ(menu().openSection(), "Powerups");
     EXPECT_FALSE(LevelManager::Instance->isStarted) << "Enter pressed the focused button, not the start area";
 
+    // A panel over the focused button takes the focus at the next press, which then closes it.
+    frames(1);
+    focus->focus(engine.scene().find("UpgradeMagnet")->getComponent<engine::UiButton>());
+    menu().showCoinsPanel();
+    key(engine::Key::Start);
+    EXPECT_EQ(focus->focused()->gameObject().name(), MenuScreen::closeCoinsPanelButton);
+    key(engine::Key::Start);
+    EXPECT_FALSE(shown("CoinsShortagePanel"));
+
     key(engine::Key::Back);
     focus->focus(nullptr);
     key(engine::Key::Start);
@@ -442,6 +488,12 @@ TEST_F(MenuScene, ThePopupHolderShowsOneAtATimeAndKeepsItAcrossALoad) {
 struct Screen {
     float width, height, pixelsPerPoint;
 };
+
+// Lower-case words joined by dots and nothing else, as the table's keys are written.
+bool looksLikeKey(const std::string& text) {
+    return !text.empty() && std::islower(static_cast<unsigned char>(text.front())) && text.find('.') != std::string::npos &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c == '.' || std::isalnum(static_cast<unsigned char>(c)); });
+}
 
 class MenuLayout : public MenuScene, public ::testing::WithParamInterface<Screen> {};
 
@@ -487,6 +539,9 @@ TEST_P(MenuLayout, ControlsAreOnScreenApartAndLargeEnoughInEveryView) {
                 r = {x0, y0, x1 - x0, y1 - y0};
             }
             if (item.text && !item.text->text().empty()) {
+                // A key the strings table lacks shows as itself: "menu.section.Home".
+                EXPECT_FALSE(looksLikeKey(item.text->text()))
+                    << view.name << ": " << item.object->name() << " shows " << item.text->text();
                 EXPECT_GE(r.x, -1.0f) << view.name << ": text " << item.object->name();
                 EXPECT_LE(r.x + r.width, s.width + 1.0f) << view.name << ": text " << item.object->name();
             }
