@@ -24,6 +24,7 @@
 #include "game/powerups/SkillRow.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/GameManager.hpp"
+#include "game/store/Prize.hpp"
 #include "game/run/LevelManager.hpp"
 #include "game/scenes/GameScenes.hpp"
 #include "game/scenes/MenuScreen.hpp"
@@ -207,7 +208,9 @@ TEST_F(MenuScene, TheWheelButtonFollowsThePlayTimeAndStaysHiddenAfterAPrizeIsWon
     EXPECT_TRUE(shown("Top"));
 
     ASSERT_TRUE(press(MenuScreen::wheelButton));
-    GameManager::Instance->wheelWinCallback(WheelPrize{50, 0});
+    Prize prize;
+    prize.bonusCoins = 50;
+    GameManager::Instance->wheelWinCallback(prize);
     ASSERT_TRUE(press(MenuScreen::closeWheelButton));
     EXPECT_FALSE(shown(MenuScreen::wheelButton)) << "the play time starts again from 0";
     EXPECT_TRUE(shown("BottomMenu"));
