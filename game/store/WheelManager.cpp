@@ -38,7 +38,10 @@ void WheelManager::start() {
     reportToken = engine().stateReport().add("wheel", [this] {
         nlohmann::json prizeList = nlohmann::json::array();
         for (const Prize* prize : prizes) prizeList.push_back({{"coins", prize->bonusCoins}, {"fanous", prize->bonusFanous}});
+        const Prize* drawn = wonPrize();
         return nlohmann::json{{"winningNumber", winningNumber},
+                              {"drawnPrize", drawn ? nlohmann::json{{"coins", drawn->bonusCoins}, {"fanous", drawn->bonusFanous}}
+                                                   : nlohmann::json()},
                               {"currentLocation", currentLocation},
                               {"winningAngle", winningAngle},
                               {"speed", speed},

@@ -216,6 +216,7 @@ TEST_F(Wheel, TheCreditGoesToLanternsWheneverTheSegmentHoldsAnyAndTheSegmentShow
         const nlohmann::json dump = engine.stateReport().collect()["wheel"];
         EXPECT_EQ(dump["winningNumber"], wheel().winningNumber);
         EXPECT_EQ(dump["rewarded"], true);
+        EXPECT_EQ(dump["drawnPrize"]["fanous"], c.fanous);
     }
 }
 
