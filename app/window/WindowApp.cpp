@@ -2,6 +2,7 @@
 // the renderers that hold GL objects.
 #include "app/window/WindowApp.hpp"
 
+#include "app/render/ModelIcons.hpp"
 #include "app/render/OverlayRenderer.hpp"
 #include "app/render/SceneRenderer.hpp"
 #include "app/render/UiRenderer.hpp"
@@ -70,6 +71,10 @@ int WindowApp::run() {
     const auto text = TextRenderer::create(error);
     if (!text) engine::Log::warning("window: no text: " + error);
     UiRenderer uiRenderer;
+    // Without icons the store still works; its rows show no pictures.
+    auto icons = ModelIcons::create(window->dialect(), error);
+    if (!icons) engine::Log::warning("window: no store icons: " + error);
+    else uiRenderer.useModelIcons(&*icons);
     // Without sound the game still plays, silently.
     const auto mixer = Mixer::open(error);
     if (!mixer) engine::Log::warning("window: no sound: " + error);
@@ -136,6 +141,7 @@ int WindowApp::run() {
         if (script) script->feedDue(static_cast<double>(frame) * frameSeconds, engine.input(), &engine.ui());
         const double step = fixedStep ? frameSeconds : std::clamp(interval, 0.0, longestStep);
         engine.step(static_cast<float>(step));
+        if (icons) icons->prepare(engine.ui(), engine.templates(), engine.scene());
         const glm::ivec2 pixels = window->drawableSize();
         const auto seconds = static_cast<float>(engine.time().unscaledTime());
         int drawCalls = renderer->render(engine.render(), engine.particles(), pixels.x, pixels.y, seconds);

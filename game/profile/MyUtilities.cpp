@@ -8,6 +8,7 @@
 #include "engine/store/PreferenceStore.hpp"
 #include "game/backend/GameService.hpp"
 #include "game/store/ItemOwnership.hpp"
+#include "game/store/StoreContent.hpp"
 
 #include <ctime>
 #include <memory>
@@ -191,22 +192,32 @@ PlayerData MyUtilities::currentProgress() {
     PlayerData record;
     record.coins = getCoins();
     record.specialCurrency = getFanous();
-    // The store's catalogues list every board and character in enumeration order.
-    for (std::size_t i = 0; i < boardNames.size(); ++i)
-        if (ItemOwnership::isOwned(static_cast<Board>(i))) record.purchasedBoards.emplace_back(boardNames[i]);
-    for (std::size_t i = 0; i < characterNames.size(); ++i)
-        if (ItemOwnership::isOwned(static_cast<Character>(i)))
-            record.purchasedCharacters.emplace_back(characterNames[i]);
+    // The owned items in the order of the store's catalogues.
+    for (const BoardData& entry : StoreContent::boards()->boards)
+        if (entry.hasBoard()) record.purchasedBoards.emplace_back(boardName(entry.board));
+    for (const CharacterData& entry : StoreContent::characters()->characters)
+        if (entry.hasCharacter()) record.purchasedCharacters.emplace_back(characterName(entry.character));
     return record;
 }
 
+namespace {
+MyUtilities::ProgressWatcher& progressWatcher() {
+    static MyUtilities::ProgressWatcher watcher;
+    return watcher;
+}
+}  // namespace
+
+void MyUtilities::watchProgressUploads(ProgressWatcher watcher) { progressWatcher() = std::move(watcher); }
+
 void MyUtilities::saveProgressToServer() {
+    const PlayerData record = currentProgress();
+    if (progressWatcher()) progressWatcher()(record);
     const LoadingItemHandle item = GameService::saveProgress(
         [](const ProgressResponse& reply) {
             engine::Log::debug("progress saved: result ", reply.result, ", progress ", reply.progress);
         },
         [](const std::string& message) { engine::Log::debug("progress upload failed: ", message); },
-        currentProgress().toText());
+        record.toText());
     item->stoppable = false;
 }
 

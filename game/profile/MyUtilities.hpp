@@ -109,6 +109,9 @@ public:
     static void parseProgress(const std::string& data);
     // The record of the device as saveProgressToServer sends it.
     static PlayerData currentProgress();
+    // Called at every progress upload with the record that goes out; tests watch what it holds.
+    using ProgressWatcher = std::function<void(const PlayerData&)>;
+    static void watchProgressUploads(ProgressWatcher watcher);
 
 private:
     static void toggleKey(std::string_view key);

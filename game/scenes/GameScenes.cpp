@@ -33,12 +33,14 @@
 #include "game/scenes/PowerupTemplates.hpp"
 #include "game/scenes/RiderTemplates.hpp"
 #include "game/scenes/ShapeKit.hpp"
+#include "game/scenes/StoreMenuMount.hpp"
 #include "game/shell/analytics/AnalyticsManager.hpp"
 #include "game/shell/sound/AudioManager.hpp"
 #include "game/shell/gameover/GameOverCanvasManager.hpp"
 #include "game/shell/menus/MenuMaanager.hpp"
 #include "game/shell/ads/MyTapdaqManager.hpp"
 #include "game/store/SkinManager.hpp"
+#include "game/store/StoreContent.hpp"
 #include "game/store/WheelManager.hpp"
 
 #include <algorithm>
@@ -169,7 +171,11 @@ void buildGameScene(engine::Engine& e, std::shared_ptr<GameDataFile> data) {
     auto& analytics = managers.addComponent<AnalyticsManager>();
     auto& nickname = managers.addComponent<NicknamePanel>();
     auto& wheel = managers.addComponent<WheelManager>();
+    wheel.wheelDataFile = StoreContent::wheel();
     auto& skins = managers.addComponent<SkinManager>();
+    skins.boardDataFile = StoreContent::boards();
+    skins.characterDataFile = StoreContent::characters();
+    StoreMenuMount::build(e, menu, skins, wheel);
 
     GameObject& controller = scene.createObject("GameManager", nullptr, false);
     auto& gm = controller.addComponent<GameManager>();

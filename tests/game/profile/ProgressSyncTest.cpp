@@ -109,11 +109,12 @@ TEST_F(ProgressUpload, EveryEarnAndSpendSendsTheWholeRecordAsItWasThen) {
     for (int i = 0; i < 20; ++i) engine.step(1.0f / 60.0f);
     std::multiset<std::string> texts;
     for (const auto& request : uploads()) texts.insert(progressOf(request));
+    // Owned items go out in the order of the store's catalogues, where the moon carpet comes first.
     EXPECT_EQ(texts, (std::multiset<std::string>{
                          R"({"coins":30,"specialCurrency":0,"purchasedBoards":[],"purchasedCharacters":[]})",
-                         R"({"coins":20,"specialCurrency":0,"purchasedBoards":["Bird","CarpetMoon"],"purchasedCharacters":["Male3"]})",
-                         R"({"coins":20,"specialCurrency":4,"purchasedBoards":["Bird","CarpetMoon"],"purchasedCharacters":["Male3"]})",
-                         R"({"coins":20,"specialCurrency":3,"purchasedBoards":["Bird","CarpetMoon"],"purchasedCharacters":["Male3"]})"}));
+                         R"({"coins":20,"specialCurrency":0,"purchasedBoards":["CarpetMoon","Bird"],"purchasedCharacters":["Male3"]})",
+                         R"({"coins":20,"specialCurrency":4,"purchasedBoards":["CarpetMoon","Bird"],"purchasedCharacters":["Male3"]})",
+                         R"({"coins":20,"specialCurrency":3,"purchasedBoards":["CarpetMoon","Bird"],"purchasedCharacters":["Male3"]})"}));
     EXPECT_EQ(uploads().front().header("authorization"), "Bearer tok");
 }
 
