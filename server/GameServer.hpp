@@ -1,5 +1,6 @@
-// The running server: opens and migrates the database, builds the API on a cpp-httplib server
-// (TLS when a certificate and key are set) and serves until stop(). Used by main and the tests.
+// The running server: opens and migrates the database, builds the API and serves it over the
+// event-driven HTTP layer (TLS when a certificate and key are set) until stop(). Used by main
+// and the tests.
 #pragma once
 
 #include "server/http/AccessLog.hpp"
@@ -9,8 +10,7 @@
 #include "server/storage/GameStore.hpp"
 #include "server/api/GeoLocator.hpp"
 #include "server/ServerConfig.hpp"
-
-#include <httplib.h>
+#include "server/http/HttpServer.hpp"
 
 #include <memory>
 
@@ -39,8 +39,7 @@ private:
     std::unique_ptr<GameStore> store_;
     std::unique_ptr<GeoLocator> geo_;
     std::unique_ptr<GameApi> api_;
-    std::unique_ptr<httplib::Server> http_;
-    int listenSocket_ = -1;
+    std::unique_ptr<HttpServer> http_;
 };
 
 } // namespace server

@@ -35,7 +35,9 @@ const std::map<std::string, Setter>& setters() {
         {"database", [](ServerConfig& c, const std::string& v) { c.databaseUrl = v; }},
         {"signing-salt-file", [](ServerConfig& c, const std::string& v) { c.signingSaltFile = v; }},
         {"time-skew", [](ServerConfig& c, const std::string& v) { c.timeSkewSeconds = std::stoll(v); }},
+        {"event-loops", [](ServerConfig& c, const std::string& v) { c.eventLoops = std::stoi(v); }},
         {"threads", [](ServerConfig& c, const std::string& v) { c.threads = std::stoi(v); }},
+        {"max-connections", [](ServerConfig& c, const std::string& v) { c.maxConnections = std::stoi(v); }},
         {"db-connections", [](ServerConfig& c, const std::string& v) { c.dbConnections = std::stoi(v); }},
         {"sqlite-synchronous", [](ServerConfig& c, const std::string& v) { c.sqliteSynchronous = v; }},
         {"request-timeout", [](ServerConfig& c, const std::string& v) { c.requestTimeoutSeconds = std::stoi(v); }},
@@ -151,6 +153,10 @@ void ServerConfig::finish() {
         const unsigned cores = std::thread::hardware_concurrency();
         threads = cores < 8 ? 8 : static_cast<int>(cores);
     }
+    if (eventLoops <= 0) {
+        const unsigned cores = std::thread::hardware_concurrency();
+        eventLoops = cores < 1 ? 1 : static_cast<int>(cores);
+    }
     if (dbConnections <= 0) {
         dbConnections = threads;
     }
@@ -182,6 +188,9 @@ void ServerConfig::validate() const {
     }
     if (requestTimeoutSeconds < 1) {
         throw std::runtime_error("the request timeout must be at least one second");
+    }
+    if (maxConnections < 1) {
+        throw std::runtime_error("max-connections must be at least 1");
     }
     if (tlsCertificate.empty() != tlsKey.empty()) {
         throw std::runtime_error("TLS needs both a certificate and a key");

@@ -1,9 +1,10 @@
 // The game's HTTP API under /api/v1: request checks (parameter limits, bearer token, signature,
 // rate limits), the handlers of every path the game knows, and the JSON replies it reads.
-// Installed on the HTTP server by GameServer.
+// GameServer hands it every request the HTTP layer reads.
 #pragma once
 
 #include "server/http/AccessLog.hpp"
+#include "server/http/HttpRequest.hpp"
 #include "server/common/Clock.hpp"
 #include "server/storage/GameStore.hpp"
 #include "server/api/GeoLocator.hpp"
@@ -11,7 +12,6 @@
 #include "server/ServerConfig.hpp"
 #include "server/api/SignatureCheck.hpp"
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -26,14 +26,18 @@ class GameApi {
 public:
     GameApi(GameStore& store, const ServerConfig& config, const Clock& clock, const GeoLocator& geo, AccessLog& log);
 
-    void install(httplib::Server& http);
+    // Answers one request: rate limits, routing (404, or 405 with the methods a path answers),
+    // the handler, and a line in the request log. Runs on a worker; blocks on the database.
+    HttpResponse handle(HttpRequest& request);
+    // The error reply the API gives, also for requests the HTTP layer refuses itself.
+    static HttpResponse refusal(int status, const std::string& message);
 
     // The client's address: the socket peer, or the forwarded address when the peer is a trusted proxy.
-    std::string clientAddress(const httplib::Request& req) const;
+    std::string clientAddress(const HttpRequest& req) const;
 
 private:
     struct Call {
-        const httplib::Request& req;
+        const HttpRequest& req;
         std::map<std::string, std::string> params;
         std::string client;
         std::string token;
@@ -42,9 +46,13 @@ private:
     enum class Access { Open, Bearer, Signed };
     using Handler = std::function<nlohmann::json(Call&)>;
 
-    void route(httplib::Server& http, const std::string& method, const std::string& path, Access access,
-               Handler handler);
-    void notOffered(httplib::Server& http, const std::string& method, const std::string& path, const std::string& what);
+    using Endpoint = std::function<HttpResponse(const HttpRequest&)>;
+
+    void install();
+    void add(const std::string& method, const std::string& path, Endpoint endpoint);
+    void route(const std::string& method, const std::string& path, Access access, Handler handler);
+    void notOffered(const std::string& method, const std::string& path, const std::string& what);
+    HttpResponse dispatch(HttpRequest& request);
     void allow(const std::string& method, const std::string& path);
     static std::array<std::string, 2> pathForms(const std::string& path);
     void authenticate(Call& call);
@@ -70,6 +78,8 @@ private:
 
     // The methods each path answers, so that another method gets 405 rather than 404.
     std::map<std::string, std::string> methods_;
+    // path, then method
+    std::map<std::string, std::map<std::string, Endpoint>> endpoints_;
     GameStore& store_;
     const ServerConfig& config_;
     const GeoLocator& geo_;
