@@ -23,6 +23,7 @@
 
 using namespace server;
 using server::testing::Backend;
+using server::testing::RawConnection;
 using json = nlohmann::json;
 
 namespace {
@@ -33,48 +34,6 @@ const std::string salt = "Test-salt_0123456789abc";
 struct Reply {
     int status = 0;
     json body;
-};
-
-// A connection that writes whatever bytes a test gives it, as an attacker's client would.
-class RawConnection {
-public:
-    explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~RawConnection() { ::close(fd_); }
-    RawConnection(const RawConnection&) = delete;
-    RawConnection& operator=(const RawConnection&) = delete;
-
-    bool connected() const { return connected_; }
-    // False once the server has closed or reset the connection.
-    bool send(const std::string& bytes) {
-        return !closed_ && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-    }
-    // Takes what the server sent within `most`; true when it has closed the connection.
-    bool receive(std::chrono::milliseconds most) {
-        pollfd entry{fd_, POLLIN, 0};
-        while (!closed_ && ::poll(&entry, 1, static_cast<int>(most.count())) > 0) {
-            char chunk[4096];
-            const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
-            if (got <= 0) {
-                closed_ = true;
-            } else {
-                received_.append(chunk, static_cast<std::size_t>(got));
-            }
-        }
-        return closed_;
-    }
-    const std::string& received() const { return received_; }
-
-private:
-    int fd_;
-    bool connected_ = false;
-    bool closed_ = false;
-    std::string received_;
 };
 
 class ApiTest : public ::testing::TestWithParam<Backend> {
