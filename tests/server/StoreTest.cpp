@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
+#include <set>
 #include <random>
 #include <thread>
 
@@ -122,6 +124,44 @@ TEST_P(StoreTest, SixtyFourConcurrentSubmittersLoseNoScore) {
     EXPECT_EQ(best[shared], writers * rounds - 1);
     for (int w = 0; w < writers; ++w) {
         EXPECT_EQ(best[ids[static_cast<std::size_t>(w)]], (rounds - 1) * 1000 + w);
+    }
+}
+
+// Writes of many callers may share one commit; a write that fails must undo only itself.
+TEST_P(StoreTest, AFailingWriteAmongConcurrentOnesUndoesOnlyItself) {
+    const std::int64_t owner = newPlayer("owner");
+    constexpr int writers = 48;
+    std::vector<std::thread> threads;
+    std::atomic<int> refused{0};
+    for (int w = 0; w < writers; ++w) {
+        threads.emplace_back([&, w] {
+            try {
+                db->transact(Database::Access::Write, [&](DbSession& s) {
+                    s.query("INSERT INTO tokens (hash, player_id, created_at) VALUES ($1, $2, 0)",
+                            {"group-" + std::to_string(w), owner});
+                    if (w % 3 == 0) {
+                        // Same key again: the constraint refuses it, after the first insert went in.
+                        s.query("INSERT INTO tokens (hash, player_id, created_at) VALUES ($1, $2, 0)",
+                                {"group-" + std::to_string(w), owner});
+                    }
+                });
+            } catch (const DbConflict&) {
+                ++refused;
+            }
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    std::set<std::string> stored;
+    db->transact(Database::Access::Read, [&](DbSession& s) {
+        for (const auto& row : s.query("SELECT hash FROM tokens WHERE hash LIKE 'group-%'")) {
+            stored.insert(row[0].value_or(""));
+        }
+    });
+    EXPECT_EQ(refused, writers / 3);
+    for (int w = 0; w < writers; ++w) {
+        EXPECT_EQ(stored.count("group-" + std::to_string(w)), w % 3 == 0 ? 0u : 1u) << w;
     }
 }
 
