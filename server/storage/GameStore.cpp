@@ -36,7 +36,52 @@ std::optional<Player> onePlayer(const std::vector<DbRow>& rows) {
 const char* GameStore::lockClause() const { return db_.dialect() == Dialect::Postgres ? " FOR UPDATE" : ""; }
 
 GameStore::GameStore(Database& database, const Clock& clock, std::chrono::milliseconds boardCacheTtl)
-    : db_(database), clock_(clock), cache_(boardCacheTtl) {}
+    : db_(database), clock_(clock), cache_(boardCacheTtl) {
+    if (appendsDeltas()) {
+        folder_ = std::thread([this] { foldDeltas(); });
+    }
+}
+
+GameStore::~GameStore() {
+    {
+        const std::lock_guard lock(folderMutex_);
+        stopping_ = true;
+    }
+    folderWake_.notify_all();
+    if (folder_.joinable()) {
+        folder_.join();
+    }
+}
+
+bool GameStore::appendsDeltas() const { return db_.dialect() == Dialect::Postgres; }
+
+void GameStore::foldDeltas() {
+    std::unique_lock lock(folderMutex_);
+    while (!folderWake_.wait_for(lock, foldEvery, [this] { return stopping_; })) {
+        lock.unlock();
+        try {
+            foldNow();
+        } catch (const DbError&) {
+            // The database is away for a moment; the deltas wait for the next round.
+        }
+        lock.lock();
+    }
+}
+
+std::int64_t GameStore::foldNow() {
+    std::int64_t folded = 0;
+    if (!appendsDeltas()) {
+        return folded;
+    }
+    db_.transact(Access::Write, [&](DbSession& s) {
+        // One folder at a time across every server on the database; the others skip this round.
+        const auto mine = s.query("SELECT pg_try_advisory_xact_lock(727165)");
+        if (!mine.empty() && mine.front()[0].value_or("f") == "t") {
+            folded = RankCounts::fold(s);
+        }
+    });
+    return folded;
+}
 
 std::int64_t GameStore::periodKey(Period period) const {
     return period == Period::Total ? 0 : Clock::weekStart(clock_.now());
@@ -130,7 +175,7 @@ void GameStore::setLocation(std::int64_t playerId, const Location& location) {
             changes.add(mode, period, location.country, score, +1, false);
         }
         s.query("UPDATE scores SET country = $1 WHERE player_id = $2", {location.country, playerId});
-        changes.apply(s);
+        changes.apply(s, appendsDeltas());
     });
     cache_.clear();
 }
@@ -142,6 +187,12 @@ void GameStore::submitScore(std::int64_t playerId, const std::string& mode, std:
     db_.transact(Access::Write, [&](DbSession& s) {
         raised = false;
         RankCounts changes;
+        if (appendsDeltas()) {
+            // Taken before any score row, as setLocation takes the player row first too: a first
+            // score is then inserted either before a move (and moved with the others) or after
+            // it (with the new country), and the two never wait on each other in a circle.
+            s.query("SELECT 1 FROM players WHERE id = $1 FOR SHARE", {playerId});
+        }
         for (const std::int64_t period : {std::int64_t{0}, week}) {
             // The stored row is locked before it is compared, so concurrent submits of one
             // player are applied one after the other and a lower score never wins.
@@ -175,7 +226,7 @@ void GameStore::submitScore(std::int64_t playerId, const std::string& mode, std:
                 // Another submit of this player created the row first; compare against it.
             }
         }
-        changes.apply(s);
+        changes.apply(s, appendsDeltas());
     });
     if (raised) {
         cache_.scoreRaised(mode, score);
@@ -224,13 +275,19 @@ std::optional<std::int64_t> GameStore::rank(std::int64_t playerId, const std::st
     const std::string perCoarse = std::to_string(RankCounts::coarseWidth / RankCounts::fineWidth);
     const std::string board = country.empty() ? "''" : "$4";
     const std::string sameCountry = country.empty() ? "" : " AND s.country = $4";
-    const std::string counts =
-        "SELECT COALESCE(SUM(players), 0) FROM score_buckets b WHERE b.mode = $1 AND b.period = $2 AND b.board = " + board;
+    // Counts are the folded ones plus the deltas not yet folded (none on SQLite).
+    const auto countsIn = [&](const std::string& table, const std::string& range) {
+        return "(SELECT COALESCE(SUM(players), 0) FROM " + table + " b WHERE b.mode = $1 AND b.period = $2 AND b.board = " +
+               board + range + ")";
+    };
+    const auto counts = [&](const std::string& range) {
+        return "(" + countsIn("score_buckets", range) + " + " + countsIn("score_bucket_deltas", range) + ")";
+    };
     const std::string sql =
         "WITH m AS (SELECT score, achieved_at, country FROM scores WHERE mode = $1 AND period = $2 AND player_id = $3) "
-        "SELECT m.country, (" + counts + " AND b.level = 1 AND b.bucket > m.score / " + coarse + ") + (" + counts +
-        " AND b.level = 0 AND b.bucket > m.score / " + fine + " AND b.bucket < (m.score / " + coarse + " + 1) * " +
-        perCoarse + ") + (SELECT COUNT(*) FROM scores s WHERE s.mode = $1 AND s.period = $2 AND s.score > m.score "
+        "SELECT m.country, " + counts(" AND b.level = 1 AND b.bucket > m.score / " + coarse) + " + " +
+        counts(" AND b.level = 0 AND b.bucket > m.score / " + fine + " AND b.bucket < (m.score / " + coarse + " + 1) * " +
+               perCoarse) + " + (SELECT COUNT(*) FROM scores s WHERE s.mode = $1 AND s.period = $2 AND s.score > m.score "
         "AND s.score < (m.score / " + fine + " + 1) * " + fine + sameCountry +
         ") + (SELECT COUNT(*) FROM scores s WHERE s.mode = $1 AND s.period = $2 AND s.score = m.score" + sameCountry +
         " AND (s.achieved_at < m.achieved_at OR (s.achieved_at = m.achieved_at AND s.player_id < $3))) FROM m";

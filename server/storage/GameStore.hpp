@@ -7,7 +7,11 @@
 #include "server/common/Clock.hpp"
 #include "server/storage/Database.hpp"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +47,9 @@ class GameStore {
 public:
     GameStore(Database& database, const Clock& clock,
               std::chrono::milliseconds boardCacheTtl = std::chrono::milliseconds(0));
+    ~GameStore();
+    GameStore(const GameStore&) = delete;
+    GameStore& operator=(const GameStore&) = delete;
 
     Player createPlayer(const std::string& name, const std::string& tokenHash, const Location& location);
     std::optional<Player> playerByToken(const std::string& tokenHash);
@@ -75,14 +82,25 @@ public:
 
     bool healthy();
 
+    // Folds the rank-count deltas appended so far (PostgreSQL; a background step does it every
+    // 50 ms); returns how many it took.
+    std::int64_t foldNow();
+
 private:
     // Row lock for read-then-write on PostgreSQL; SQLite's single writer needs none.
     const char* lockClause() const;
+    bool appendsDeltas() const;
+    void foldDeltas();
     std::int64_t periodKey(Period period) const;
 
     Database& db_;
     const Clock& clock_;
     BoardCache cache_;
+    static constexpr std::chrono::milliseconds foldEvery{50};
+    std::mutex folderMutex_;
+    std::condition_variable folderWake_;
+    bool stopping_ = false;
+    std::thread folder_;
 };
 
 } // namespace server

@@ -202,6 +202,7 @@ TEST_P(StoreTest, BoardsAndRanksAgreeWithBruteForceRanking) {
     std::sort(truth.begin(), truth.end(), [](const Truth& a, const Truth& b) {
         return std::tie(b.score, a.at, a.id) < std::tie(a.score, b.at, b.id);
     });
+    const auto checkBoards = [&] {
     for (const std::string& country : {std::string(), std::string("EG"), std::string("ID")}) {
         std::vector<Truth> board;
         std::copy_if(truth.begin(), truth.end(), std::back_inserter(board),
@@ -218,6 +219,49 @@ TEST_P(StoreTest, BoardsAndRanksAgreeWithBruteForceRanking) {
             }
         }
     }
+    };
+    // Ranks count deltas not yet folded into the range counts as well as folded ones.
+    checkBoards();
+    if (GetParam() == Backend::Postgres) {
+        store->foldNow();
+        checkBoards();
+    }
+}
+
+// A player's first score and a move to another country, at the same moment: the score must end
+// on the new country's board, the range counts must match the boards, and neither may deadlock.
+TEST_P(StoreTest, FirstScoresRacingLocationChangesKeepCountriesAndCountsRight) {
+    constexpr int players = 40;
+    std::vector<std::int64_t> ids;
+    for (int i = 0; i < players; ++i) {
+        ids.push_back(newPlayer("r" + std::to_string(i), "EG"));
+    }
+    std::vector<std::thread> threads;
+    for (int i = 0; i < players; ++i) {
+        threads.emplace_back([&, i] { store->submitScore(ids[static_cast<std::size_t>(i)], "single_player", 1000 + i); });
+        threads.emplace_back([&, i] { store->setLocation(ids[static_cast<std::size_t>(i)], {"AS", "SA", "", ""}); });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    store->foldNow();
+    db->transact(Database::Access::Read, [&](DbSession& s) {
+        const auto stale = s.query("SELECT COUNT(*) FROM scores s JOIN players p ON p.id = s.player_id "
+                                   "WHERE s.country <> p.country");
+        EXPECT_EQ(stale.at(0).at(0).value_or(""), "0") << "a score row kept its player's old country";
+    });
+    db->transact(Database::Access::Read, [&](DbSession& s) {
+        const auto wrong = s.query(
+            "SELECT COUNT(*) FROM (SELECT board, SUM(players) AS counted FROM "
+            "(SELECT board, players FROM score_buckets WHERE level = 1 UNION ALL "
+            "SELECT board, players FROM score_bucket_deltas WHERE level = 1) c GROUP BY board) k "
+            "WHERE counted <> (SELECT COUNT(*) FROM scores WHERE board = '' OR country = board)");
+        EXPECT_EQ(wrong.at(0).at(0).value_or(""), "0") << "range counts disagree with the boards";
+    });
+    for (const std::string& country : {std::string("SA"), std::string("")}) {
+        EXPECT_EQ(store->top("single_player", Period::Total, country, 100).size(), static_cast<std::size_t>(players));
+    }
+    EXPECT_TRUE(store->top("single_player", Period::Total, "EG", 100).empty());
 }
 
 TEST_P(StoreTest, BoardReadWalksAnIndexWithoutSortingOrScanning) {
