@@ -321,9 +321,19 @@ void GameApi::authenticate(Call& call) {
     call.player = std::move(*player);
 }
 
+void GameApi::checkModeOffered(const std::string& mode) const {
+    if (std::find(config_.modes.begin(), config_.modes.end(), mode) == config_.modes.end()) {
+        std::string names;
+        for (const std::string& offered : config_.modes) {
+            names += (names.empty() ? "" : ", ") + offered;
+        }
+        throw ApiError(400, "mode must be one of " + names);
+    }
+}
+
 std::string GameApi::issueToken(std::int64_t playerId) {
     std::string token = Crypto::newToken();
-    store_.addToken(playerId, Crypto::sha256Hex(token));
+    store_.addToken(playerId, Crypto::sha256Hex(token), config_.tokensPerAccount);
     return token;
 }
 
@@ -404,6 +414,7 @@ json GameApi::setName(Call& call) {
 json GameApi::submitScore(Call& call) {
     const std::string& mode = required(call.params, "mode");
     checkMode(mode);
+    checkModeOffered(mode);
     const std::int64_t value =
         wholeNumber("value", required(call.params, "value"), 0, std::numeric_limits<std::int32_t>::max());
     store_.submitScore(call.player.id, mode, value);
@@ -423,6 +434,7 @@ json GameApi::topByMode(Call& call) {
     }
     const std::string limitText = optionalParam(call.params, "limit");
     const int limit = limitText.empty() ? 25 : static_cast<int>(wholeNumber("limit", limitText, 1, maxBoardSize));
+    checkModeOffered(mode);
     const Period period = type == "weekly" ? Period::Weekly : Period::Total;
     const std::string country = location == "country" ? call.player.location.country : "";
 

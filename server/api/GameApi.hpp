@@ -74,6 +74,7 @@ private:
     nlohmann::json loginReply(const std::string& token, const Player& player) const;
     nlohmann::json userData(const Player& player) const;
     std::string issueToken(std::int64_t playerId);
+    void checkModeOffered(const std::string& mode) const;
     Player reload(std::int64_t playerId);
 
     // The methods each path answers, so that another method gets 405 rather than 404.

@@ -121,9 +121,13 @@ std::optional<Player> GameStore::playerById(std::int64_t id) {
     return player;
 }
 
-void GameStore::addToken(std::int64_t playerId, const std::string& tokenHash) {
+void GameStore::addToken(std::int64_t playerId, const std::string& tokenHash, int keep) {
     db_.transact(Access::Write, [&](DbSession& s) {
         s.query("INSERT INTO tokens (hash, player_id, created_at) VALUES ($1, $2, $3)", {tokenHash, playerId, clock_.now()});
+        // Tokens issued in the same second are ordered by hash, which is as good as any order.
+        s.query("DELETE FROM tokens WHERE player_id = $1 AND hash <> $2 AND hash NOT IN (SELECT hash FROM tokens "
+                "WHERE player_id = $1 AND hash <> $2 ORDER BY created_at DESC, hash LIMIT $3)",
+                {playerId, tokenHash, std::int64_t{keep - 1}});
     });
 }
 
@@ -315,6 +319,15 @@ std::string GameStore::progress(std::int64_t playerId) {
 void GameStore::setProgress(std::int64_t playerId, const std::string& progress) {
     db_.transact(Access::Write, [&](DbSession& s) {
         s.query("UPDATE players SET progress = $1 WHERE id = $2", {progress, playerId});
+    });
+}
+
+void GameStore::purgeWeeksBefore(int weeks) {
+    const std::int64_t oldest = Clock::weekStart(clock_.now()) - std::int64_t{weeks} * 7 * 86400;
+    db_.transact(Access::Write, [&](DbSession& s) {
+        s.query("DELETE FROM scores WHERE period <> 0 AND period < $1", {oldest});
+        s.query("DELETE FROM score_buckets WHERE period <> 0 AND period < $1", {oldest});
+        s.query("DELETE FROM score_bucket_deltas WHERE period <> 0 AND period < $1", {oldest});
     });
 }
 

@@ -54,7 +54,8 @@ public:
     Player createPlayer(const std::string& name, const std::string& tokenHash, const Location& location);
     std::optional<Player> playerByToken(const std::string& tokenHash);
     std::optional<Player> playerById(std::int64_t id);
-    void addToken(std::int64_t playerId, const std::string& tokenHash);
+    // Also revokes the player's oldest tokens beyond `keep` (the new one always stays).
+    void addToken(std::int64_t playerId, const std::string& tokenHash, int keep = 1000000);
 
     std::optional<std::int64_t> playerByPlatform(const std::string& platform, const std::string& platformId);
     // Ties the platform user to the player, taking it from any player that held it before.
@@ -81,6 +82,10 @@ public:
     void setProgress(std::int64_t playerId, const std::string& progress);
 
     bool healthy();
+
+    // Drops weekly scores and counts of weeks that started more than `weeks` weeks before this
+    // one; the all-time boards keep everything.
+    void purgeWeeksBefore(int weeks);
 
     // Folds the rank-count deltas appended so far (PostgreSQL; a background step does it every
     // 50 ms); returns how many it took.

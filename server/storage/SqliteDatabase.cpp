@@ -47,9 +47,10 @@ public:
         }
         // Another process (a migrate run) may hold the write lock for a moment.
         sqlite3_busy_timeout(db_.get(), 10000);
-        // Pages are read through one shared memory map rather than copied into a private cache
-        // per connection, so a board of a million players stays in memory once.
-        script("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA mmap_size=4294967296; PRAGMA synchronous=" +
+        // No memory map: a mapped database counts in the resident size of the process as far as
+        // it was ever read. Each connection keeps a bounded page cache of its own instead.
+        script("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA mmap_size=0; PRAGMA cache_size=-8192; "
+               "PRAGMA synchronous=" +
                std::string(synchronous == "normal" ? "NORMAL" : "FULL") + ";");
     }
 

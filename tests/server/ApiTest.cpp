@@ -512,6 +512,38 @@ TEST_P(ApiTest, AKnownPathAskedWithAnotherMethodNamesTheMethodsItAnswers) {
     EXPECT_EQ(client->Delete("/api/v1/no/such/path")->status, 404);
 }
 
+TEST_P(ApiTest, OnlyConfiguredModesHaveBoards) {
+    config.modes = {"single_player", "ramadan", "eid"};
+    start();
+    const std::string token = anonymous();
+    EXPECT_EQ(submit(token, "eid", 5).status, 200);
+    EXPECT_EQ(board(token, "total", "world", "eid").body["data"]["users"].size(), 1u);
+    for (const std::string mode : {"made_up", "Single_player", "ramadan2"}) {
+        const Reply submitted = submit(token, mode, 5);
+        EXPECT_EQ(submitted.status, 400) << mode;
+        EXPECT_NE(submitted.body.value("message", "").find("single_player, ramadan, eid"), std::string::npos) << mode;
+        EXPECT_EQ(board(token, "total", "world", mode).status, 400) << mode;
+    }
+}
+
+TEST_P(ApiTest, IssuingTokensBeyondTheCapRevokesTheOldest) {
+    config.tokensPerAccount = 3;
+    start();
+    const std::string first = anonymous();
+    ASSERT_EQ(post("/api/v1/user/associateAccount", {{"platform", "google"}, {"platform_id", "g-7"}}, first).status, 200);
+    std::vector<std::string> tokens = {first};
+    for (int i = 0; i < 4; ++i) {
+        // A second apart, so which tokens are the oldest is plain.
+        clock.advance(1);
+        const Reply signedIn = post("/api/v1/retrieveAccount", {{"platform", "google"}, {"platform_id", "g-7"}});
+        ASSERT_EQ(signedIn.status, 200);
+        tokens.push_back(signedIn.body["data"]["token"]);
+    }
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        EXPECT_EQ(post("/api/v1/user/profile", {}, tokens[i]).status, i < 2 ? 401 : 200) << "token " << i;
+    }
+}
+
 TEST_P(ApiTest, RateLimitsRefuseBurstsPerAddress) {
     config.rateLimitPerSecond = 0.001;
     config.rateLimitBurst = 5;

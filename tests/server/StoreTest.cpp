@@ -84,6 +84,25 @@ TEST_P(StoreTest, WeeklyBoardEmptiesAtMondayMidnightUtcButTotalKeeps) {
     EXPECT_EQ(store->top("single_player", Period::Total, "", 25).at(0).score, 900);
 }
 
+TEST_P(StoreTest, WeeksOlderThanTheKeptOnesArePurgedAndAllTimeStays) {
+    const std::int64_t player = newPlayer("old");
+    store->submitScore(player, "single_player", 10);
+    clock.advance(3 * 7 * 86400);
+    store->submitScore(newPlayer("recent"), "single_player", 20);
+    clock.advance(2 * 7 * 86400);
+    store->purgeWeeksBefore(4);
+    std::map<std::int64_t, int> rowsPerPeriod;
+    db->transact(Database::Access::Read, [&](DbSession& s) {
+        for (const auto& row : s.query("SELECT period, COUNT(*) FROM scores GROUP BY period")) {
+            rowsPerPeriod[std::stoll(row[0].value_or(""))] = std::stoi(row[1].value_or(""));
+        }
+    });
+    const std::int64_t thisWeek = Clock::weekStart(clock.now());
+    EXPECT_EQ(rowsPerPeriod, (std::map<std::int64_t, int>{{0, 2}, {thisWeek - 2 * 7 * 86400, 1}}))
+        << "the week five weeks back should be gone, the one two weeks back kept";
+    EXPECT_EQ(store->rank(player, "single_player", Period::Total, ""), 2);
+}
+
 TEST_P(StoreTest, NicknameHoldingQuotesAndSqlIsStoredLiterally) {
     const std::string name = "Robert'); DROP TABLE players;-- \"x\" \\ $1 ?1 فانوس";
     const std::int64_t id = newPlayer("first");
