@@ -24,7 +24,9 @@ GameServer::GameServer(const ServerConfig& config, const Clock& clock, AccessLog
     limits.perRequest = std::chrono::seconds(config_.requestTimeoutSeconds);
     limits.connections = static_cast<std::size_t>(config_.maxConnections);
     http_ = std::make_unique<HttpServer>(
-        HttpHandlers{[this](HttpRequest& request) { return api_->handle(request); }, &GameApi::refusal}, limits,
+        HttpHandlers{[this](HttpRequest& request) { return api_->handle(request); },
+                     [this](HttpRequest& request) { return api_->answerAtOnce(request); }, &GameApi::refusal},
+        limits,
         config_.eventLoops, config_.threads, HttpTls{config_.tlsCertificate, config_.tlsKey});
     maintenance_ = std::thread([this] { maintain(); });
 }

@@ -343,6 +343,17 @@ TEST_P(ApiTest, BoardsMarkThePlayerAndGiveTheRank) {
 
     const Reply reply = board(b, "weekly", "world");
     ASSERT_EQ(reply.status, 200);
+    // Boards are served from ready bytes; they must be what the JSON writer makes of the reply,
+    // also for names that need escaping, whether the reader is on the board or not.
+    post("/api/v1/user/name", {{"name", "Am\"al \\ \u0641"}}, a);
+    for (const std::string& token : {a, b, c}) {
+        const auto raw = client->Post("/api/v1/score/getTopByMode", {{"Authorization", "Bearer " + token}},
+                                      httplib::Params{{"mode", "single_player"}, {"type", "weekly"}, {"location", "world"}});
+        ASSERT_TRUE(raw);
+        EXPECT_EQ(raw->body, json::parse(raw->body).dump()) << raw->body;
+        EXPECT_EQ(raw->get_header_value("Content-Type"), "application/json");
+    }
+    post("/api/v1/user/name", {{"name", "Amal"}}, a);
     EXPECT_EQ(reply.body["result"], "success");
     const json& users = reply.body["data"]["users"];
     ASSERT_EQ(users.size(), 2u);
