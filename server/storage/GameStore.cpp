@@ -72,7 +72,9 @@ void GameStore::forgetPlayer(std::int64_t playerId) {
     players_.eraseIf([playerId](const std::string&, const Player& player) { return player.id == playerId; });
 }
 
-bool GameStore::appendsDeltas() const { return db_.dialect() == Dialect::Postgres; }
+// Also on SQLite: one appended row set per write is cheaper for its single writer than
+// updating each count row, and the fold merges the deltas of many writes into one update.
+bool GameStore::appendsDeltas() const { return true; }
 
 void GameStore::foldDeltas() {
     std::unique_lock lock(folderMutex_);
@@ -94,9 +96,13 @@ std::int64_t GameStore::foldNow() {
     }
     transact(Access::Write, [&](DbSession& s) {
         // One folder at a time across every server on the database; the others skip this round.
+        if (db_.dialect() == Dialect::Sqlite) {
+            folded = RankCounts::fold(s, Dialect::Sqlite);
+            return;
+        }
         const auto mine = s.query("SELECT pg_try_advisory_xact_lock(727165)");
         if (!mine.empty() && mine.front()[0].value_or("f") == "t") {
-            folded = RankCounts::fold(s);
+            folded = RankCounts::fold(s, Dialect::Postgres);
         }
     });
     return folded;
@@ -222,7 +228,7 @@ void GameStore::submitScore(std::int64_t playerId, const std::string& mode, std:
     transact(Access::Write, [&](DbSession& s) {
         raised = false;
         RankCounts changes;
-        if (appendsDeltas()) {
+        if (db_.dialect() == Dialect::Postgres) {
             // Taken before any score row, as setLocation takes the player row first too: a first
             // score is then inserted either before a move (and moved with the others) or after
             // it (with the new country), and the two never wait on each other in a circle.

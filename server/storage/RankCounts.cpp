@@ -56,7 +56,22 @@ void RankCounts::apply(DbSession& s, bool appendDeltas) const {
     }
 }
 
-std::int64_t RankCounts::fold(DbSession& s) {
+std::int64_t RankCounts::fold(DbSession& s, Dialect dialect) {
+    if (dialect == Dialect::Sqlite) {
+        // One transaction of the single writer: nothing is appended between the two statements.
+        const auto last = s.query("SELECT COALESCE(MAX(id), 0), COUNT(*) FROM score_bucket_deltas");
+        const std::int64_t upTo = std::stoll(last.at(0).at(0).value_or("0"));
+        if (upTo == 0) {
+            return 0;
+        }
+        s.query("INSERT INTO score_buckets (mode, period, board, level, bucket, players) "
+                "SELECT mode, period, board, level, bucket, SUM(players) FROM score_bucket_deltas WHERE id <= $1 "
+                "GROUP BY mode, period, board, level, bucket "
+                "ON CONFLICT (mode, period, board, level, bucket) DO UPDATE SET players = score_buckets.players + excluded.players",
+                {upTo});
+        s.query("DELETE FROM score_bucket_deltas WHERE id <= $1", {upTo});
+        return std::stoll(last.at(0).at(1).value_or("0"));
+    }
     // Deleting and adding in one statement keeps counts plus deltas the same for every reader.
     // Two folders never take the same delta: a row deleted by one is skipped by the other.
     const auto rows = s.query(

@@ -1,11 +1,12 @@
 // Player counts per score range of every board (score_buckets), which let GameStore::rank
 // count the players ahead without walking the board. GameStore records each change of a
 // best score or a country here and applies them with the change; bulk loads rebuild them.
-// Where writers run side by side (PostgreSQL) a change is appended to score_bucket_deltas
-// instead of updating the shared count rows, so raised scores never wait on each other; a
-// background step folds the deltas into the counts, and a rank reads counts plus deltas.
+// A change is appended to score_bucket_deltas instead of updating the shared count rows, so
+// raised scores never wait on each other (PostgreSQL) and a write costs one statement (SQLite);
+// a background step folds the deltas into the counts, and a rank reads counts plus deltas.
 #pragma once
 
+#include "server/storage/Database.hpp"
 #include "server/storage/DbSession.hpp"
 
 #include <cstdint>
@@ -31,7 +32,7 @@ public:
     void apply(DbSession& session, bool appendDeltas) const;
 
     // Moves the deltas appended so far into the counts, in one transaction; returns how many.
-    static std::int64_t fold(DbSession& session);
+    static std::int64_t fold(DbSession& session, Dialect dialect);
 
     // Recomputes every count from the scores.
     static void rebuild(DbSession& session);

@@ -241,10 +241,11 @@ TEST_P(StoreTest, BoardsAndRanksAgreeWithBruteForceRanking) {
     };
     // Ranks count deltas not yet folded into the range counts as well as folded ones.
     checkBoards();
-    if (GetParam() == Backend::Postgres) {
-        store->foldNow();
-        checkBoards();
-    }
+    store->foldNow();
+    db->transact(Database::Access::Read, [](DbSession& s) {
+        EXPECT_EQ(s.query("SELECT COUNT(*) FROM score_bucket_deltas").at(0).at(0).value_or(""), "0");
+    });
+    checkBoards();
 }
 
 // A player's first score and a move to another country, at the same moment: the score must end
