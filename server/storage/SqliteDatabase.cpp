@@ -245,9 +245,10 @@ void SqliteDatabase::commitGroup(const std::vector<WriteJob*>& group) {
     }
     for (WriteJob* job : group) {
         try {
-            db.script("SAVEPOINT job");
+            // Prepared once, as every statement of the connection: the group runs these per write.
+            db.query("SAVEPOINT job", {});
             (*job->work)(db);
-            db.script("RELEASE job");
+            db.query("RELEASE job", {});
         } catch (...) {
             job->failure = std::current_exception();
             try {
