@@ -9,6 +9,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -38,11 +40,19 @@ std::string commandOutput(const std::string& command) {
 }
 
 TEST(Connections, IdleTricklingAndFloodingClientsLeaveTheHealthCheckAnswering) {
+    constexpr int idleClients = 10000;
+    // Both ends need a descriptor per connection; the server process raises its own limit.
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_max < idleClients + 512) {
+        GTEST_SKIP() << "the open-file hard limit (" << files.rlim_max << ") is below " << idleClients + 512;
+    }
     server::testing::TempDir dir;
     const int port = server::testing::freePort();
     ServerProcess process("sqlite:" + (dir.path() / "game.db").string(), port, dir.path() / "server.log", salt,
                           {"--event-loops", "2", "--request-timeout", "2"});
-    constexpr int idleClients = 10000;
     std::vector<std::unique_ptr<RawConnection>> idle;
     idle.reserve(idleClients);
     for (int i = 0; i < idleClients; ++i) {
