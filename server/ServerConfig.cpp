@@ -35,7 +35,9 @@ const std::map<std::string, Setter>& setters() {
         {"database", [](ServerConfig& c, const std::string& v) { c.databaseUrl = v; }},
         {"signing-salt-file", [](ServerConfig& c, const std::string& v) { c.signingSaltFile = v; }},
         {"time-skew", [](ServerConfig& c, const std::string& v) { c.timeSkewSeconds = std::stoll(v); }},
+        {"event-loops", [](ServerConfig& c, const std::string& v) { c.eventLoops = std::stoi(v); }},
         {"threads", [](ServerConfig& c, const std::string& v) { c.threads = std::stoi(v); }},
+        {"max-connections", [](ServerConfig& c, const std::string& v) { c.maxConnections = std::stoi(v); }},
         {"db-connections", [](ServerConfig& c, const std::string& v) { c.dbConnections = std::stoi(v); }},
         {"sqlite-synchronous", [](ServerConfig& c, const std::string& v) { c.sqliteSynchronous = v; }},
         {"request-timeout", [](ServerConfig& c, const std::string& v) { c.requestTimeoutSeconds = std::stoi(v); }},
@@ -44,6 +46,9 @@ const std::map<std::string, Setter>& setters() {
         {"rate-burst", [](ServerConfig& c, const std::string& v) { c.rateLimitBurst = std::stod(v); }},
         {"accounts-per-minute", [](ServerConfig& c, const std::string& v) { c.accountsPerMinute = std::stod(v); }},
         {"trusted-proxies", [](ServerConfig& c, const std::string& v) { c.trustedProxies = splitList(v); }},
+        {"modes", [](ServerConfig& c, const std::string& v) { c.modes = splitList(v); }},
+        {"tokens-per-account", [](ServerConfig& c, const std::string& v) { c.tokensPerAccount = std::stoi(v); }},
+        {"keep-weeks", [](ServerConfig& c, const std::string& v) { c.keepWeeks = std::stoi(v); }},
         {"geoip-country-v4", [](ServerConfig& c, const std::string& v) { c.geoipCountryV4 = v; }},
         {"geoip-country-v6", [](ServerConfig& c, const std::string& v) { c.geoipCountryV6 = v; }},
         {"geoip-city", [](ServerConfig& c, const std::string& v) { c.geoipCity = v; }},
@@ -97,6 +102,8 @@ void ServerConfig::loadFile(const std::string& path) {
             }
         } else if (key == "trusted-proxies" && value.is_array()) {
             trustedProxies = value.get<std::vector<std::string>>();
+        } else if (key == "modes" && value.is_array()) {
+            modes = value.get<std::vector<std::string>>();
         } else if (const auto setter = setters().find(key); setter != setters().end()) {
             setter->second(*this, valueText(value));
         } else {
@@ -151,6 +158,10 @@ void ServerConfig::finish() {
         const unsigned cores = std::thread::hardware_concurrency();
         threads = cores < 8 ? 8 : static_cast<int>(cores);
     }
+    if (eventLoops <= 0) {
+        const unsigned cores = std::thread::hardware_concurrency();
+        eventLoops = cores < 1 ? 1 : static_cast<int>(cores);
+    }
     if (dbConnections <= 0) {
         dbConnections = threads;
     }
@@ -182,6 +193,15 @@ void ServerConfig::validate() const {
     }
     if (requestTimeoutSeconds < 1) {
         throw std::runtime_error("the request timeout must be at least one second");
+    }
+    if (modes.empty()) {
+        throw std::runtime_error("modes must name at least one game mode");
+    }
+    if (tokensPerAccount < 1 || keepWeeks < 1) {
+        throw std::runtime_error("tokens-per-account and keep-weeks must be at least 1");
+    }
+    if (maxConnections < 1) {
+        throw std::runtime_error("max-connections must be at least 1");
     }
     if (tlsCertificate.empty() != tlsKey.empty()) {
         throw std::runtime_error("TLS needs both a certificate and a key");

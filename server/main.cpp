@@ -6,6 +6,7 @@
 #include "server/common/SystemClock.hpp"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -54,6 +55,13 @@ int serve(ServerConfig config) {
     std::signal(SIGPIPE, SIG_IGN);
 
     config.finish();
+    // Every connection is a descriptor; the usual soft limit of 1024 would stop accepting long
+    // before max-connections, so take what the hard limit allows.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
     const server::SystemClock clock;
     server::GameServer gameServer(config, clock);
     const int port = gameServer.bind();
