@@ -1,6 +1,9 @@
 // The window program's command line: which scene, the window size, and the screenshot, frame
-// count, input script, frame-time display and benchmark switches. main() reads it; see `game --help`.
+// count, input script, frame-time display and benchmark switches, and where the game server is
+// (--server, --offline, --ca-file). main() reads it; see `game --help`.
 #pragma once
+
+#include "game/backend/ServerSettings.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -26,10 +29,12 @@ struct WindowOptions {
     // Asks for an OpenGL ES 3.0 context instead of OpenGL 3.3 core.
     bool gles = false;
     std::uint64_t seed = 1;
+    // The environment's server settings with the command line's changes.
+    game::ServerSettings server;
 
     // Reads the command line; on a bad argument gives nullopt with a message in error.
     static std::optional<WindowOptions> parse(const std::vector<std::string>& args, std::string& error);
-    static const char* usage();
+    static std::string usage();
 };
 
 }  // namespace app

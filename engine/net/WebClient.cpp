@@ -118,6 +118,10 @@ WebRequest WebClient::send(Request request) {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    // The bundle file is replaced; the system's certificate directory stays in use beside it.
+    if (!request.extraCaFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, request.extraCaFile.c_str());
     if (request.timeout.count() > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
 
     curl_slist* headers = nullptr;

@@ -2,6 +2,8 @@
 // run in the background by libcurl's multi interface. The frame loop calls poll() once per
 // frame; completions are handed over there, on the main thread, in the order they finished.
 // Only http and https are spoken, and redirects are handed back as they are, not followed.
+// HTTPS always verifies the server's certificate and name; a certificate that does not verify
+// fails the request with the transport's message.
 #pragma once
 
 #include "engine/net/WebRequest.hpp"
@@ -33,6 +35,9 @@ public:
         Pairs headers{};
         // Limit for the whole exchange; zero leaves it to the transport.
         std::chrono::milliseconds timeout{0};
+        // A PEM file of one more certificate authority, trusted for HTTPS beside the system's
+        // store (a development server's own certificate); empty trusts the system's only.
+        std::string extraCaFile{};
         // Run by poll() once the request is done, in finishing order; never after the
         // handle was aborted or released.
         std::function<void()> onDone{};

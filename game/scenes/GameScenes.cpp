@@ -9,6 +9,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/render/Camera.hpp"
 #include "game/backend/NicknamePanel.hpp"
+#include "game/backend/ServerComponent.hpp"
 #include "game/items/NotesManager.hpp"
 #include "game/missions/MissionDropdownPanel.hpp"
 #include "game/missions/MissionManager.hpp"
@@ -137,6 +138,7 @@ void buildGameScene(engine::Engine& e, std::shared_ptr<GameDataFile> data) {
     Background& sky = buildSky(e);
 
     MyTapdaqManager::ensure(e);
+    ServerComponent::ensure(e);
     GameOverCanvasManager& gameOver = GameOverScreen::build(scene);
 
     GameObject& scrollerObject = scene.createObject("LevelManager", nullptr, false);
