@@ -14,6 +14,7 @@
 #include "game/backend/signin/SocialAuth.hpp"
 #include "game/backend/signin/SplashManager.hpp"
 #include "game/profile/MyUtilities.hpp"
+#include "game/scenes/GameScenes.hpp"
 #include "game/scenes/StartupScreen.hpp"
 #include "tests/support/BackendTestSetup.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
@@ -109,14 +110,17 @@ private:
 // One launch of the game on a profile: the start-up scene and a stand-in "Game".
 class Launch {
 public:
-    Launch(const std::filesystem::path& profile, const std::string& baseUrl)
+    enum class GameScene { StandIn, Real };
+
+    Launch(const std::filesystem::path& profile, const std::string& baseUrl, GameScene game = GameScene::StandIn)
         : preferences(profile), credentials(profile, engine::CredentialStore::Backend::File), settings(baseUrl) {
         MyUtilities::useStores(preferences, credentials);
         signIn = &engine.platform().use(std::make_unique<engine::FakePlatformSignIn>());
         push = &engine.platform().use(std::make_unique<engine::FakePushNotifications>());
         device = &engine.platform().use(std::make_unique<engine::FakeDevice>());
+        if (game == GameScene::Real) registerGameScenes(engine);
         engine.registerScene(StartupScreen::sceneName, [this](engine::Engine& e) { splash = &StartupScreen::build(e); });
-        engine.registerScene("Game", [this](engine::Engine&) { ++gameLoads; });
+        if (game == GameScene::StandIn) engine.registerScene("Game", [this](engine::Engine&) { ++gameLoads; });
     }
 
     void start() { engine.loadScene(StartupScreen::sceneName); }
