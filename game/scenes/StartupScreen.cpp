@@ -1,6 +1,7 @@
 // Laid out for a 1080 x 1920 portrait phone and scaled with the screen's height, like the
-// game-over screen. The sky and the crescent are the shapes the game's sky is made of, seen by
-// a camera of the scene's own; the texts come from the strings table.
+// game-over screen. The sky is the renderer's night sky, the crescent and the stars the shapes
+// the game's sky is made of, seen by a camera of the scene's own; the texts come from the
+// strings table.
 #include "game/scenes/StartupScreen.hpp"
 
 #include "engine/core/Engine.hpp"
@@ -17,6 +18,7 @@
 #include "game/backend/signin/SocialAuth.hpp"
 #include "game/backend/signin/SplashManager.hpp"
 #include "game/backend/signin/StartupProgressMark.hpp"
+#include "game/backend/signin/StartupSky.hpp"
 #include "game/scenes/ShapeKit.hpp"
 #include "game/shell/menus/Strings.hpp"
 
@@ -30,7 +32,6 @@ using engine::UiImage;
 using engine::UiRect;
 using engine::UiText;
 
-const glm::vec4 nightSky{0.05f, 0.06f, 0.2f, 1.0f};
 const glm::vec4 panelColor{0.10f, 0.12f, 0.30f, 0.96f};
 const glm::vec4 backdrop{0.02f, 0.03f, 0.10f, 0.7f};
 const glm::vec4 gold{0.96f, 0.76f, 0.26f, 1.0f};
@@ -56,15 +57,15 @@ void buildSky(engine::Engine& e) {
     GameObject& camera = e.scene().createObject("StartupCamera");
     camera.addComponent<engine::Camera>();
     GameObject& sky = e.scene().createObject("StartupSky");
+    sky.addComponent<StartupSky>();
     const Palette& night = Palette::of(WorldSkin::Night);
     auto flat = [](GameObject& o) { o.getComponent<engine::Shape>()->curved = false; };
-    flat(K::shape(sky, "NightSky", engine::ShapeKind::Quad, nightSky, {0, 0, 60}, {400, 260, 1}));
     for (int i = 0; i < 28; ++i)
         flat(K::shape(sky, "Star", engine::ShapeKind::Sphere, night.lanternGlow,
-                      {static_cast<float>((i * 53) % 90) - 45.0f, static_cast<float>((i * 29) % 50) - 15.0f, 58},
+                      {static_cast<float>((i * 53) % 90) - 45.0f, static_cast<float>((i * 29) % 50) - 15.0f, 48},
                       glm::vec3(0.35f), {}, 1.0f));
     GameObject& moon = K::group(sky, "Moon", {0, 6.5f, 30});
-    K::crescent(moon, night, {0, 0, 0}, 9.0f);
+    K::crescent(moon, night, {0, 0, 0}, 7.0f);
     for (GameObject* part : moon.findChild("Crescent")->children()) flat(*part);
 }
 
