@@ -1,13 +1,11 @@
 // Laid out for a 1080 x 1920 portrait phone and scaled with the screen's height, like the
-// game-over screen. The sky is the renderer's night sky, the crescent and the stars the shapes
-// the game's sky is made of, seen by a camera of the scene's own; the texts come from the
-// strings table.
+// game-over screen. Above the title hangs the renderer's night sky with its stars and
+// crescent, seen by a camera of the scene's own; the texts come from the strings table.
 #include "game/scenes/StartupScreen.hpp"
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/render/Camera.hpp"
-#include "engine/render/Shape.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/UiButton.hpp"
 #include "engine/ui/UiImage.hpp"
@@ -19,7 +17,6 @@
 #include "game/backend/signin/SplashManager.hpp"
 #include "game/backend/signin/StartupProgressMark.hpp"
 #include "game/backend/signin/StartupSky.hpp"
-#include "game/scenes/ShapeKit.hpp"
 #include "game/shell/menus/Strings.hpp"
 
 #include <glm/vec4.hpp>
@@ -53,20 +50,9 @@ UiText& label(engine::Scene& scene, const char* name, GameObject& parent, glm::v
 }
 
 void buildSky(engine::Engine& e) {
-    using K = ShapeKit;
     GameObject& camera = e.scene().createObject("StartupCamera");
     camera.addComponent<engine::Camera>();
-    GameObject& sky = e.scene().createObject("StartupSky");
-    sky.addComponent<StartupSky>();
-    const Palette& night = Palette::of(WorldSkin::Night);
-    auto flat = [](GameObject& o) { o.getComponent<engine::Shape>()->curved = false; };
-    for (int i = 0; i < 28; ++i)
-        flat(K::shape(sky, "Star", engine::ShapeKind::Sphere, night.lanternGlow,
-                      {static_cast<float>((i * 53) % 90) - 45.0f, static_cast<float>((i * 29) % 50) - 15.0f, 48},
-                      glm::vec3(0.35f), {}, 1.0f));
-    GameObject& moon = K::group(sky, "Moon", {0, 6.5f, 30});
-    K::crescent(moon, night, {0, 0, 0}, 7.0f);
-    for (GameObject* part : moon.findChild("Crescent")->children()) flat(*part);
+    e.scene().createObject("StartupSky").addComponent<StartupSky>();
 }
 
 void buildScreen(engine::Engine& e, SplashManager& splash) {
