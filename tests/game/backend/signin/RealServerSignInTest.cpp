@@ -19,6 +19,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 extern char** environ;
@@ -46,7 +48,9 @@ int freePort() {
 // The game-server program on a database and configuration of its own, for one test.
 class RealServer {
 public:
-    explicit RealServer(const std::string& trustedPublicKey) : port(freePort()) {
+    explicit RealServer(const std::string& trustedPublicKey, const std::string& issuer = ::issuer,
+                        const std::string& audience = ::audience)
+        : port(freePort()) {
         const auto keyFile = dir.path() / "google.pem";
         std::ofstream(keyFile) << trustedPublicKey;
         const nlohmann::json config = {
@@ -221,6 +225,50 @@ TEST_F(RealServerSignIn, RefusedProofsLeaveTheStoredAccountAsItWas) {
         EXPECT_FALSE(game::MyUtilities::hasPlatformId());
         EXPECT_EQ(game::MyUtilities::getName(), "Noor");
     }
+}
+
+// The runner program as a player would start it: the desktop sign-in signs with the key the
+// development set-up makes (here in a configuration directory of the test's own), so a fresh
+// profile makes an anonymous account and links it, and a second profile as the same platform
+// user retrieves that account with its progress.
+TEST(RealServerRunner, AFreshProfileLinksItsAccountAndASecondProfileOfTheUserRetrievesIt) {
+    engine::testing::TemporaryDirectory home;
+    const auto keyDir = home.path() / "config" / "lantern-run";
+    std::filesystem::create_directories(keyDir);
+    const IdentityProofSigner developmentKey = IdentityProofSigner::generate(IdentityProofSigner::KeyKind::Ec);
+    std::ofstream(keyDir / "desktop-sign-in-key.pem") << developmentKey.privateKeyPem();
+    const engine::DesktopPlatformSignIn::Settings desktop;
+    RealServer server(developmentKey.publicKeyPem(), desktop.issuer, desktop.audience);
+    ASSERT_TRUE(server.ready);
+    const auto run = [&](const std::string& profile, const std::string& extra) {
+        const auto dump = home.path() / (profile + ".json");
+        const std::string command = "XDG_CONFIG_HOME='" + (home.path() / "config").string() + "' LANTERN_SIGNING_SALT=" +
+                                    testsupport::testSalt + " " + PROJECT_BINARY_DIR + "/app/runner --seconds 4 --server " +
+                                    server.baseUrl() + " --profile '" + (home.path() / profile).string() + "' " + extra +
+                                    " --dump-state '" + dump.string() + "' >/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        std::ifstream in(dump);
+        return nlohmann::json::parse(in, nullptr, false);
+    };
+    const nlohmann::json first = run("first", "");
+    ASSERT_TRUE(first.is_object());
+    EXPECT_EQ(first["scene"], "Game");
+    EXPECT_EQ(first["signIn"]["state"], "Menu");
+    std::vector<std::string> sent;
+    for (const auto& r : first["signIn"]["sent"]) sent.push_back(r["operation"]);
+    EXPECT_EQ(sent, (std::vector<std::string>{"retrieveAccount", "anonymousLogin", "associateAccount"}));
+    const std::string user = first["signIn"]["account"]["Platform_id"];
+    EXPECT_TRUE(user.starts_with("desktop-")) << user;
+    EXPECT_TRUE(first["signIn"]["account"]["hasToken"]);
+    EXPECT_EQ(first["push"]["sentIds"].size(), 1u) << "the push id went to the server";
+
+    const nlohmann::json second = run("second", "--platform-user " + user);
+    ASSERT_TRUE(second.is_object());
+    EXPECT_EQ(second["scene"], "Game");
+    ASSERT_EQ(second["signIn"]["sent"].size(), 1u);
+    EXPECT_EQ(second["signIn"]["sent"][0]["operation"], "retrieveAccount");
+    EXPECT_EQ(second["signIn"]["account"]["Platform_id"], user);
+    EXPECT_EQ(second["signIn"]["account"]["Name"], first["signIn"]["account"]["Name"]);
 }
 
 // No server answers at all: every request fails at once, each failure is one line, and the
