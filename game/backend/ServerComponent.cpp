@@ -52,6 +52,10 @@ ServerComponent* ServerComponent::Instance = nullptr;
 void ServerComponent::useSettings(const ServerSettings& settings) {
     currentSettings() = settings;
     GameService::path = settings.baseUrl;
+    if (Instance) {
+        Instance->active = settings;
+        Instance->encStr = settings.salt;
+    }
 }
 
 const ServerSettings& ServerComponent::settings() { return currentSettings(); }
@@ -213,15 +217,8 @@ engine::Routine ServerComponent::waitForCallback(LoadingItemHandle item, ReplyHa
     if (error.empty() && callback) {
         if (logReply) engine::Log::debug("reply from ", item->path, ": ", done.body());
         std::string unreadable;
-        if (callback(done.body(), unreadable)) {
-            ++counts.succeeded;
-            co_return;
-        }
-        error = "the server's reply to " + item->path + " could not be read: " + unreadable;
-        ++counts.failed;
-        counts.lastError = error;
-        if (onError) onError(error);
-        co_return;
+        if (!callback(done.body(), unreadable))
+            error = "the server's reply to " + item->path + " could not be read: " + unreadable;
     }
     if (error.empty()) {
         ++counts.succeeded;

@@ -46,8 +46,9 @@ public:
     // The signing salt; never sent, stored or logged.
     std::string encStr;
 
-    // The settings the next ServerComponent starts with (the environment's until set) and
-    // GameService::path. The window and the runner set them from their command line.
+    // The settings of the layer (the environment's until set) and GameService::path; they
+    // apply to requests sent from then on. The window and the runner set them from their
+    // command line before the first scene.
     static void useSettings(const ServerSettings& settings);
     static const ServerSettings& settings();
 

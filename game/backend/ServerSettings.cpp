@@ -2,6 +2,8 @@
 // file is named by its path and the reason only.
 #include "game/backend/ServerSettings.hpp"
 
+#include "engine/core/Log.hpp"
+
 #include <cstdlib>
 #include <fstream>
 
@@ -66,7 +68,10 @@ std::optional<std::string> ServerSettings::normaliseBaseUrl(const std::string& t
 ServerSettings ServerSettings::fromEnvironment() {
     ServerSettings settings;
     settings.baseUrl = LANTERN_SERVER_URL;
-    if (const auto url = normaliseBaseUrl(environment("LANTERN_SERVER_URL"))) settings.baseUrl = *url;
+    if (const std::string url = environment("LANTERN_SERVER_URL"); !url.empty()) {
+        if (const auto normalised = normaliseBaseUrl(url)) settings.baseUrl = *normalised;
+        else engine::Log::warning("LANTERN_SERVER_URL is no http:// or https:// URL; the game uses " + settings.baseUrl);
+    }
     settings.caFile = LANTERN_SERVER_CA_FILE;
     if (std::string ca = environment("LANTERN_CA_FILE"); !ca.empty()) settings.caFile = ca;
     const std::string offline = environment("LANTERN_OFFLINE");

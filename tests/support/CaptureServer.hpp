@@ -83,6 +83,8 @@ public:
         int status = 200;
         std::string body = R"({"result":"success"})";
         std::string contentType = "application/json";
+        // How long the server waits before it answers.
+        std::chrono::milliseconds delay{0};
     };
 
     CaptureServer() {
@@ -181,6 +183,7 @@ private:
             return;
         }
         if (now == Mode::Answer) {
+            std::this_thread::sleep_for(reply.delay);
             const std::string text = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason(reply.status) +
                                      "\r\nContent-Type: " + reply.contentType +
                                      "\r\nContent-Length: " + std::to_string(reply.body.size()) +
