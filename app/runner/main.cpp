@@ -15,6 +15,7 @@
 #include "game/scenes/GameScenes.hpp"
 #include "game/scenes/StartupScreen.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -135,8 +137,17 @@ int main(int argc, char** argv) {
     }
     game::registerGameScenes(engine);
     engine::HeadlessRunner runner(engine, *options);
-    runner.setBetweenFrames([&server] {
-        if (game::ServerComponent::Instance) game::ServerComponent::Instance->finishTransfers(server.requestTimeout);
+    // Each request to the server is waited for once, after the frame that sent it: a server
+    // that answers does so within that wait, so the sign-in keeps to the fixed clock; a request
+    // that outlasts the wait (a server that hangs) runs on without holding later frames.
+    std::set<std::uint64_t> waitedFor;
+    const auto wait = std::min<std::chrono::milliseconds>(server.requestTimeout, std::chrono::seconds(2));
+    runner.setBetweenFrames([&waitedFor, wait] {
+        auto* layer = game::ServerComponent::Instance;
+        if (!layer) return;
+        bool fresh = false;
+        for (const auto& item : layer->loadingItems) fresh |= waitedFor.insert(item->requestNumber).second;
+        if (fresh) layer->finishTransfers(wait);
     });
     if (!runner.run(error)) {
         std::fprintf(stderr, "runner: %s\n", error.c_str());

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 extern char** environ;
 
@@ -240,13 +241,16 @@ TEST(RealServerRunner, AFreshProfileLinksItsAccountAndASecondProfileOfTheUserRet
     const engine::DesktopPlatformSignIn::Settings desktop;
     RealServer server(developmentKey.publicKeyPem(), desktop.issuer, desktop.audience);
     ASSERT_TRUE(server.ready);
+    std::stringstream output;
     const auto run = [&](const std::string& profile, const std::string& extra) {
         const auto dump = home.path() / (profile + ".json");
-        const std::string command = "XDG_CONFIG_HOME='" + (home.path() / "config").string() + "' LANTERN_SIGNING_SALT=" +
+        const std::string command = "env -u LANTERN_OFFLINE XDG_CONFIG_HOME='" + (home.path() / "config").string() + "' LANTERN_SIGNING_SALT=" +
                                     testsupport::testSalt + " " + PROJECT_BINARY_DIR + "/app/runner --seconds 4 --server " +
                                     server.baseUrl() + " --profile '" + (home.path() / profile).string() + "' " + extra +
-                                    " --dump-state '" + dump.string() + "' >/dev/null 2>&1";
+                                    " --dump-state '" + dump.string() + "' >'" + dump.string() + ".log' 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        std::ifstream log(dump.string() + ".log");
+        output << log.rdbuf();
         std::ifstream in(dump);
         return nlohmann::json::parse(in, nullptr, false);
     };
@@ -256,7 +260,7 @@ TEST(RealServerRunner, AFreshProfileLinksItsAccountAndASecondProfileOfTheUserRet
     EXPECT_EQ(first["signIn"]["state"], "Menu");
     std::vector<std::string> sent;
     for (const auto& r : first["signIn"]["sent"]) sent.push_back(r["operation"]);
-    EXPECT_EQ(sent, (std::vector<std::string>{"retrieveAccount", "anonymousLogin", "associateAccount"}));
+    EXPECT_EQ(sent, (std::vector<std::string>{"retrieveAccount", "anonymousLogin", "associateAccount"})) << output.str();
     const std::string user = first["signIn"]["account"]["Platform_id"];
     EXPECT_TRUE(user.starts_with("desktop-")) << user;
     EXPECT_TRUE(first["signIn"]["account"]["hasToken"]);
