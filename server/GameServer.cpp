@@ -24,11 +24,37 @@ GameServer::GameServer(const ServerConfig& config, const Clock& clock, AccessLog
     limits.perRequest = std::chrono::seconds(config_.requestTimeoutSeconds);
     limits.connections = static_cast<std::size_t>(config_.maxConnections);
     http_ = std::make_unique<HttpServer>(
-        HttpHandlers{[this](HttpRequest& request) { return api_->handle(request); }, &GameApi::refusal}, limits,
+        HttpHandlers{[this](HttpRequest& request) { return api_->handle(request); },
+                     [this](HttpRequest& request) { return api_->answerAtOnce(request); }, &GameApi::refusal},
+        limits,
         config_.eventLoops, config_.threads, HttpTls{config_.tlsCertificate, config_.tlsKey});
+    maintenance_ = std::thread([this] { maintain(); });
 }
 
-GameServer::~GameServer() = default;
+GameServer::~GameServer() {
+    {
+        const std::lock_guard lock(maintenanceMutex_);
+        closing_ = true;
+    }
+    maintenanceWake_.notify_all();
+    if (maintenance_.joinable()) {
+        maintenance_.join();
+    }
+}
+
+void GameServer::maintain() {
+    constexpr std::chrono::hours every{1};
+    std::unique_lock lock(maintenanceMutex_);
+    do {
+        lock.unlock();
+        try {
+            store_->purgeWeeksBefore(config_.keepWeeks);
+        } catch (const std::exception& error) {
+            log_.note(std::string("purging old weeks failed: ") + error.what());
+        }
+        lock.lock();
+    } while (!maintenanceWake_.wait_for(lock, every, [this] { return closing_; }));
+}
 
 int GameServer::bind() {
     try {

@@ -12,7 +12,10 @@
 #include "server/ServerConfig.hpp"
 #include "server/http/HttpServer.hpp"
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace server {
 
@@ -33,6 +36,8 @@ public:
     AccessLog& log() { return log_; }
 
 private:
+    void maintain();
+
     ServerConfig config_;
     AccessLog log_;
     std::unique_ptr<Database> database_;
@@ -40,6 +45,10 @@ private:
     std::unique_ptr<GeoLocator> geo_;
     std::unique_ptr<GameApi> api_;
     std::unique_ptr<HttpServer> http_;
+    std::mutex maintenanceMutex_;
+    std::condition_variable maintenanceWake_;
+    bool closing_ = false;
+    std::thread maintenance_;
 };
 
 } // namespace server

@@ -46,6 +46,9 @@ const std::map<std::string, Setter>& setters() {
         {"rate-burst", [](ServerConfig& c, const std::string& v) { c.rateLimitBurst = std::stod(v); }},
         {"accounts-per-minute", [](ServerConfig& c, const std::string& v) { c.accountsPerMinute = std::stod(v); }},
         {"trusted-proxies", [](ServerConfig& c, const std::string& v) { c.trustedProxies = splitList(v); }},
+        {"modes", [](ServerConfig& c, const std::string& v) { c.modes = splitList(v); }},
+        {"tokens-per-account", [](ServerConfig& c, const std::string& v) { c.tokensPerAccount = std::stoi(v); }},
+        {"keep-weeks", [](ServerConfig& c, const std::string& v) { c.keepWeeks = std::stoi(v); }},
         {"geoip-country-v4", [](ServerConfig& c, const std::string& v) { c.geoipCountryV4 = v; }},
         {"geoip-country-v6", [](ServerConfig& c, const std::string& v) { c.geoipCountryV6 = v; }},
         {"geoip-city", [](ServerConfig& c, const std::string& v) { c.geoipCity = v; }},
@@ -105,6 +108,8 @@ void ServerConfig::loadFile(const std::string& path) {
             }
         } else if (key == "trusted-proxies" && value.is_array()) {
             trustedProxies = value.get<std::vector<std::string>>();
+        } else if (key == "modes" && value.is_array()) {
+            modes = value.get<std::vector<std::string>>();
         } else if (const auto setter = setters().find(key); setter != setters().end()) {
             setter->second(*this, valueText(value));
         } else {
@@ -199,6 +204,12 @@ void ServerConfig::validate() const {
     }
     if (requestTimeoutSeconds < 1) {
         throw std::runtime_error("the request timeout must be at least one second");
+    }
+    if (modes.empty()) {
+        throw std::runtime_error("modes must name at least one game mode");
+    }
+    if (tokensPerAccount < 1 || keepWeeks < 1) {
+        throw std::runtime_error("tokens-per-account and keep-weeks must be at least 1");
     }
     if (maxConnections < 1) {
         throw std::runtime_error("max-connections must be at least 1");

@@ -37,6 +37,10 @@ struct ServerConfig {
     double rateLimitBurst = 40;
     double accountsPerMinute = 10; // new anonymous accounts per client address
 
+    std::vector<std::string> modes = {"single_player", "ramadan"}; // the only modes with boards
+    int tokensPerAccount = 10; // beyond this, issuing a token revokes the account's oldest
+    int keepWeeks = 8; // weekly boards older than this many weeks are purged
+
     std::vector<std::string> trustedProxies; // addresses whose X-Forwarded-For is believed
     std::string geoipCountryV4 = "/usr/share/GeoIP/GeoIP.dat";
     std::string geoipCountryV6 = "/usr/share/GeoIP/GeoIPv6.dat";

@@ -188,9 +188,24 @@ HttpResponse GameApi::handle(HttpRequest& request) {
     return response;
 }
 
+std::optional<HttpResponse> GameApi::answerAtOnce(HttpRequest& request) {
+    if (!answeredAtOnce_.contains(request.path)) {
+        return std::nullopt;
+    }
+    const GameStore::CacheOnly fromMemory;
+    try {
+        return handle(request);
+    } catch (const NeedsDatabase&) {
+        return std::nullopt;
+    }
+}
+
 HttpResponse GameApi::dispatch(HttpRequest& request) {
-    if (request.path != "/healthz" && !requests_.allow(clientAddress(request))) {
-        return refusal(429, "Too many requests; try again in a moment");
+    if (!request.limitsChecked && request.path != "/healthz") {
+        request.limitsChecked = true;
+        if (!requests_.allow(clientAddress(request))) {
+            return refusal(429, "Too many requests; try again in a moment");
+        }
     }
     const auto path = endpoints_.find(request.path);
     if (path == endpoints_.end()) {
@@ -222,7 +237,10 @@ void GameApi::install() {
     route("POST", v1 + "/user/associateAccount", Access::Bearer, [this](Call& c) { return associateAccount(c); });
     route("POST", v1 + "/user/name", Access::Bearer, [this](Call& c) { return setName(c); });
     route("POST", v1 + "/user/score", Access::Signed, [this](Call& c) { return submitScore(c); });
-    route("POST", v1 + "/score/getTopByMode", Access::Bearer, [this](Call& c) { return topByMode(c); });
+    routeBytes("POST", v1 + "/score/getTopByMode", Access::Bearer, [this](Call& c) { return topByMode(c); });
+    for (const std::string& form : pathForms(v1 + "/score/getTopByMode")) {
+        answeredAtOnce_.insert(form);
+    }
     route("POST", v1 + "/user/onesignal", Access::Bearer, [this](Call& c) { return setPushId(c); });
     route("POST", v1 + "/user/profile", Access::Bearer, [this](Call& c) { return profile(c); });
     route("GET", v1 + "/user/progress", Access::Bearer, [this](Call& c) { return getProgress(c); });
@@ -258,6 +276,12 @@ void GameApi::allow(const std::string& method, const std::string& path) {
 }
 
 void GameApi::route(const std::string& method, const std::string& path, Access access, Handler handler) {
+    routeBytes(method, path, access, [handler = std::move(handler)](Call& call) {
+        return handler(call).dump(-1, ' ', false, json::error_handler_t::replace);
+    });
+}
+
+void GameApi::routeBytes(const std::string& method, const std::string& path, Access access, BytesHandler handler) {
     auto serve = [this, access, handler = std::move(handler)](const HttpRequest& req) {
         try {
             if (req.params.size() > maxParameters) {
@@ -280,7 +304,9 @@ void GameApi::route(const std::string& method, const std::string& path, Access a
             if (access == Access::Signed) {
                 signature_.verify(call.params);
             }
-            return jsonReply(200, handler(call));
+            return HttpResponse{200, "application/json", handler(call), {}};
+        } catch (const NeedsDatabase&) {
+            throw; // answered again off the event loop
         } catch (const ApiError& error) {
             return refusal(error.status(), error.what());
         } catch (const DbConflict&) {
@@ -321,9 +347,19 @@ void GameApi::authenticate(Call& call) {
     call.player = std::move(*player);
 }
 
+void GameApi::checkModeOffered(const std::string& mode) const {
+    if (std::find(config_.modes.begin(), config_.modes.end(), mode) == config_.modes.end()) {
+        std::string names;
+        for (const std::string& offered : config_.modes) {
+            names += (names.empty() ? "" : ", ") + offered;
+        }
+        throw ApiError(400, "mode must be one of " + names);
+    }
+}
+
 std::string GameApi::issueToken(std::int64_t playerId) {
     std::string token = Crypto::newToken();
-    store_.addToken(playerId, Crypto::sha256Hex(token));
+    store_.addToken(playerId, Crypto::sha256Hex(token), config_.tokensPerAccount);
     return token;
 }
 
@@ -406,13 +442,14 @@ json GameApi::setName(Call& call) {
 json GameApi::submitScore(Call& call) {
     const std::string& mode = required(call.params, "mode");
     checkMode(mode);
+    checkModeOffered(mode);
     const std::int64_t value =
         wholeNumber("value", required(call.params, "value"), 0, std::numeric_limits<std::int32_t>::max());
     store_.submitScore(call.player.id, mode, value);
     return json{{"result", "success"}};
 }
 
-json GameApi::topByMode(Call& call) {
+std::string GameApi::topByMode(Call& call) {
     const std::string& mode = required(call.params, "mode");
     checkMode(mode);
     const std::string& type = required(call.params, "type");
@@ -425,24 +462,47 @@ json GameApi::topByMode(Call& call) {
     }
     const std::string limitText = optionalParam(call.params, "limit");
     const int limit = limitText.empty() ? 25 : static_cast<int>(wholeNumber("limit", limitText, 1, maxBoardSize));
+    checkModeOffered(mode);
     const Period period = type == "weekly" ? Period::Weekly : Period::Total;
     const std::string country = location == "country" ? call.player.location.country : "";
 
-    json users = json::array();
+    // The reply is written by hand around the board's ready bytes, exactly as the JSON writer
+    // would write it (members in name order), so only the reader's mark and rank are new.
+    std::string users = "[]";
     std::int64_t rank = 0;
     // A player whose country is unknown has no country board to see.
     if (location == "world" || !country.empty()) {
-        for (const BoardEntry& entry : store_.top(mode, period, country, limit)) {
-            users.push_back({{"name", entry.name},
-                             {"score", std::to_string(entry.score)},
-                             {"continent", entry.location.continent},
-                             {"country", entry.location.country},
-                             {"city", entry.location.city},
-                             {"isCurrentUser", entry.playerId == call.player.id}});
+        const BoardCache::List board = store_.topBoard(mode, period, country, limit);
+        std::call_once(board->renderOnce, [&board] { render(*board); });
+        users = board->rendered;
+        for (std::size_t i = 0; i < board->entries.size(); ++i) {
+            if (board->entries[i].playerId == call.player.id) {
+                users.replace(board->markOffsets[i], 5, "true");
+            }
         }
         rank = store_.rank(call.player.id, mode, period, country).value_or(0);
     }
-    return json{{"result", "success"}, {"data", {{"users", users}, {"rank", rank}}}};
+    return R"({"data":{"rank":)" + std::to_string(rank) + R"(,"users":)" + users + R"(},"result":"success"})";
+}
+
+void GameApi::render(const ReadyBoard& board) {
+    static const std::string mark = R"("isCurrentUser":)";
+    std::string out = "[";
+    for (const BoardEntry& entry : board.entries) {
+        if (out.size() > 1) {
+            out += ",";
+        }
+        const std::string text = json{{"name", entry.name},
+                                      {"score", std::to_string(entry.score)},
+                                      {"continent", entry.location.continent},
+                                      {"country", entry.location.country},
+                                      {"city", entry.location.city},
+                                      {"isCurrentUser", false}}
+                                     .dump(-1, ' ', false, json::error_handler_t::replace);
+        board.markOffsets.push_back(out.size() + text.find(mark) + mark.size());
+        out += text;
+    }
+    board.rendered = out + "]";
 }
 
 json GameApi::setPushId(Call& call) {

@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace server {
@@ -30,6 +31,9 @@ public:
     // Answers one request: rate limits, routing (404, or 405 with the methods a path answers),
     // the handler, and a line in the request log. Runs on a worker; blocks on the database.
     HttpResponse handle(HttpRequest& request);
+    // The same, for the requests that busy clients repeat (board reads), when the caches alone
+    // can answer: runs on an event loop, never blocks, and gives nothing when it would have to.
+    std::optional<HttpResponse> answerAtOnce(HttpRequest& request);
     // The error reply the API gives, also for requests the HTTP layer refuses itself.
     static HttpResponse refusal(int status, const std::string& message);
 
@@ -46,12 +50,14 @@ private:
     };
     enum class Access { Open, Bearer, Signed };
     using Handler = std::function<nlohmann::json(Call&)>;
+    using BytesHandler = std::function<std::string(Call&)>;
 
     using Endpoint = std::function<HttpResponse(const HttpRequest&)>;
 
     void install();
     void add(const std::string& method, const std::string& path, Endpoint endpoint);
     void route(const std::string& method, const std::string& path, Access access, Handler handler);
+    void routeBytes(const std::string& method, const std::string& path, Access access, BytesHandler handler);
     void notOffered(const std::string& method, const std::string& path, const std::string& what);
     HttpResponse dispatch(HttpRequest& request);
     void allow(const std::string& method, const std::string& path);
@@ -63,7 +69,8 @@ private:
     nlohmann::json associateAccount(Call& call);
     nlohmann::json setName(Call& call);
     nlohmann::json submitScore(Call& call);
-    nlohmann::json topByMode(Call& call);
+    std::string topByMode(Call& call);
+    static void render(const ReadyBoard& board);
     nlohmann::json setPushId(Call& call);
     nlohmann::json profile(Call& call);
     nlohmann::json getProgress(Call& call);
@@ -75,12 +82,14 @@ private:
     nlohmann::json loginReply(const std::string& token, const Player& player) const;
     nlohmann::json userData(const Player& player) const;
     std::string issueToken(std::int64_t playerId);
+    void checkModeOffered(const std::string& mode) const;
     Player reload(std::int64_t playerId);
 
     // The methods each path answers, so that another method gets 405 rather than 404.
     std::map<std::string, std::string> methods_;
     // path, then method
     std::map<std::string, std::map<std::string, Endpoint>> endpoints_;
+    std::set<std::string> answeredAtOnce_;
     GameStore& store_;
     const ServerConfig& config_;
     const GeoLocator& geo_;

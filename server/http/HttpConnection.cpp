@@ -185,6 +185,18 @@ private:
         request->body = std::move(message.body());
         request->addFormBody();
         request->remoteAddress = remoteAddress_;
+        if (shared_.handlers.answerAtOnce) {
+            std::optional<HttpResponse> ready;
+            try {
+                ready = shared_.handlers.answerAtOnce(*request);
+            } catch (const std::exception&) {
+                ready = shared_.handlers.refuse(500, "The server could not complete the request");
+            }
+            if (ready) {
+                write(std::move(*ready), false);
+                return;
+            }
+        }
         shared_.inFlight.fetch_add(1);
         asio::post(shared_.workers, [self = this->shared_from_this(), request] {
             HttpResponse response;

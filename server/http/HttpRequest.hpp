@@ -19,6 +19,9 @@ struct HttpRequest {
     HttpFields headers;
     std::string body;
     std::string remoteAddress;
+    // Set once the request has been counted against the rate limits, so that a request tried
+    // on the event loop first and then again on a worker is counted once.
+    bool limitsChecked = false;
 
     // Header names compare without regard to case; a missing header reads as empty.
     bool hasHeader(std::string_view name) const;

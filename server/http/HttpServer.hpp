@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +32,9 @@ struct HttpLimits {
 struct HttpHandlers {
     // Runs on a worker thread and may block on the database.
     std::function<HttpResponse(HttpRequest&)> handle;
+    // Tried first, on the event loop: answers from memory without blocking, or gives nothing
+    // and the request goes to a worker. May be empty.
+    std::function<std::optional<HttpResponse>(HttpRequest&)> answerAtOnce;
     // The reply for a request the HTTP layer refuses itself (malformed, too large, too slow,
     // over the connection cap); runs on an event loop and must not block.
     std::function<HttpResponse(int status, const std::string& message)> refuse;

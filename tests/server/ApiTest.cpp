@@ -25,6 +25,7 @@
 
 using namespace server;
 using server::testing::Backend;
+using server::testing::RawConnection;
 using json = nlohmann::json;
 
 namespace {
@@ -35,48 +36,6 @@ const std::string salt = "Test-salt_0123456789abc";
 struct Reply {
     int status = 0;
     json body;
-};
-
-// A connection that writes whatever bytes a test gives it, as an attacker's client would.
-class RawConnection {
-public:
-    explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~RawConnection() { ::close(fd_); }
-    RawConnection(const RawConnection&) = delete;
-    RawConnection& operator=(const RawConnection&) = delete;
-
-    bool connected() const { return connected_; }
-    // False once the server has closed or reset the connection.
-    bool send(const std::string& bytes) {
-        return !closed_ && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-    }
-    // Takes what the server sent within `most`; true when it has closed the connection.
-    bool receive(std::chrono::milliseconds most) {
-        pollfd entry{fd_, POLLIN, 0};
-        while (!closed_ && ::poll(&entry, 1, static_cast<int>(most.count())) > 0) {
-            char chunk[4096];
-            const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
-            if (got <= 0) {
-                closed_ = true;
-            } else {
-                received_.append(chunk, static_cast<std::size_t>(got));
-            }
-        }
-        return closed_;
-    }
-    const std::string& received() const { return received_; }
-
-private:
-    int fd_;
-    bool connected_ = false;
-    bool closed_ = false;
-    std::string received_;
 };
 
 class ApiTest : public ::testing::TestWithParam<Backend> {
@@ -397,6 +356,17 @@ TEST_P(ApiTest, BoardsMarkThePlayerAndGiveTheRank) {
 
     const Reply reply = board(b, "weekly", "world");
     ASSERT_EQ(reply.status, 200);
+    // Boards are served from ready bytes; they must be what the JSON writer makes of the reply,
+    // also for names that need escaping, whether the reader is on the board or not.
+    post("/api/v1/user/name", {{"name", "Am\"al \\ \u0641"}}, a);
+    for (const std::string& token : {a, b, c}) {
+        const auto raw = client->Post("/api/v1/score/getTopByMode", {{"Authorization", "Bearer " + token}},
+                                      httplib::Params{{"mode", "single_player"}, {"type", "weekly"}, {"location", "world"}});
+        ASSERT_TRUE(raw);
+        EXPECT_EQ(raw->body, json::parse(raw->body).dump()) << raw->body;
+        EXPECT_EQ(raw->get_header_value("Content-Type"), "application/json");
+    }
+    post("/api/v1/user/name", {{"name", "Amal"}}, a);
     EXPECT_EQ(reply.body["result"], "success");
     const json& users = reply.body["data"]["users"];
     ASSERT_EQ(users.size(), 2u);
@@ -607,6 +577,38 @@ TEST_P(ApiTest, AKnownPathAskedWithAnotherMethodNamesTheMethodsItAnswers) {
             << result->body;
     }
     EXPECT_EQ(client->Delete("/api/v1/no/such/path")->status, 404);
+}
+
+TEST_P(ApiTest, OnlyConfiguredModesHaveBoards) {
+    config.modes = {"single_player", "ramadan", "eid"};
+    start();
+    const std::string token = anonymous();
+    EXPECT_EQ(submit(token, "eid", 5).status, 200);
+    EXPECT_EQ(board(token, "total", "world", "eid").body["data"]["users"].size(), 1u);
+    for (const std::string mode : {"made_up", "Single_player", "ramadan2"}) {
+        const Reply submitted = submit(token, mode, 5);
+        EXPECT_EQ(submitted.status, 400) << mode;
+        EXPECT_NE(submitted.body.value("message", "").find("single_player, ramadan, eid"), std::string::npos) << mode;
+        EXPECT_EQ(board(token, "total", "world", mode).status, 400) << mode;
+    }
+}
+
+TEST_P(ApiTest, IssuingTokensBeyondTheCapRevokesTheOldest) {
+    config.tokensPerAccount = 3;
+    start();
+    const std::string first = anonymous();
+    ASSERT_EQ(post("/api/v1/user/associateAccount", {{"platform", "google"}, {"platform_id", "g-7"}}, first).status, 200);
+    std::vector<std::string> tokens = {first};
+    for (int i = 0; i < 4; ++i) {
+        // A second apart, so which tokens are the oldest is plain.
+        clock.advance(1);
+        const Reply signedIn = post("/api/v1/retrieveAccount", {{"platform", "google"}, {"platform_id", "g-7"}});
+        ASSERT_EQ(signedIn.status, 200);
+        tokens.push_back(signedIn.body["data"]["token"]);
+    }
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        EXPECT_EQ(post("/api/v1/user/profile", {}, tokens[i]).status, i < 2 ? 401 : 200) << "token " << i;
+    }
 }
 
 TEST_P(ApiTest, RateLimitsRefuseBurstsPerAddress) {
