@@ -597,12 +597,12 @@ TEST_P(ApiTest, IssuingTokensBeyondTheCapRevokesTheOldest) {
     config.tokensPerAccount = 3;
     start();
     const std::string first = anonymous();
-    ASSERT_EQ(post("/api/v1/user/associateAccount", {{"platform", "google"}, {"platform_id", "g-7"}}, first).status, 200);
+    ASSERT_EQ(post("/api/v1/user/associateAccount", platformUser("g-7"), first).status, 200);
     std::vector<std::string> tokens = {first};
     for (int i = 0; i < 4; ++i) {
         // A second apart, so which tokens are the oldest is plain.
         clock.advance(1);
-        const Reply signedIn = post("/api/v1/retrieveAccount", {{"platform", "google"}, {"platform_id", "g-7"}});
+        const Reply signedIn = post("/api/v1/retrieveAccount", platformUser("g-7"));
         ASSERT_EQ(signedIn.status, 200);
         tokens.push_back(signedIn.body["data"]["token"]);
     }
