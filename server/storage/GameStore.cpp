@@ -228,15 +228,9 @@ void GameStore::submitScore(std::int64_t playerId, const std::string& mode, std:
     transact(Access::Write, [&](DbSession& s) {
         raised = false;
         RankCounts changes;
-        if (db_.dialect() == Dialect::Postgres) {
-            // Taken before any score row, as setLocation takes the player row first too: a first
-            // score is then inserted either before a move (and moved with the others) or after
-            // it (with the new country), and the two never wait on each other in a circle.
-            s.query("SELECT 1 FROM players WHERE id = $1 FOR SHARE", {playerId});
-        }
-        for (const std::int64_t period : {std::int64_t{0}, week}) {
-            // The stored row is locked before it is compared, so concurrent submits of one
-            // player are applied one after the other and a lower score never wins.
+        // The stored row is locked before it is compared, so concurrent submits of one player
+        // are applied one after the other and a lower score never wins.
+        const auto onePeriod = [&](std::int64_t period) {
             for (int attempt = 0; attempt < 3; ++attempt) {
                 const auto stored = s.query("SELECT score, country FROM scores WHERE mode = $1 AND period = $2 AND "
                                             "player_id = $3" + std::string(lockClause()),
@@ -252,7 +246,7 @@ void GameStore::submitScore(std::int64_t playerId, const std::string& mode, std:
                         changes.add(mode, period, country, score, +1, true);
                         raised = true;
                     }
-                    break;
+                    return;
                 }
                 const auto inserted = s.query(
                     "INSERT INTO scores (mode, period, player_id, score, achieved_at, country) "
@@ -262,9 +256,57 @@ void GameStore::submitScore(std::int64_t playerId, const std::string& mode, std:
                 if (!inserted.empty()) {
                     changes.add(mode, period, inserted.front()[0].value_or(""), score, +1, true);
                     raised = true;
-                    break;
+                    return;
                 }
                 // Another submit of this player created the row first; compare against it.
+            }
+        };
+        if (db_.dialect() == Dialect::Sqlite) {
+            onePeriod(0);
+            onePeriod(week);
+        } else {
+            // Taken before any score row, as setLocation takes the player row first too: a first
+            // score is then inserted either before a move (and moved with the others) or after
+            // it (with the new country), and the two never wait on each other in a circle.
+            s.query("SELECT 1 FROM players WHERE id = $1 FOR SHARE", {playerId});
+            // Both periods in one round trip: lock what is stored (in period order, as every
+            // submit does, so two of one player never deadlock), raise what is lower, insert
+            // what is missing. A period that another submit of this player inserted meanwhile
+            // comes back with none of the three and takes the step-by-step way.
+            const auto outcome = s.query(
+                "WITH old AS (SELECT period, score, country FROM scores WHERE mode = $1 AND player_id = $2 "
+                "AND period IN (0, $3) ORDER BY period FOR UPDATE), "
+                "up AS (UPDATE scores s SET score = $4, achieved_at = $5 FROM old WHERE s.mode = $1 AND "
+                "s.player_id = $2 AND s.period = old.period AND old.score < $4 RETURNING s.period), "
+                "ins AS (INSERT INTO scores (mode, period, player_id, score, achieved_at, country) "
+                "SELECT $1, x.period, p.id, $4, $5, p.country FROM players p "
+                "CROSS JOIN (VALUES (CAST(0 AS BIGINT)), (CAST($3 AS BIGINT))) x(period) WHERE p.id = $2 AND "
+                "NOT EXISTS (SELECT 1 FROM old WHERE old.period = x.period) "
+                "ON CONFLICT (mode, period, player_id) DO NOTHING RETURNING period, country) "
+                "SELECT 'kept', period, score, country FROM old WHERE period NOT IN (SELECT period FROM up) "
+                "UNION ALL SELECT 'raised', old.period, old.score, old.country FROM old JOIN up ON up.period = old.period "
+                "UNION ALL SELECT 'new', period, NULL, country FROM ins",
+                {mode, playerId, week, score, now});
+            bool seen[2] = {false, false};
+            for (const DbRow& row : outcome) {
+                const std::int64_t period = toInt(row[1]);
+                const std::string kind = row[0].value_or("");
+                const std::string country = row[3].value_or("");
+                seen[period == 0 ? 0 : 1] = true;
+                if (kind == "raised") {
+                    changes.add(mode, period, country, toInt(row[2]), -1, true);
+                    changes.add(mode, period, country, score, +1, true);
+                    raised = true;
+                } else if (kind == "new") {
+                    changes.add(mode, period, country, score, +1, true);
+                    raised = true;
+                }
+            }
+            if (!seen[0]) {
+                onePeriod(0);
+            }
+            if (!seen[1]) {
+                onePeriod(week);
             }
         }
         changes.apply(s, appendsDeltas());
