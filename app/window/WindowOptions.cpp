@@ -38,6 +38,8 @@ std::optional<WindowOptions> WindowOptions::parse(const std::vector<std::string>
             if (!value(options.scene)) return std::nullopt;
         } else if (a == "--screenshot") {
             if (!value(options.screenshotPath)) return std::nullopt;
+        } else if (a == "--ui-report") {
+            if (!value(options.uiReportPath)) return std::nullopt;
         } else if (a == "--inputs") {
             if (!value(options.inputsPath)) return std::nullopt;
         } else if (a == "--frames") {
@@ -88,12 +90,16 @@ std::string WindowOptions::usage() {
                        "  --frames N          stop after N frames, stepping a fixed 1/60 s each\n"
                        "  --screenshot FILE   write the last frame as a PNG (with --frames; default 1 frame)\n"
                        "  --inputs FILE       replay an input script as the runner does (with --frames)\n"
+                       "  --ui-report FILE    with --screenshot: write the shot's texts and buttons with their\n"
+                       "                      places on the screen as JSON\n"
                        "  --fps               show frame time and draw calls, and print them once a second\n"
                        "  --uncapped          no vsync and no 60 fps cap, to measure the frame time\n"
                        "  --fullscreen        start in fullscreen (F11 toggles)\n"
                        "  --gles              ask for an OpenGL ES 3.0 context\n"
                        "  --seed N            seed of the engine's random source (default 1)\n") +
-           game::ServerSettings::usage() + "keys: arrows or WASD move, Space or Enter start, Escape back, F11 fullscreen\n";
+           game::ServerSettings::usage() +
+           "keys: arrows or WASD move, Space or Enter start, Escape back, Tab and Shift+Tab move the\n"
+           "menus' focus, F11 fullscreen; a gamepad steers and moves through the menus (A, B, Start)\n";
 }
 
 }  // namespace app

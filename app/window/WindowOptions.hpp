@@ -23,6 +23,8 @@ struct WindowOptions {
     // An input script as the headless runner replays (engine/core/InputScript.hpp), fed by the
     // fixed frame clock, so a screenshot can show a scene past its first screen; needs frames.
     std::string inputsPath;
+    // Where the screenshot's UI report goes (UiReport.hpp); empty writes none.
+    std::string uiReportPath;
     bool showFrameTime = false;
     // Renders as fast as it can (no vsync, no 60 fps cap), for measuring the frame time.
     bool uncapped = false;

@@ -287,7 +287,7 @@ void LevelManager::updateScore(float value) {
         else
             report();
     }
-    if (gm->menuManager) gm->menuManager->scoreText = std::to_string(score);
+    if (gm->menuManager) gm->menuManager->showScore(score);
     if (gm->analyticsManager) gm->analyticsManager->sendScoreAnalytics(score);
 }
 

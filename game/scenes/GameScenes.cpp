@@ -1,7 +1,8 @@
 // The scene builders. "Game" is the run: the pool, the scroller and the run controller wake in
 // that order (each object is built inactive, wired, then activated), around them the managers
-// the run calls, the rider, the sky, the camera, the start area and the game-over screen; the
-// advertising manager is made on the first load and outlives the scene.
+// the run calls, the rider, the sky, the camera, the menu with its start area, and the
+// game-over screen; the advertising manager and the popup holder are made on the first load
+// and outlive the scene.
 #include "game/scenes/GameScenes.hpp"
 
 #include "engine/core/Engine.hpp"
@@ -26,6 +27,7 @@
 #include "game/scenes/ChunkTemplates.hpp"
 #include "game/scenes/GameOverScreen.hpp"
 #include "game/scenes/ItemTemplates.hpp"
+#include "game/scenes/MenuScreen.hpp"
 #include "game/scenes/ObstacleCatalogue.hpp"
 #include "game/scenes/ObstacleTemplates.hpp"
 #include "game/scenes/PowerupTemplates.hpp"
@@ -158,12 +160,12 @@ void buildGameScene(engine::Engine& e, std::shared_ptr<GameDataFile> data) {
     GameObject& managers = scene.createObject("Managers");
     auto& generator = managers.addComponent<ObstacleManager>();
     for (const ObstacleKind& kind : ObstacleCatalogue::kinds()) generator.obstacleTemplates.push_back(std::string(kind.templateName));
-    auto& menu = managers.addComponent<MenuMaanager>();
+    const BuiltMenu built = MenuScreen::build(e);
+    MenuMaanager& menu = built.menu;
     auto& notes = managers.addComponent<NotesManager>();
     auto& missions = managers.addComponent<MissionManager>();
     auto& skills = managers.addComponent<SkillManager>();
     PowerupTemplates::buildCooldownPanel(e, skills);
-    auto& banner = managers.addComponent<MissionDropdownPanel>();
     auto& audio = managers.addComponent<AudioManager>();
     auto& analytics = managers.addComponent<AnalyticsManager>();
     auto& nickname = managers.addComponent<NicknamePanel>();
@@ -179,7 +181,9 @@ void buildGameScene(engine::Engine& e, std::shared_ptr<GameDataFile> data) {
     gm.missionManager = &missions;
     gm.skillManager = &skills;
     gm.skinManager = &skins;
-    gm.missionDropdownPanel = &banner;
+    gm.missionDropdownPanel = &built.banner;
+    gm.missionPanel = &built.missions;
+    gm.skillPowerupPanel = &built.upgrades;
     gm.audioManager = &audio;
     gm.levelManager = &scroller;
     gm.analyticsManager = &analytics;
@@ -203,7 +207,6 @@ void buildGameScene(engine::Engine& e, std::shared_ptr<GameDataFile> data) {
 
     RiderTemplates::buildSwipes(e, player);
     buildStartGate(e);
-    RiderTemplates::buildStartArea(e);
 }
 
 void registerGameScenes(engine::Engine& engine) {
