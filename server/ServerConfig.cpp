@@ -100,6 +100,12 @@ void ServerConfig::loadFile(const std::string& path) {
             for (const auto& [entry, text] : value.items()) {
                 entries[entry] = valueText(text);
             }
+        } else if (key == "identity-proof") {
+            for (const auto& [platform, trust] : value.items()) {
+                identityTrust[platform] = IdentityTrust{trust.value("key-file", std::string()),
+                                                        trust.value("issuer", std::string()),
+                                                        trust.value("audience", std::string())};
+            }
         } else if (key == "trusted-proxies" && value.is_array()) {
             trustedProxies = value.get<std::vector<std::string>>();
         } else if (key == "modes" && value.is_array()) {
@@ -165,6 +171,11 @@ void ServerConfig::finish() {
     if (dbConnections <= 0) {
         dbConnections = threads;
     }
+    for (auto& [platform, trust] : identityTrust) {
+        if (!trust.keyFile.empty() && trust.keyFile.front() != '/') {
+            trust.keyFile = configDirectory() + "/" + trust.keyFile;
+        }
+    }
     if (signingSalt.empty()) {
         const std::string file = signingSaltFile.empty() ? configDirectory() + "/signing-salt" : signingSaltFile;
         std::ifstream in(file);
@@ -206,6 +217,11 @@ void ServerConfig::validate() const {
     if (tlsCertificate.empty() != tlsKey.empty()) {
         throw std::runtime_error("TLS needs both a certificate and a key");
     }
+    for (const auto& [platform, trust] : identityTrust) {
+        if (trust.keyFile.empty() || trust.issuer.empty() || trust.audience.empty()) {
+            throw std::runtime_error("identity-proof of " + platform + " needs \"key-file\", \"issuer\" and \"audience\"");
+        }
+    }
     if (sqliteSynchronous != "full" && sqliteSynchronous != "normal") {
         throw std::runtime_error("sqlite-synchronous must be full or normal");
     }
@@ -219,6 +235,7 @@ std::string ServerConfig::usage() {
         text += "  " + name + "\n";
     }
     text += "the salt itself: LANTERN_SIGNING_SALT or the config member \"signing-salt\"\n";
+    text += "platform sign-in: the config member \"identity-proof\" (see server/README.md)\n";
     return text;
 }
 

@@ -9,6 +9,15 @@
 
 namespace server {
 
+// Whom the server believes about a platform's users: the public keys that sign the platform's
+// identity proofs (a PEM file; a relative path is read from the config directory) and the
+// issuer and audience (the game's id on that platform) the proofs must name.
+struct IdentityTrust {
+    std::string keyFile;
+    std::string issuer;
+    std::string audience;
+};
+
 struct ServerConfig {
     std::string listen = "127.0.0.1";
     int port = 8080;
@@ -42,6 +51,8 @@ struct ServerConfig {
 
     // Served by the configuration endpoints: allowed versions and store links per platform.
     std::map<std::string, std::string> entries;
+    // Per platform name ("google", "apple"); retrieve and associate refuse other platforms.
+    std::map<std::string, IdentityTrust> identityTrust;
 
     // Applies a JSON config file's members over the current values.
     void loadFile(const std::string& path);

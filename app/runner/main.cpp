@@ -5,19 +5,25 @@
 // --server URL, --offline, --ca-file FILE. Before it exits the runner lets the requests still
 // in flight (the scores and progress of a run that ended) finish for a few seconds.
 #include "engine/core/HeadlessRunner.hpp"
+#include "engine/platform/DesktopPlatformSignIn.hpp"
+#include "engine/platform/DesktopPushNotifications.hpp"
 #include "engine/store/CredentialStore.hpp"
 #include "engine/store/PreferenceStore.hpp"
 #include "game/backend/ServerComponent.hpp"
 #include "game/backend/ServerSettings.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/scenes/GameScenes.hpp"
+#include "game/scenes/StartupScreen.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,7 +31,9 @@ namespace {
 
 constexpr const char* profileUsage =
     "  --profile DIR     use the player profile (preferences, credentials) in DIR\n"
-    "  --date YYYY-MM-DD the local date the game takes as today (also LANTERN_DATE)\n";
+    "  --date YYYY-MM-DD the local date the game takes as today (also LANTERN_DATE)\n"
+    "  --platform-user ID  sign in on the desktop as platform user ID (default: the profile's own)\n"
+    "  the scene defaults to Startup, which signs in and goes on to Game\n";
 
 // Noon of that local date, so no time zone shift moves it to another day.
 std::optional<std::chrono::system_clock::time_point> localNoon(const std::string& text) {
@@ -48,6 +56,7 @@ std::optional<std::chrono::system_clock::time_point> localNoon(const std::string
 struct ProfileOptions {
     std::string directory;
     std::string date;
+    std::string platformUser;
 };
 
 // Takes the profile options out of args; false with a message on a bad one.
@@ -55,8 +64,11 @@ bool takeProfileOptions(std::vector<std::string>& args, ProfileOptions& options,
     if (const char* date = std::getenv("LANTERN_DATE"); date && *date) options.date = date;
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const bool profile = args[i] == "--profile";
-        if (!profile && args[i] != "--date") {
+        std::string* target = args[i] == "--profile"         ? &options.directory
+                              : args[i] == "--date"          ? &options.date
+                              : args[i] == "--platform-user" ? &options.platformUser
+                                                             : nullptr;
+        if (target == nullptr) {
             rest.push_back(args[i]);
             continue;
         }
@@ -64,7 +76,7 @@ bool takeProfileOptions(std::vector<std::string>& args, ProfileOptions& options,
             error = args[i] + " needs a value";
             return false;
         }
-        (profile ? options.directory : options.date) = args[++i];
+        *target = args[++i];
     }
     if (!options.date.empty() && !localNoon(options.date)) {
         error = "bad date \"" + options.date + "\" (want YYYY-MM-DD)";
@@ -98,6 +110,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     game::ServerComponent::useSettings(server);
+    args.insert(args.begin(), {"--scene", game::StartupScreen::sceneName});
     const auto options = engine::RunnerOptions::parse(args, error);
     if (!options) {
         std::fprintf(stderr, "runner: %s\n%s%s", error.c_str(), engine::RunnerOptions::usage(), profileUsage);
@@ -115,8 +128,27 @@ int main(int argc, char** argv) {
         game::MyUtilities::setClock([today] { return today; });
     }
     engine::Engine engine;
+    if (!profile.directory.empty() || !profile.platformUser.empty()) {
+        engine::DesktopPlatformSignIn::Settings signIn;
+        signIn.profileDirectory = profile.directory;
+        signIn.userId = profile.platformUser;
+        engine.platform().use(std::make_unique<engine::DesktopPlatformSignIn>(signIn));
+        engine.platform().use(std::make_unique<engine::DesktopPushNotifications>(std::filesystem::path(profile.directory)));
+    }
     game::registerGameScenes(engine);
     engine::HeadlessRunner runner(engine, *options);
+    // Each request to the server is waited for once, after the frame that sent it: a server
+    // that answers does so within that wait, so the sign-in keeps to the fixed clock; a request
+    // that outlasts the wait (a server that hangs) runs on without holding later frames.
+    std::set<std::uint64_t> waitedFor;
+    const auto wait = std::min<std::chrono::milliseconds>(server.requestTimeout, std::chrono::seconds(2));
+    runner.setBetweenFrames([&waitedFor, wait] {
+        auto* layer = game::ServerComponent::Instance;
+        if (!layer) return;
+        bool fresh = false;
+        for (const auto& item : layer->loadingItems) fresh |= waitedFor.insert(item->requestNumber).second;
+        if (fresh) layer->finishTransfers(wait);
+    });
     if (!runner.run(error)) {
         std::fprintf(stderr, "runner: %s\n", error.c_str());
         return 1;
@@ -126,7 +158,7 @@ int main(int argc, char** argv) {
         if (unfinished > 0) std::fprintf(stderr, "runner: %zu requests to the game server did not finish\n", unfinished);
     }
     const auto& state = runner.lastSnapshot();
-    std::printf("scene %s: %llu frames, %.2f s, %zu objects (%zu active)\n", options->scene.c_str(),
+    std::printf("scene %s: %llu frames, %.2f s, %zu objects (%zu active)\n", state["scene"].get<std::string>().c_str(),
                 static_cast<unsigned long long>(state["frame"].get<std::uint64_t>()), state["time"].get<double>(),
                 state["objects"].get<std::size_t>(), state["activeObjects"].get<std::size_t>());
     return 0;

@@ -84,7 +84,8 @@ std::optional<WindowOptions> WindowOptions::parse(const std::vector<std::string>
 
 std::string WindowOptions::usage() {
     return std::string("usage: game [options]\n"
-                       "  --scene NAME        scene to open (default Game; Demo is the renderer's test track)\n"
+                       "  --scene NAME        scene to open (default Startup, which signs in and goes on to Game;\n"
+                       "                      Game opens the game at once; Demo is the renderer's test track)\n"
                        "  --width N --height N  window size in pixels (default 1280x720)\n"
                        "  --frames N          stop after N frames, stepping a fixed 1/60 s each\n"
                        "  --screenshot FILE   write the last frame as a PNG (with --frames; default 1 frame)\n"

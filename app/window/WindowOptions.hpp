@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/backend/ServerSettings.hpp"
+#include "game/scenes/StartupScreen.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -13,7 +14,7 @@
 namespace app {
 
 struct WindowOptions {
-    std::string scene = "Game";
+    std::string scene = game::StartupScreen::sceneName;
     int width = 1280;
     int height = 720;
     // 0 runs until the window closes; otherwise the program stops after that many frames.

@@ -108,6 +108,7 @@ bool HeadlessRunner::run(std::string& error) {
     for (std::uint64_t frame = 0; frame < options.frames; ++frame) {
         if (script) script->feedDue(static_cast<double>(frame) * options.deltaTime, engine.input(), &engine.ui());
         engine.step(dt);
+        if (betweenFrames) betweenFrames();
         if (options.dumpEvery != 0 && (frame + 1) % options.dumpEvery == 0) series.push_back(snapshot(engine));
     }
     last = snapshot(engine);

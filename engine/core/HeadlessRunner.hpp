@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,12 +39,18 @@ public:
 
     // The state of the scene now: frame, time, object counts and every StateReport section.
     static nlohmann::json snapshot(Engine& engine);
+
+    // Runs after every frame. The runner program lets the frame's web requests finish there,
+    // so that on the runner's fixed clock a server answers within a frame and a run stays a
+    // function of its seed, its inputs and the server's answers, not of the machine's speed.
+    void setBetweenFrames(std::function<void()> hook) { betweenFrames = std::move(hook); }
     const nlohmann::json& lastSnapshot() const { return last; }
 
 private:
     Engine& engine;
     RunnerOptions options;
     nlohmann::json last;
+    std::function<void()> betweenFrames;
 };
 
 }  // namespace engine

@@ -138,6 +138,7 @@ void MyUtilities::incrementGamesPlayed() { store().setInt(playedGamesKey, getPla
 
 std::string MyUtilities::getName() { return store().getString(nameKey, "Player"); }
 void MyUtilities::setName(std::string_view name) { store().setString(nameKey, name); }
+bool MyUtilities::hasName() { return store().hasKey(nameKey); }
 bool MyUtilities::isFirstEntry() { return !store().hasKey(firstEntryKey); }
 void MyUtilities::setFirstEntry() { store().setInt(firstEntryKey, 1); }
 
@@ -187,6 +188,7 @@ void MyUtilities::setPlayerToken(std::string_view token) {
 }
 std::string MyUtilities::getPlatformId() { return store().getString(platformIdKey, ""); }
 void MyUtilities::setPlatformId(std::string_view platformId) { store().setString(platformIdKey, platformId); }
+bool MyUtilities::hasPlatformId() { return store().hasKey(platformIdKey); }
 
 PlayerData MyUtilities::currentProgress() {
     PlayerData record;

@@ -34,6 +34,7 @@
 #include "game/scenes/RiderTemplates.hpp"
 #include "game/scenes/ShapeKit.hpp"
 #include "game/scenes/StoreMenuMount.hpp"
+#include "game/scenes/StartupScreen.hpp"
 #include "game/shell/analytics/AnalyticsManager.hpp"
 #include "game/shell/sound/AudioManager.hpp"
 #include "game/shell/gameover/GameOverCanvasManager.hpp"
@@ -215,6 +216,7 @@ void buildGameScene(engine::Engine& e, std::shared_ptr<GameDataFile> data) {
 }
 
 void registerGameScenes(engine::Engine& engine) {
+    engine.registerScene(StartupScreen::sceneName, [](engine::Engine& e) { StartupScreen::build(e); });
     engine.registerScene("Game", [](engine::Engine& e) { buildGameScene(e, gameData()); });
 }
 

@@ -29,7 +29,7 @@ const std::map<std::string, std::size_t>& parameterLimits() {
         {"time", 20},       {"hash", 32},           {"mode", 32},          {"value", 10},   {"type", 6},
         {"location", 7},    {"limit", 3},           {"name", 96},          {"platform", 16}, {"platform_id", 128},
         {"replace", 16},    {"onesignalid", 128},   {"progress", 8000},    {"key", 64},     {"keys", 1024},
-        {"token", 64},
+        {"token", 64},      {"identity_proof", 4096},
     };
     return limits;
 }
@@ -146,7 +146,7 @@ HttpResponse jsonReply(int status, const json& body) {
 
 GameApi::GameApi(GameStore& store, const ServerConfig& config, const Clock& clock, const GeoLocator& geo,
                  AccessLog& log)
-    : store_(store), config_(config), geo_(geo), log_(log),
+    : store_(store), config_(config), geo_(geo), log_(log), clock_(clock), identity_(config.identityTrust),
       signature_(config.signingSalt, config.timeSkewSeconds, clock),
       requests_(config.rateLimitPerSecond, config.rateLimitBurst),
       accounts_(config.accountsPerMinute / 60.0, std::max(1.0, config.accountsPerMinute)) {
@@ -398,6 +398,7 @@ json GameApi::anonymous(Call& call) {
 json GameApi::retrieveAccount(Call& call) {
     const std::string& platform = readable(call.params, "platform");
     const std::string& platformId = readable(call.params, "platform_id");
+    identity_.verify(platform, platformId, optionalParam(call.params, "identity_proof"), clock_.now());
     const auto owner = store_.playerByPlatform(platform, platformId);
     if (!owner) {
         throw ApiError(404, "No account is linked to this platform user");
@@ -413,6 +414,7 @@ json GameApi::associateAccount(Call& call) {
     if (!name.empty() && !isDisplayText(name)) {
         throw ApiError(400, "name must be readable text");
     }
+    identity_.verify(platform, platformId, optionalParam(call.params, "identity_proof"), clock_.now());
     const auto owner = store_.playerByPlatform(platform, platformId);
     if (owner && *owner != call.player.id) {
         if (replace == "from_backend") {

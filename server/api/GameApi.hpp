@@ -8,6 +8,7 @@
 #include "server/common/Clock.hpp"
 #include "server/storage/GameStore.hpp"
 #include "server/api/GeoLocator.hpp"
+#include "server/api/IdentityProof.hpp"
 #include "server/api/RateLimiter.hpp"
 #include "server/ServerConfig.hpp"
 #include "server/api/SignatureCheck.hpp"
@@ -93,6 +94,8 @@ private:
     const ServerConfig& config_;
     const GeoLocator& geo_;
     AccessLog& log_;
+    const Clock& clock_;
+    IdentityProof identity_;
     SignatureCheck signature_;
     RateLimiter requests_;
     RateLimiter accounts_;

@@ -74,6 +74,13 @@ case "$scene" in
       || fail "the revive offer's countdown ring is not drawn in $out/$scene-offer.png"
     echo "ok: the revive offer's countdown ring is drawn"
     ;;
+  Startup)
+    # Offline and on a profile of its own, the start-up screen stays up through its first
+    # second whatever server this machine runs.
+    export LANTERN_OFFLINE=1 LANTERN_PROFILE_DIR="$out/profile-startup"
+    rm -rf "$LANTERN_PROFILE_DIR"
+    shot screen 30 360 640
+    ;;
   *)
     shot start 120 640 360
     ;;

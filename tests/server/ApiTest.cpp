@@ -1,6 +1,7 @@
 // The game API over real HTTP on both back ends: accounts and tokens, signatures, parameter
 // checks, boards, progress, configuration, the endpoints not offered, rate limits, client
 // addresses behind a proxy, and what reaches the request log.
+#include "ProofMinter.hpp"
 #include "ServerTestSupport.hpp"
 #include "server/common/Crypto.hpp"
 #include "server/GameServer.hpp"
@@ -17,6 +18,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 #include <tuple>
@@ -53,6 +55,16 @@ protected:
         config.rateLimitPerSecond = 0;
         config.accountsPerMinute = 0;
         config.entries = {{"android_version", "1.0.4,1.0.5"}, {"android_url", "https://store.invalid/a"}, {"b", "2"}};
+        const auto keyFile = dir.path() / "google-keys.pem";
+        std::ofstream(keyFile) << platformKeys.publicKeyPem();
+        config.identityTrust = {{"google", IdentityTrust{keyFile.string(), "test-issuer", "test-game"}}};
+    }
+
+    // The platform user's parameters with a proof the platform signed for them.
+    httplib::Params platformUser(const std::string& id) const {
+        return {{"platform", "google"},
+                {"platform_id", id},
+                {"identity_proof", platformKeys.mint(server::testing::ProofMinter::claimsFor(id, wednesday))}};
     }
 
     void TearDown() override { stop(); }
@@ -119,6 +131,7 @@ protected:
     }
 
     server::testing::TempDir dir;
+    server::testing::ProofMinter platformKeys;
     ManualClock clock{wednesday};
     ServerConfig config;
     std::unique_ptr<GameServer> server;
@@ -405,7 +418,7 @@ TEST_P(ApiTest, ProgressIsSignedOnUploadAndReturnedAsSent) {
 
 TEST_P(ApiTest, PlatformAccountsAreRetrievedAndAssociated) {
     start();
-    const httplib::Params platformUser = {{"platform", "google"}, {"platform_id", "g-1"}};
+    const httplib::Params platformUser = this->platformUser("g-1");
     EXPECT_EQ(post("/api/v1/retrieveAccount", platformUser).status, 404);
 
     const std::string a = anonymous();
@@ -441,6 +454,49 @@ TEST_P(ApiTest, PlatformAccountsAreRetrievedAndAssociated) {
     ASSERT_EQ(moved.status, 200);
     EXPECT_NE(moved.body["data"]["user"]["id"], idA);
     EXPECT_EQ(post("/api/v1/retrieveAccount", platformUser).body["data"]["user"]["id"], moved.body["data"]["user"]["id"]);
+}
+
+// Knowing a platform user's id is not enough to take their account: retrieve and associate
+// answer only to a proof that the platform signed for that user.
+TEST_P(ApiTest, PlatformAccountsAnswerOnlyToAProofOfTheUser) {
+    start();
+    const std::string owner = anonymous();
+    httplib::Params link = platformUser("g-7");
+    link.emplace("replace", "from_backend");
+    ASSERT_EQ(post("/api/v1/user/associateAccount", link, owner).status, 200);
+
+    const server::testing::ProofMinter stranger;
+    const auto withProof = [](std::string id, std::string proof) {
+        return httplib::Params{{"platform", "google"}, {"platform_id", id}, {"identity_proof", proof}, {"replace", "from_backend"}};
+    };
+    const auto claims = server::testing::ProofMinter::claimsFor("g-7", wednesday);
+    auto expired = claims;
+    expired["exp"] = wednesday - 3600;
+    struct Case {
+        const char* label;
+        httplib::Params params;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"no proof", {{"platform", "google"}, {"platform_id", "g-7"}, {"replace", "from_backend"}}, 401},
+        {"unknown key", withProof("g-7", stranger.mint(claims)), 401},
+        {"expired", withProof("g-7", platformKeys.mint(expired)), 401},
+        {"proof of another user", withProof("g-7", platformKeys.mint(server::testing::ProofMinter::claimsFor("g-8", wednesday))), 401},
+        {"platform without keys", {{"platform", "apple"}, {"platform_id", "g-7"}, {"identity_proof", platformKeys.mint(claims)}}, 403},
+    };
+    const std::string intruder = anonymous();
+    for (const Case& c : cases) {
+        const Reply retrieved = post("/api/v1/retrieveAccount", c.params);
+        EXPECT_EQ(retrieved.status, c.status) << c.label << ": " << retrieved.body.dump();
+        EXPECT_FALSE(retrieved.body.contains("data")) << c.label;
+        const Reply associated = post("/api/v1/user/associateAccount", c.params, intruder);
+        EXPECT_EQ(associated.status, c.status) << c.label << ": " << associated.body.dump();
+        EXPECT_FALSE(associated.body.contains("data")) << c.label;
+    }
+    const Reply retrieved = post("/api/v1/retrieveAccount", platformUser("g-7"));
+    ASSERT_EQ(retrieved.status, 200);
+    EXPECT_EQ(retrieved.body["data"]["user"]["id"], post("/api/v1/user/profile", {}, owner).body["data"]["id"])
+        << "the platform user still belongs to its owner";
 }
 
 TEST_P(ApiTest, ConfigurationIsOpenAndKeyLookupsNeedAToken) {
@@ -541,12 +597,12 @@ TEST_P(ApiTest, IssuingTokensBeyondTheCapRevokesTheOldest) {
     config.tokensPerAccount = 3;
     start();
     const std::string first = anonymous();
-    ASSERT_EQ(post("/api/v1/user/associateAccount", {{"platform", "google"}, {"platform_id", "g-7"}}, first).status, 200);
+    ASSERT_EQ(post("/api/v1/user/associateAccount", platformUser("g-7"), first).status, 200);
     std::vector<std::string> tokens = {first};
     for (int i = 0; i < 4; ++i) {
         // A second apart, so which tokens are the oldest is plain.
         clock.advance(1);
-        const Reply signedIn = post("/api/v1/retrieveAccount", {{"platform", "google"}, {"platform_id", "g-7"}});
+        const Reply signedIn = post("/api/v1/retrieveAccount", platformUser("g-7"));
         ASSERT_EQ(signedIn.status, 200);
         tokens.push_back(signedIn.body["data"]["token"]);
     }
