@@ -7,10 +7,12 @@
 #include "engine/store/CredentialStore.hpp"
 #include "engine/store/PreferenceStore.hpp"
 #include "game/backend/GameService.hpp"
+#include "game/backend/ServerComponent.hpp"
 #include "game/store/ItemOwnership.hpp"
 #include "game/store/StoreContent.hpp"
 
 #include <ctime>
+#include <deque>
 #include <memory>
 
 namespace game {
@@ -211,16 +213,62 @@ MyUtilities::ProgressWatcher& progressWatcher() {
 
 void MyUtilities::watchProgressUploads(ProgressWatcher watcher) { progressWatcher() = std::move(watcher); }
 
+namespace {
+
+// Progress records go out one at a time, in the order they were made. Two uploads in flight at
+// once could reach the server in either order and leave the older record stored (a coin
+// upload landing after the lantern upload that followed it would take the lanterns back).
+struct ProgressUploads {
+    std::deque<std::string> waiting;
+    LoadingItemHandle inFlight;
+    // The layer the upload in flight went through: a new layer (a new engine) never answers
+    // for the old one's requests, so its upload no longer holds the queue.
+    const ServerComponent* layer = nullptr;
+};
+
+ProgressUploads& progressUploads() {
+    static ProgressUploads uploads;
+    return uploads;
+}
+
+bool uploadInFlight() {
+    const ProgressUploads& uploads = progressUploads();
+    return uploads.inFlight && !uploads.inFlight->completed && uploads.layer == ServerComponent::Instance;
+}
+
+void sendNextProgress() {
+    ProgressUploads& uploads = progressUploads();
+    uploads.inFlight.reset();
+    if (uploads.waiting.empty()) return;
+    std::string text = std::move(uploads.waiting.front());
+    uploads.waiting.pop_front();
+    uploads.layer = ServerComponent::Instance;
+    uploads.inFlight = GameService::saveProgress(
+        [](const ProgressResponse& reply) {
+            engine::Log::debug("progress saved: result ", reply.result, ", progress ", reply.progress);
+            sendNextProgress();
+        },
+        [](const std::string& message) {
+            engine::Log::debug("progress upload failed: ", message);
+            sendNextProgress();
+        },
+        text);
+    uploads.inFlight->stoppable = false;
+    if (uploads.inFlight->completed) sendNextProgress();
+}
+
+}  // namespace
+
 void MyUtilities::saveProgressToServer() {
     const PlayerData record = currentProgress();
     if (progressWatcher()) progressWatcher()(record);
-    const LoadingItemHandle item = GameService::saveProgress(
-        [](const ProgressResponse& reply) {
-            engine::Log::debug("progress saved: result ", reply.result, ", progress ", reply.progress);
-        },
-        [](const std::string& message) { engine::Log::debug("progress upload failed: ", message); },
-        record.toText());
-    item->stoppable = false;
+    ProgressUploads& uploads = progressUploads();
+    if (uploads.layer != ServerComponent::Instance) {
+        uploads.waiting.clear();
+        uploads.inFlight.reset();
+    }
+    uploads.waiting.push_back(record.toText());
+    if (!uploadInFlight()) sendNextProgress();
 }
 
 LoadingItemHandle MyUtilities::loadProgressFromServer(std::function<void()> callback) {

@@ -118,6 +118,20 @@ TEST_F(ProgressUpload, EveryEarnAndSpendSendsTheWholeRecordAsItWasThen) {
     EXPECT_EQ(uploads().front().header("authorization"), "Bearer tok");
 }
 
+// Two records in flight at once could reach the server in either order and leave the older
+// one stored; a record leaves only when the one before it has its answer.
+TEST_F(ProgressUpload, ARecordWaitsForTheAnswerToTheOneBeforeIt) {
+    MyUtilities::setPlayerToken("tok");
+    server.answer({200, R"({"result":"success"})", "application/json", std::chrono::milliseconds(300)});
+    MyUtilities::earnCoins(30);
+    MyUtilities::earnFanous(2);
+    ASSERT_TRUE(testsupport::pumpUntil(engine, [&] { return uploads().size() == 1; }));
+    EXPECT_EQ(ServerComponent::Instance->loadingItems.size(), 1u) << "the second record waits";
+    ASSERT_TRUE(testsupport::pumpUntil(engine, [&] { return uploads().size() == 2; }));
+    EXPECT_EQ(progressOf(uploads()[0]), R"({"coins":30,"specialCurrency":0,"purchasedBoards":[],"purchasedCharacters":[]})");
+    EXPECT_EQ(progressOf(uploads()[1]), R"({"coins":30,"specialCurrency":2,"purchasedBoards":[],"purchasedCharacters":[]})");
+}
+
 TEST_F(ProgressUpload, AnUploadOutlivesAGeneralStopAndItsOutcomeIsOnlyLogged) {
     server.answer({500, R"({"result":"error","message":"progress refused"})"});
     engine::LogCapture log;
