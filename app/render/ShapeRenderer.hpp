@@ -26,6 +26,8 @@ struct ShapeLighting {
     glm::vec3 fogColor{0.8f};
     float fogStart = 60.0f;
     float fogEnd = 220.0f;
+    // World shapes whose centre is nearer the camera than this fade out (0: none do).
+    float seeThroughNearerThan = 0.0f;
 };
 
 class ShapeRenderer {
