@@ -6,7 +6,9 @@
 #include "engine/store/CredentialStore.hpp"
 #include "engine/store/PreferenceStore.hpp"
 #include "game/profile/MyUtilities.hpp"
+#include "game/run/GameDataLoader.hpp"
 #include "game/scenes/GameScenes.hpp"
+#include "game/shell/hints/HintFollower.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -21,7 +23,9 @@ namespace {
 
 constexpr const char* profileUsage =
     "  --profile DIR     use the player profile (preferences, credentials) in DIR\n"
-    "  --date YYYY-MM-DD the local date the game takes as today (also LANTERN_DATE)\n";
+    "  --date YYYY-MM-DD the local date the game takes as today (also LANTERN_DATE)\n"
+    "  --follow-hints    a built-in player starts the run and makes each move the first-run hints\n"
+    "                    show; prints what happened in the run\n";
 
 // Noon of that local date, so no time zone shift moves it to another day.
 std::optional<std::chrono::system_clock::time_point> localNoon(const std::string& text) {
@@ -44,13 +48,34 @@ std::optional<std::chrono::system_clock::time_point> localNoon(const std::string
 struct ProfileOptions {
     std::string directory;
     std::string date;
+    bool followHints = false;
 };
+
+// What a followed run did, from the state the runner saw last.
+void printRun(const nlohmann::json& state) {
+    const auto& scroller = state["scroller"];
+    std::string powerups;
+    for (const auto& [name, count] : state["powerups"]["consumed"].items())
+        if (count.get<int>() > 0) powerups += (powerups.empty() ? "" : ", ") + name + " x" + std::to_string(count.get<int>());
+    const auto& follower = state["follower"];
+    const std::string ended = scroller["gameOver"].get<bool>()
+                                  ? "hit " + follower["endedBy"].get<std::string>()
+                                  : "still riding when the time ran out";
+    std::printf("run: score %d, coins %d, lanterns %d, power-ups %s; %u obstacles passed, %u hinted moves made; %s\n",
+                scroller["score"].get<int>(), scroller["coins"].get<int>(), state["run"]["fanous"].get<int>(),
+                powerups.empty() ? "none" : powerups.c_str(), follower["obstaclesPassed"].get<unsigned>(),
+                follower["movesMade"].get<unsigned>(), ended.c_str());
+}
 
 // Takes the profile options out of args; false with a message on a bad one.
 bool takeProfileOptions(std::vector<std::string>& args, ProfileOptions& options, std::string& error) {
     if (const char* date = std::getenv("LANTERN_DATE"); date && *date) options.date = date;
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--follow-hints") {
+            options.followHints = true;
+            continue;
+        }
         const bool profile = args[i] == "--profile";
         if (!profile && args[i] != "--date") {
             rest.push_back(args[i]);
@@ -104,6 +129,17 @@ int main(int argc, char** argv) {
     }
     engine::Engine engine;
     game::registerGameScenes(engine);
+    if (profile.followHints) {
+        const auto data = game::GameDataLoader::loadGame(game::GameDataLoader::contentDirectory() / "game.json", error);
+        if (!data) {
+            std::fprintf(stderr, "runner: %s\n", error.c_str());
+            return 1;
+        }
+        engine.registerScene("Game", [data](engine::Engine& e) {
+            game::buildGameScene(e, data);
+            game::HintFollower::addTo(e);
+        });
+    }
     engine::HeadlessRunner runner(engine, *options);
     if (!runner.run(error)) {
         std::fprintf(stderr, "runner: %s\n", error.c_str());
@@ -113,5 +149,6 @@ int main(int argc, char** argv) {
     std::printf("scene %s: %llu frames, %.2f s, %zu objects (%zu active)\n", options->scene.c_str(),
                 static_cast<unsigned long long>(state["frame"].get<std::uint64_t>()), state["time"].get<double>(),
                 state["objects"].get<std::size_t>(), state["activeObjects"].get<std::size_t>());
+    if (profile.followHints && state.contains("follower")) printRun(state);
     return 0;
 }

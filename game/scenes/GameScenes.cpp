@@ -24,6 +24,7 @@
 #include "game/run/ObstacleManager.hpp"
 #include "game/scenes/ChunkTemplates.hpp"
 #include "game/scenes/GameOverScreen.hpp"
+#include "game/scenes/HintOverlay.hpp"
 #include "game/scenes/ItemTemplates.hpp"
 #include "game/scenes/ObstacleCatalogue.hpp"
 #include "game/scenes/ObstacleTemplates.hpp"
@@ -195,7 +196,7 @@ void buildGameScene(engine::Engine& e, std::shared_ptr<GameDataFile> data) {
     follow.fallCameraSpeed = 3.0f;
     follow.zTrasholdInFlight = 3.0f;
 
-    RiderTemplates::buildSwipes(e, player);
+    HintOverlay::build(e, player, RiderTemplates::buildSwipes(e, player));
     buildStartGate(e);
     RiderTemplates::buildStartArea(e);
 }
