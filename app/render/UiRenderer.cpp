@@ -56,6 +56,7 @@ int UiRenderer::spriteIndex(const std::string& name) {
     if (key == "hint-left") return 12;
     if (key == "hint-right") return 13;
     if (key == "hint-disc") return 14;
+    if (key == "ring") return 15;
     if (key.find("coin") != std::string::npos) return 0;
     if (key.find("lantern") != std::string::npos || key.find("fanous") != std::string::npos) return 1;
     if (key.find("star") != std::string::npos) return 2;

@@ -143,13 +143,17 @@ glm::vec4 hintArrowDown(glm::vec2 p) { return hintArrowUp({p.x, 1.0f - p.y}); }
 glm::vec4 hintArrowLeft(glm::vec2 p) { return hintArrowUp({p.y, p.x}); }
 glm::vec4 hintArrowRight(glm::vec2 p) { return hintArrowUp({p.y, 1.0f - p.x}); }
 glm::vec4 whiteDisc(glm::vec2 p) { return disc(p, {0.5f, 0.5f}, 0.48f) ? glm::vec4(1.0f) : glm::vec4(0.0f); }
+glm::vec4 whiteRing(glm::vec2 p) {
+    const float r = glm::length(p - glm::vec2(0.5f));
+    return r <= 0.48f && r >= 0.36f ? glm::vec4(1.0f) : glm::vec4(0.0f);
+}
 
 }  // namespace
 
 SpriteSheet::SpriteSheet() {
     for (const Paint& paint : {Paint(coin), Paint(lantern), Paint(star), Paint(crescent), Paint(note), Paint(shield), Paint(magnet),
                                Paint(wing), Paint(arrow), Paint(heart), Paint(hintArrowUp), Paint(hintArrowDown),
-                               Paint(hintArrowLeft), Paint(hintArrowRight), Paint(whiteDisc)})
+                               Paint(hintArrowLeft), Paint(hintArrowRight), Paint(whiteDisc), Paint(whiteRing)})
         sprites.push_back(draw(paint));
 }
 
