@@ -31,6 +31,9 @@ int main(int argc, char** argv) {
         engine.loadScene("Game");
         const auto rows = tools::ReadabilityTable::measure(engine, *data);
         std::printf("%s\n%s", tools::ReadabilityTable::format(rows).c_str(), tools::ReadabilityTable::worst(rows).c_str());
+        const auto scenery = tools::ReadabilityTable::sceneryInTheLanes(engine);
+        for (const auto& line : scenery) std::printf("scenery in the lanes: %s\n", line.c_str());
+        if (!scenery.empty()) status = 1;
         const auto failing = tools::ReadabilityTable::failing(rows);
         if (!failing.empty()) {
             std::printf("%zu rows below 3:1 or 6%% of the screen's height\n", failing.size());

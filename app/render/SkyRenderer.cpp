@@ -79,7 +79,7 @@ void main() {
     float disc = smoothstep(0.99880, 0.99900, dot(dir, moon));
     float cut = smoothstep(0.99880, 0.99900, dot(dir, bite));
     float crescent = disc * (1.0 - cut);
-    float halo = 0.18 * smoothstep(0.990, 0.9990, dot(dir, moon)) * (1.0 - cut);
+    float halo = 0.18 * smoothstep(0.990, 0.9990, dot(dir, moon));
     vec3 moonStar = normalize(moon + vec3(-0.028, 0.012, 0.0));
     float motif = max(crescent, starShape(dir, moonStar, 0.011));
     night = mix(night, vec3(1.0, 0.93, 0.62), clamp(motif + halo, 0.0, 1.0));

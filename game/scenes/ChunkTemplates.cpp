@@ -101,9 +101,11 @@ void tunnelLooks(GameObject& root, const Palette& p) {
         tunnel.tunnels.push_back(&look);
         switch (i) {
             case 0:
-                for (float x : {-3.4f, 3.4f}) K::box(look, p.wall, {x, 2.5f, 0}, {0.6f, 5.0f, 1.2f});
-                K::shape(look, "Arch", ShapeKind::Torus, p.wall, {0, 5.0f, 0}, {6.8f, 0.12f, 6.8f}, {90, 0, 0});
-                for (float x : {-2.0f, 0.0f, 2.0f}) K::lantern(look, p, {x, 4.6f, 0}, 0.7f);
+                // The ring's lowest point stays above a jumping rider's head, so it never reads as
+                // a hoop across the lanes.
+                for (float x : {-3.4f, 3.4f}) K::box(look, p.wall, {x, 3.7f, 0}, {0.6f, 7.4f, 1.2f});
+                K::shape(look, "Arch", ShapeKind::Torus, p.wall, {0, 7.4f, 0}, {6.8f, 0.12f, 6.8f}, {90, 0, 0});
+                for (float x : {-2.0f, 0.0f, 2.0f}) K::lantern(look, p, {x, 4.9f, 0}, 0.7f);
                 break;
             case 1:
                 for (float x : {-3.4f, 3.4f}) K::box(look, p.trim, {x, 3.0f, 0}, {0.8f, 6.0f, 0.8f});
@@ -120,7 +122,7 @@ void tunnelLooks(GameObject& root, const Palette& p) {
                 break;
             case 4:
                 K::shape(look, "String", ShapeKind::Cylinder, p.gold, {0, 4.4f, 0}, {0.05f, 7.0f, 0.05f}, {0, 0, 90});
-                for (int k = 0; k < 7; ++k) K::lantern(look, p, {static_cast<float>(k) - 3.0f, 3.9f - 0.15f * static_cast<float>(k % 2), 0}, 0.6f);
+                for (int k = 0; k < 7; ++k) K::lantern(look, p, {static_cast<float>(k) - 3.0f, 4.1f - 0.15f * static_cast<float>(k % 2), 0}, 0.6f);
                 for (float x : {-3.5f, 3.5f}) K::shape(look, "Pole", ShapeKind::Cylinder, p.woodDark, {x, 2.2f, 0}, {0.15f, 4.4f, 0.15f});
                 break;
             default: break;

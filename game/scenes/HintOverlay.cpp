@@ -24,21 +24,22 @@ FirstRunHints& HintOverlay::build(engine::Engine& engine, Player& player, SwipeM
     hints.swipes = &swipes;
 
     engine::GameObject& panel = scene.createObject("HintPanel", &root, false);
-    panel.addComponent<engine::UiRect>().place({0.5f, 0.3f}, {520, 520});
+    // High in the sky, clear of the road ahead where the obstacles come from.
+    panel.addComponent<engine::UiRect>().place({0.5f, 0.13f}, {760, 440});
     // A hint never takes a tap: the swipe goes through to the game.
     hints.fade = &panel.addComponent<engine::UiGroup>(1.0f, false, false);
     hints.panel = &panel;
 
     engine::GameObject& disc = scene.createObject("HintDisc", &panel);
-    disc.addComponent<engine::UiRect>().place({0.5f, 0.35f}, {300, 300});
+    disc.addComponent<engine::UiRect>().place({0.5f, 0.33f}, {280, 280});
     disc.addComponent<engine::UiImage>("hint-disc", glm::vec4(0.05f, 0.06f, 0.16f, 0.7f)).raycastTarget = false;
     engine::GameObject& arrow = scene.createObject("HintArrow", &disc);
-    arrow.addComponent<engine::UiRect>().place({0.5f, 0.5f}, {230, 230});
+    arrow.addComponent<engine::UiRect>().place({0.5f, 0.5f}, {210, 210});
     hints.arrow = &arrow.addComponent<engine::UiImage>("hint-up", glm::vec4(1.0f, 0.84f, 0.3f, 1.0f));
     hints.arrow->raycastTarget = false;
 
     engine::GameObject& back = scene.createObject("HintCaptionBack", &panel);
-    back.addComponent<engine::UiRect>().place({0.5f, 0.85f}, {760, 120});
+    back.addComponent<engine::UiRect>().place({0.5f, 0.86f}, {760, 110});
     back.addComponent<engine::UiImage>("", glm::vec4(0.05f, 0.06f, 0.16f, 0.7f)).raycastTarget = false;
     engine::GameObject& caption = scene.createObject("HintCaption", &back);
     caption.addComponent<engine::UiRect>().stretch();

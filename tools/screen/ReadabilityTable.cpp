@@ -191,6 +191,35 @@ std::vector<ReadabilityRow> ReadabilityTable::measure(engine::Engine& engine, co
     return rows;
 }
 
+std::vector<std::string> ReadabilityTable::sceneryInTheLanes(engine::Engine& engine) {
+    // The three lanes' outer edges, and the top of the rider's head at the top of a jump.
+    constexpr float laneEdge = 2.9f, headroom = 3.6f;
+    std::vector<std::string> found;
+    std::vector<std::string> templates;
+    for (const auto& entry : game::ChunkTemplates::worldChunks()) templates.insert(templates.end(), entry.chunks.begin(), entry.chunks.end());
+    for (const std::string& name : templates) {
+        GameObject* piece = engine.templates().instantiate(name, nullptr, false);
+        if (!piece) continue;
+        std::vector<engine::Shape*> shapes;
+        piece->getComponentsInChildren(shapes, true);
+        for (const engine::Shape* shape : shapes) {
+            const std::string& part = shape->gameObject().name();
+            if (part == "Track" || part == "LaneLine") continue;
+            glm::vec3 low{1e9f}, high{-1e9f};
+            for (const glm::vec3& corner : corners(*shape)) {
+                low = glm::min(low, corner);
+                high = glm::max(high, corner);
+            }
+            if (high.x > -laneEdge && low.x < laneEdge && high.y > 0.05f && low.y < headroom)
+                found.push_back(name + ": " + part + " at x " + std::to_string(low.x) + ".." + std::to_string(high.x) + ", y " +
+                                std::to_string(low.y) + ".." + std::to_string(high.y));
+        }
+        engine.scene().destroy(*piece);
+    }
+    engine.scene().flushDestroys();
+    return found;
+}
+
 std::vector<ReadabilityRow> ReadabilityTable::failing(const std::vector<ReadabilityRow>& rows, const ReadabilityLimits& limits) {
     std::vector<ReadabilityRow> out;
     for (const auto& row : rows)

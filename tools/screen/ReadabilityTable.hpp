@@ -60,6 +60,10 @@ public:
     // The rows that miss a limit.
     static std::vector<ReadabilityRow> failing(const std::vector<ReadabilityRow>& rows, const ReadabilityLimits& limits = {});
     static std::string format(const std::vector<ReadabilityRow>& rows);
+    // Scenery of the ground pieces (every look, tunnels and decorations too) that stands in the
+    // space the rider rides through: over the three lanes from the road up to above a jump's
+    // head height. Such a shape would read as an obstacle; one line per shape.
+    static std::vector<std::string> sceneryInTheLanes(engine::Engine& engine);
     // The lowest contrast and the lowest height rows, count of each.
     static std::string worst(const std::vector<ReadabilityRow>& rows, std::size_t count = 5);
 };

@@ -62,6 +62,11 @@ TEST_F(Readability, EveryKindOfTheContentStandsOutAndIsLargeEnoughByDayAndByNigh
     EXPECT_TRUE(failing.empty()) << tools::ReadabilityTable::format(failing);
 }
 
+TEST_F(Readability, NoSceneryStandsWhereTheRiderRides) {
+    const auto found = tools::ReadabilityTable::sceneryInTheLanes(engine);
+    EXPECT_TRUE(found.empty()) << found.size() << " shapes, the first " << (found.empty() ? "" : found.front());
+}
+
 TEST_F(Readability, ALaterMomentOrAColourLikeTheTrackFailsTheTable) {
     tools::ReadabilityMoment late;
     late.strokeSeconds = 1.5f;

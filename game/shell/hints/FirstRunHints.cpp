@@ -194,7 +194,9 @@ void FirstRunHints::show(HintMove move, bool bright) {
     swipeNow = bright;
     if (panel) panel->setActive(move != HintMove::None);
     if (move == HintMove::None) return;
-    if (fade) fade->alpha = bright ? 1.0f : 0.55f;
+    if (fade) fade->alpha = bright ? 1.0f : 0.75f;
+    // The arrow turns from gold to near white when it is time to swipe.
+    if (arrow) arrow->color = bright ? glm::vec4(1.0f, 0.97f, 0.75f, 1.0f) : glm::vec4(1.0f, 0.8f, 0.25f, 1.0f);
     if (changed) {
         if (arrow) arrow->sprite = spriteOf(move);
         if (caption) caption->setText(Strings::current().text(captionOf(move)));
