@@ -58,7 +58,9 @@ float starShape(vec3 dir, vec3 centre, float size) {
 void main() {
     vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w);
-    float height = clamp(dir.y / 0.55, 0.0, 1.0);
+    // A camera looking down at the road sees only the lowest quarter of the sky: the blue
+    // deepens within it.
+    float height = clamp(dir.y / 0.3, 0.0, 1.0);
     float blend = pow(height, 0.6);
     vec3 day = mix(uDayHorizon, uDayTop, blend);
     vec3 night = mix(uNightHorizon, uNightTop, blend);
@@ -92,8 +94,8 @@ void main() {
     if (dir.y > 0.01) {
         vec2 plane = dir.xz / dir.y * 0.35 + vec2(uSeconds * 0.02, 0.0);
         float cloud = 0.65 * valueNoise(plane) + 0.35 * valueNoise(plane * 2.3 + 5.1);
-        cloud = smoothstep(0.55, 0.8, cloud) * smoothstep(0.01, 0.06, dir.y);
-        day = mix(day, vec3(1.0, 0.99, 0.97), 0.85 * cloud);
+        cloud = smoothstep(0.6, 0.85, cloud) * smoothstep(0.01, 0.06, dir.y);
+        day = mix(day, vec3(1.0, 0.99, 0.97), 0.8 * cloud);
     }
 
     vec3 sky = mix(day, night, nightAmount);

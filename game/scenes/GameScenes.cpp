@@ -25,7 +25,7 @@
 #include "game/scenes/ChunkTemplates.hpp"
 #include "game/scenes/GameOverScreen.hpp"
 #include "game/scenes/HintOverlay.hpp"
-#include "game/scenes/LookPreview.hpp"
+#include "game/scenes/SceneVariants.hpp"
 #include "game/scenes/ItemTemplates.hpp"
 #include "game/scenes/ObstacleCatalogue.hpp"
 #include "game/scenes/ObstacleTemplates.hpp"
@@ -204,7 +204,7 @@ void buildGameScene(engine::Engine& e, std::shared_ptr<GameDataFile> data) {
 
 void registerGameScenes(engine::Engine& engine) {
     engine.registerScene("Game", [](engine::Engine& e) { buildGameScene(e, gameData()); });
-    LookPreview::registerAll(engine, gameData());
+    SceneVariants::registerAll(engine, gameData());
 }
 
 }  // namespace game

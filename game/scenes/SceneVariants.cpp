@@ -1,4 +1,4 @@
-#include "game/scenes/LookPreview.hpp"
+#include "game/scenes/SceneVariants.hpp"
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
@@ -9,6 +9,7 @@
 #include "game/run/LevelDataFile.hpp"
 #include "game/run/Skinable.hpp"
 #include "game/scenes/GameScenes.hpp"
+#include "game/shell/hints/HintFollower.hpp"
 
 #include <algorithm>
 #include <string>
@@ -44,7 +45,11 @@ void showSkin(engine::Engine& engine, WorldSkin skin) {
 
 }  // namespace
 
-void LookPreview::registerAll(engine::Engine& engine, const std::shared_ptr<GameDataFile>& data) {
+void SceneVariants::registerAll(engine::Engine& engine, const std::shared_ptr<GameDataFile>& data) {
+    engine.registerScene("Game.Autoplay", [data](engine::Engine& e) {
+        buildGameScene(e, data);
+        HintFollower::addTo(e);
+    });
     for (World world : allWorlds)
         for (WorldSkin skin : {WorldSkin::Day, WorldSkin::Night}) {
             const std::string name = "Game." + std::string(worldName(world)) + "." + std::string(skinName(skin));
