@@ -50,8 +50,8 @@ int SceneRenderer::render(const engine::RenderWorld& world, const engine::Partic
     lighting.fogEnd = light.fogEnd;
     lighting.seeThroughNearerThan = air.seeThroughNearerThan;
 
-    int calls = sky.draw(air, fog, view, projection, seconds);
-    calls += shapes.draw(world.shapes(), view, projection, world.curve, lighting);
+    int calls = shapes.draw(world.shapes(), view, projection, world.curve, lighting,
+                            [&] { return sky.draw(air, fog, view, projection, seconds); });
     calls += particles.draw(live, view, projection, world.curve, fog, {air.fogStart, air.fogEnd});
     return calls;
 }

@@ -155,7 +155,7 @@ void ShapeRenderer::upload(KindMesh& mesh, const std::vector<Instance>& instance
 }
 
 int ShapeRenderer::draw(const std::vector<engine::Shape*>& shapes, const glm::mat4& view, const glm::mat4& projection,
-                        const engine::CurvedWorld& curve, const ShapeLighting& lighting) {
+                        const engine::CurvedWorld& curve, const ShapeLighting& lighting, const std::function<int()>& betweenPasses) {
     for (auto& list : solid) list.clear();
     for (auto& list : seeThrough) list.clear();
     const std::array<glm::vec4, 6> planes = frustumPlanes(projection);
@@ -216,6 +216,11 @@ int ShapeRenderer::draw(const std::vector<engine::Shape*>& shapes, const glm::ma
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     drawLists(solid);
+    if (betweenPasses) {
+        calls += betweenPasses();
+        program.use();
+        glEnable(GL_DEPTH_TEST);
+    }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

@@ -129,12 +129,15 @@ int SkyRenderer::draw(const engine::Atmosphere& atmosphere, const glm::vec3& fog
     set3("uFogColor", fogColor);
     glUniform1f(program.uniform("uDayAmount"), atmosphere.dayAmount);
     glUniform1f(program.uniform("uSeconds"), seconds);
-    glDisable(GL_DEPTH_TEST);
+    // Drawn at the far plane after the solid shapes: only the pixels nothing covers are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glBindVertexArray(emptyVertexArray.get());
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     return 1;
 }
