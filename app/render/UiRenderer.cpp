@@ -53,6 +53,13 @@ glm::vec2 textAnchor(engine::TextAlign align, const glm::vec4& rect, glm::vec2 s
 int UiRenderer::spriteIndex(const std::string& name) {
     std::string key;
     for (const char c : name) key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // The first-run hints' arrows and the disc behind them.
+    if (key == "hint-up") return 10;
+    if (key == "hint-down") return 11;
+    if (key == "hint-left") return 12;
+    if (key == "hint-right") return 13;
+    if (key == "hint-disc") return 14;
+    if (key == "ring") return 15;
     if (key.find("coin") != std::string::npos) return 0;
     if (key.find("lantern") != std::string::npos || key.find("fanous") != std::string::npos) return 1;
     if (key.find("star") != std::string::npos) return 2;

@@ -12,8 +12,10 @@
 #include "game/backend/ServerComponent.hpp"
 #include "game/backend/ServerSettings.hpp"
 #include "game/profile/MyUtilities.hpp"
+#include "game/run/GameDataLoader.hpp"
 #include "game/scenes/GameScenes.hpp"
 #include "game/scenes/StartupScreen.hpp"
+#include "game/shell/hints/HintFollower.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +35,8 @@ constexpr const char* profileUsage =
     "  --profile DIR     use the player profile (preferences, credentials) in DIR\n"
     "  --date YYYY-MM-DD the local date the game takes as today (also LANTERN_DATE)\n"
     "  --platform-user ID  sign in on the desktop as platform user ID (default: the profile's own)\n"
+    "  --follow-hints    a built-in player starts the run and makes each move the first-run hints\n"
+    "                    show; prints what happened in the run\n"
     "  the scene defaults to Startup, which signs in and goes on to Game\n";
 
 // Noon of that local date, so no time zone shift moves it to another day.
@@ -57,13 +61,34 @@ struct ProfileOptions {
     std::string directory;
     std::string date;
     std::string platformUser;
+    bool followHints = false;
 };
+
+// What a followed run did, from the state the runner saw last.
+void printRun(const nlohmann::json& state) {
+    const auto& scroller = state["scroller"];
+    std::string powerups;
+    for (const auto& [name, count] : state["powerups"]["consumed"].items())
+        if (count.get<int>() > 0) powerups += (powerups.empty() ? "" : ", ") + name + " x" + std::to_string(count.get<int>());
+    const auto& follower = state["follower"];
+    const std::string ended = scroller["gameOver"].get<bool>()
+                                  ? "hit " + follower["endedBy"].get<std::string>()
+                                  : "still riding when the time ran out";
+    std::printf("run: score %d, coins %d, lanterns %d, power-ups %s; %u obstacles passed, %u hinted moves made; %s\n",
+                scroller["score"].get<int>(), scroller["coins"].get<int>(), state["run"]["fanous"].get<int>(),
+                powerups.empty() ? "none" : powerups.c_str(), follower["obstaclesPassed"].get<unsigned>(),
+                follower["movesMade"].get<unsigned>(), ended.c_str());
+}
 
 // Takes the profile options out of args; false with a message on a bad one.
 bool takeProfileOptions(std::vector<std::string>& args, ProfileOptions& options, std::string& error) {
     if (const char* date = std::getenv("LANTERN_DATE"); date && *date) options.date = date;
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--follow-hints") {
+            options.followHints = true;
+            continue;
+        }
         std::string* target = args[i] == "--profile"         ? &options.directory
                               : args[i] == "--date"          ? &options.date
                               : args[i] == "--platform-user" ? &options.platformUser
@@ -136,6 +161,17 @@ int main(int argc, char** argv) {
         engine.platform().use(std::make_unique<engine::DesktopPushNotifications>(std::filesystem::path(profile.directory)));
     }
     game::registerGameScenes(engine);
+    if (profile.followHints) {
+        const auto data = game::GameDataLoader::loadGame(game::GameDataLoader::contentDirectory() / "game.json", error);
+        if (!data) {
+            std::fprintf(stderr, "runner: %s\n", error.c_str());
+            return 1;
+        }
+        engine.registerScene("Game", [data](engine::Engine& e) {
+            game::buildGameScene(e, data);
+            game::HintFollower::addTo(e);
+        });
+    }
     engine::HeadlessRunner runner(engine, *options);
     // Each request to the server is waited for once, after the frame that sent it: a server
     // that answers does so within that wait, so the sign-in keeps to the fixed clock; a request
@@ -161,5 +197,6 @@ int main(int argc, char** argv) {
     std::printf("scene %s: %llu frames, %.2f s, %zu objects (%zu active)\n", state["scene"].get<std::string>().c_str(),
                 static_cast<unsigned long long>(state["frame"].get<std::uint64_t>()), state["time"].get<double>(),
                 state["objects"].get<std::size_t>(), state["activeObjects"].get<std::size_t>());
+    if (profile.followHints && state.contains("follower")) printRun(state);
     return 0;
 }
