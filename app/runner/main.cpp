@@ -4,6 +4,9 @@
 // local date the profile's day checks see; also LANTERN_DATE), and the server options:
 // --server URL, --offline, --ca-file FILE. Before it exits the runner lets the requests still
 // in flight (the scores and progress of a run that ended) finish for a few seconds.
+// --record FILE writes each run's record at its game over; --replay FILE plays a record back
+// on a fresh profile of its own, offline, to its recorded end, and fails unless it gets there
+// with the same score, coins and state.
 #include "engine/core/HeadlessRunner.hpp"
 #include "engine/store/CredentialStore.hpp"
 #include "engine/store/PreferenceStore.hpp"
@@ -11,11 +14,13 @@
 #include "game/backend/ServerSettings.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/scenes/GameScenes.hpp"
+#include "game/verify/RunRecorder.hpp"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,7 +30,9 @@ namespace {
 
 constexpr const char* profileUsage =
     "  --profile DIR     use the player profile (preferences, credentials) in DIR\n"
-    "  --date YYYY-MM-DD the local date the game takes as today (also LANTERN_DATE)\n";
+    "  --date YYYY-MM-DD the local date the game takes as today (also LANTERN_DATE)\n"
+    "  --record FILE     write the run's record to FILE at each game over\n"
+    "  --replay FILE     play a run record back to its end (on a profile of its own, offline)\n";
 
 // Noon of that local date, so no time zone shift moves it to another day.
 std::optional<std::chrono::system_clock::time_point> localNoon(const std::string& text) {
@@ -48,6 +55,8 @@ std::optional<std::chrono::system_clock::time_point> localNoon(const std::string
 struct ProfileOptions {
     std::string directory;
     std::string date;
+    std::string recordPath;
+    std::string replayPath;
 };
 
 // Takes the profile options out of args; false with a message on a bad one.
@@ -55,8 +64,12 @@ bool takeProfileOptions(std::vector<std::string>& args, ProfileOptions& options,
     if (const char* date = std::getenv("LANTERN_DATE"); date && *date) options.date = date;
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const bool profile = args[i] == "--profile";
-        if (!profile && args[i] != "--date") {
+        std::string* value = args[i] == "--profile" ? &options.directory
+                             : args[i] == "--date"  ? &options.date
+                             : args[i] == "--record" ? &options.recordPath
+                             : args[i] == "--replay" ? &options.replayPath
+                                                     : nullptr;
+        if (!value) {
             rest.push_back(args[i]);
             continue;
         }
@@ -64,7 +77,11 @@ bool takeProfileOptions(std::vector<std::string>& args, ProfileOptions& options,
             error = args[i] + " needs a value";
             return false;
         }
-        (profile ? options.directory : options.date) = args[++i];
+        *value = args[++i];
+    }
+    if (!options.replayPath.empty() && (!options.directory.empty() || !options.recordPath.empty())) {
+        error = "--replay plays on a profile of its own and cannot go with --profile or --record";
+        return false;
     }
     if (!options.date.empty() && !localNoon(options.date)) {
         error = "bad date \"" + options.date + "\" (want YYYY-MM-DD)";
@@ -73,6 +90,21 @@ bool takeProfileOptions(std::vector<std::string>& args, ProfileOptions& options,
     args = std::move(rest);
     return true;
 }
+
+// A fresh profile directory for a replay, removed when the runner ends.
+struct ReplayProfile {
+    ReplayProfile() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lantern-replay-XXXXXX").string();
+        if (mkdtemp(pattern.data())) directory = pattern;
+    }
+    ~ReplayProfile() {
+        std::error_code ignored;
+        if (!directory.empty()) std::filesystem::remove_all(directory, ignored);
+    }
+    ReplayProfile(const ReplayProfile&) = delete;
+    ReplayProfile& operator=(const ReplayProfile&) = delete;
+    std::string directory;
+};
 
 }  // namespace
 
@@ -97,12 +129,37 @@ int main(int argc, char** argv) {
                      game::ServerSettings::usage());
         return 2;
     }
-    game::ServerComponent::useSettings(server);
-    const auto options = engine::RunnerOptions::parse(args, error);
+    auto options = engine::RunnerOptions::parse(args, error);
     if (!options) {
         std::fprintf(stderr, "runner: %s\n%s%s", error.c_str(), engine::RunnerOptions::usage(), profileUsage);
         return 2;
     }
+    std::optional<game::RunRecord> playback;
+    std::optional<ReplayProfile> replayProfile;
+    if (!profile.replayPath.empty()) {
+        if (!options->inputsPath.empty() || options->scene != "Game") {
+            std::fprintf(stderr, "runner: --replay plays the record's own inputs on \"Game\"\n");
+            return 2;
+        }
+        playback = game::RunRecord::load(profile.replayPath, error);
+        if (!playback) {
+            std::fprintf(stderr, "runner: %s\n", error.c_str());
+            return 1;
+        }
+        if (const std::string why = game::RunRecorder::incompatibility(*playback); !why.empty()) {
+            std::fprintf(stderr, "runner: %s: %s\n", profile.replayPath.c_str(), why.c_str());
+            return 1;
+        }
+        replayProfile.emplace();
+        if (replayProfile->directory.empty()) {
+            std::fprintf(stderr, "runner: cannot make a profile directory for the replay\n");
+            return 1;
+        }
+        profile.directory = replayProfile->directory;
+        options->frames = playback->endStep;
+        server.offline = true;
+    }
+    game::ServerComponent::useSettings(server);
     std::unique_ptr<engine::PreferenceStore> preferences;
     std::unique_ptr<engine::CredentialStore> credentials;
     if (!profile.directory.empty()) {
@@ -116,7 +173,17 @@ int main(int argc, char** argv) {
     }
     engine::Engine engine;
     game::registerGameScenes(engine);
+    const bool replaying = playback.has_value();
+    std::unique_ptr<game::RunRecorder> recorder =
+        replaying ? std::make_unique<game::RunRecorder>(engine, std::move(*playback))
+                 : std::make_unique<game::RunRecorder>(engine, options->seed, profile.recordPath);
     engine::HeadlessRunner runner(engine, *options);
+    runner.setHooks({.beforeFrame = [&](std::uint64_t) { recorder->feedDue(); },
+                     .fed = [&](const engine::InputScript::Event& event) { recorder->note(event); },
+                     .afterFrame = [&](std::uint64_t) {
+                         recorder->afterStep();
+                         return true;
+                     }});
     if (!runner.run(error)) {
         std::fprintf(stderr, "runner: %s\n", error.c_str());
         return 1;
@@ -124,6 +191,23 @@ int main(int argc, char** argv) {
     if (game::ServerComponent::Instance) {
         const std::size_t unfinished = game::ServerComponent::Instance->finishTransfers(std::chrono::seconds(5));
         if (unfinished > 0) std::fprintf(stderr, "runner: %zu requests to the game server did not finish\n", unfinished);
+    }
+    if (replaying) {
+        const game::RunRecord& wanted = recorder->current();
+        const game::RunRecord& got = recorder->reached();
+        if (!recorder->playbackMatched()) {
+            std::fprintf(stderr,
+                         "runner: the replay diverged: recorded score %d, coins %d, state %s; replayed score %d, coins %d, "
+                         "state %s\n",
+                         wanted.score, wanted.coins, game::RunRecord::hex(wanted.finalState).c_str(), got.score, got.coins,
+                         game::RunRecord::hex(got.finalState).c_str());
+            return 1;
+        }
+        std::printf("replay: reached the recorded end at step %u: score %d, coins %d, state %s\n", got.endStep, got.score,
+                    got.coins, game::RunRecord::hex(got.finalState).c_str());
+    } else if (!profile.recordPath.empty()) {
+        if (!recorder->written()) std::fprintf(stderr, "runner: the run did not end; no record written\n");
+        else if (!recorder->writeError().empty()) return std::fprintf(stderr, "runner: %s\n", recorder->writeError().c_str()), 1;
     }
     const auto& state = runner.lastSnapshot();
     std::printf("scene %s: %llu frames, %.2f s, %zu objects (%zu active)\n", options->scene.c_str(),

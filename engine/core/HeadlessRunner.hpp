@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,15 @@ public:
     // an unknown scene, a bad script or an unwritable dump file.
     bool run(std::string& error);
 
+    // Called before each frame's input (to feed input of its own, e.g. a recorded run), for
+    // each script event fed, and after each frame; afterFrame returning false ends the run.
+    struct Hooks {
+        std::function<void(std::uint64_t frame)> beforeFrame;
+        std::function<void(const InputScript::Event&)> fed;
+        std::function<bool(std::uint64_t frame)> afterFrame;
+    };
+    void setHooks(Hooks value) { hooks = std::move(value); }
+
     // The state of the scene now: frame, time, object counts and every StateReport section.
     static nlohmann::json snapshot(Engine& engine);
     const nlohmann::json& lastSnapshot() const { return last; }
@@ -44,6 +54,7 @@ private:
     Engine& engine;
     RunnerOptions options;
     nlohmann::json last;
+    Hooks hooks;
 };
 
 }  // namespace engine
