@@ -122,6 +122,9 @@ std::vector<std::uint8_t> RunRecord::encode() const {
         case engine::PreferenceStore::Entry::Type::Text: w.text(entry.text); break;
         }
     }
+    w.signedVarint(tunnelLookIndex);
+    w.varint(tunnelLooksUsed.size());
+    for (const std::int32_t look : tunnelLooksUsed) w.signedVarint(look);
     w.varint(endStep);
     w.signedVarint(score);
     w.signedVarint(coins);
@@ -179,6 +182,9 @@ std::optional<RunRecord> RunRecord::decode(const std::vector<std::uint8_t>& byte
         }
         record.profile.push_back(std::move(entry));
     }
+    record.tunnelLookIndex = static_cast<std::int32_t>(r.signedVarint());
+    const std::uint64_t looks = r.count();
+    for (std::uint64_t i = 0; i < looks && !r.failed(); ++i) record.tunnelLooksUsed.push_back(static_cast<std::int32_t>(r.signedVarint()));
     record.endStep = static_cast<std::uint32_t>(r.varint());
     record.score = static_cast<std::int32_t>(r.signedVarint());
     record.coins = static_cast<std::int32_t>(r.signedVarint());

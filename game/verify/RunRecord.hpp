@@ -1,6 +1,7 @@
 // A recorded run: what the game needs to play one run again exactly (the build's version, a
 // hash of its content, the seed, the profile at the run's start, the local date) and every
-// input event with the step it went in before, plus the end it reached (steps, score, coins
+// input event with the step it went in before, the few values a run inherits from the runs before it in the same launch,
+// plus the end it reached (steps, score, coins
 // and a hash of the final state). The recorder writes one at game over; the runner and the
 // server's verifier read it back. Stored in a compact binary form (about 4 bytes an event).
 #pragma once
@@ -54,6 +55,9 @@ struct RunRecord {
     // The local date the run took as today, YYYY-MM-DD.
     std::string date;
     std::vector<engine::PreferenceStore::Entry> profile;
+    // The tunnels' choice of look, which carries over from one run of a launch to the next.
+    std::int32_t tunnelLookIndex = 0;
+    std::vector<std::int32_t> tunnelLooksUsed;
     std::vector<RunEvent> events;
     // Steps from the run's start to the end of the step in which the run last ended.
     std::uint32_t endStep = 0;

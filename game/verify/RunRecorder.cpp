@@ -11,6 +11,7 @@
 #include "game/run/GameDataLoader.hpp"
 #include "game/run/GameManager.hpp"
 #include "game/run/LevelManager.hpp"
+#include "game/run/Tunnel.hpp"
 
 #include <openssl/evp.h>
 
@@ -124,6 +125,8 @@ void RunRecorder::sceneLoading(const std::string& name) {
         });
         if (const auto noon = localNoon(record.date)) MyUtilities::setClock([at = *noon] { return at; });
         engine.random().setSeed(record.seed);
+        Tunnel::globalIndex = record.tunnelLookIndex;
+        Tunnel::usedIndexes = record.tunnelLooksUsed;
         if (record.endStep == 0) finishRun();
         return;
     }
@@ -135,6 +138,8 @@ void RunRecorder::sceneLoading(const std::string& name) {
     record.seed = seed;
     record.date = isoDate(MyUtilities::dayText());
     record.profile = MyUtilities::preferences().entries();
+    record.tunnelLookIndex = Tunnel::globalIndex;
+    record.tunnelLooksUsed = Tunnel::usedIndexes;
     ended = false;
     if (screen) record.events.push_back(RunEvent::at(RunEvent::Kind::Screen, *screen));
 }
