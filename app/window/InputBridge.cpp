@@ -75,10 +75,8 @@ void InputBridge::press(glm::vec2 at) {
 }
 
 void InputBridge::move(glm::vec2 at) {
-    if (input.pointerHeld()) {
-        ui.scrollAt(at, at - last);
-        noted(game::RunEvent::at(game::RunEvent::Kind::UiScroll, at, at - last));
-    }
+    // A scroll that reached no scroll view changed nothing, so the record leaves it out.
+    if (input.pointerHeld() && ui.scrollAt(at, at - last)) noted(game::RunEvent::at(game::RunEvent::Kind::UiScroll, at, at - last));
     last = at;
     input.pointerMove(at);
     noted(game::RunEvent::at(game::RunEvent::Kind::PointerMove, at));
@@ -141,8 +139,9 @@ bool InputBridge::handle(const SDL_Event& event) {
         SDL_GetMouseState(&x, &y);
         const glm::vec2 at{static_cast<float>(x), static_cast<float>(y)};
         const glm::vec2 delta{static_cast<float>(event.wheel.x) * 40.0f, static_cast<float>(event.wheel.y) * 40.0f};
-        noted(game::RunEvent::at(game::RunEvent::Kind::UiScroll, at, delta));
-        return ui.scrollAt(at, delta);
+        const bool scrolled = ui.scrollAt(at, delta);
+        if (scrolled) noted(game::RunEvent::at(game::RunEvent::Kind::UiScroll, at, delta));
+        return scrolled;
     }
     case SDL_TEXTINPUT:
         if (!ui.focusedInput()) return false;

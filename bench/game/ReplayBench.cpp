@@ -70,18 +70,31 @@ void BM_RecordSize(benchmark::State& state) {
     game::RunRecord touch = steered;
     touch.events.clear();
     touch.endStep = 10 * 60 * 60;
+    // Strokes of varied place, direction, length and pace (a fixed sequence, so the figure
+    // repeats), since zlib would fold a strictly periodic stroke to almost nothing.
+    std::uint32_t draw = 12345;
+    const auto next = [&draw](std::uint32_t below) {
+        draw = draw * 1664525u + 1013904223u;
+        return (draw >> 8) % below;
+    };
     for (std::uint32_t second = 0; second < 600; ++second) {
-        const float x = 640.0f, y = 360.0f, direction = second % 2 ? 1.0f : -1.0f;
-        auto add = [&](game::RunEvent::Kind kind, float at, std::uint32_t step) {
-            game::RunEvent event = game::RunEvent::at(kind, {x + direction * at, y});
-            event.step = second * 60 + step;
+        const glm::vec2 from{static_cast<float>(300 + next(680)), static_cast<float>(150 + next(420))};
+        const glm::vec2 direction = next(2) ? glm::vec2(next(2) ? 1.0f : -1.0f, 0.0f) : glm::vec2(0.0f, next(2) ? 1.0f : -1.0f);
+        const std::uint32_t start = second * 60 + next(30);
+        glm::vec2 at = from;
+        const auto add = [&](game::RunEvent::Kind kind, std::uint32_t step) {
+            game::RunEvent event = game::RunEvent::at(kind, at);
+            event.step = step;
             touch.events.push_back(event);
         };
-        add(game::RunEvent::Kind::PointerPress, 0.0f, 0);
-        add(game::RunEvent::Kind::UiDown, 0.0f, 0);
-        for (std::uint32_t move = 1; move <= 10; ++move) add(game::RunEvent::Kind::PointerMove, 30.0f * move, move);
-        add(game::RunEvent::Kind::PointerRelease, 300.0f, 11);
-        add(game::RunEvent::Kind::UiUp, 300.0f, 11);
+        add(game::RunEvent::Kind::PointerPress, start);
+        add(game::RunEvent::Kind::UiDown, start);
+        for (std::uint32_t move = 1; move <= 10; ++move) {
+            at += direction * static_cast<float>(20 + next(25)) + glm::vec2(static_cast<float>(next(7)) - 3.0f, static_cast<float>(next(7)) - 3.0f);
+            add(game::RunEvent::Kind::PointerMove, start + move);
+        }
+        add(game::RunEvent::Kind::PointerRelease, start + 11);
+        add(game::RunEvent::Kind::UiUp, start + 11);
     }
     std::size_t steeredBytes = 0, touchBytes = 0;
     for (auto _ : state) {

@@ -1,7 +1,8 @@
-// The binary form: a magic and format number, then varints (zigzag for signed values), texts
-// as a length and bytes, floats by their bits. Event steps are kept as the gap to the previous
-// event, and whole-pixel positions as the gap to the previous position, so a held drag costs
-// two or three bytes a frame. No general serialisation library packs these gaps this tightly.
+// The binary form: a magic and format number, the size of the body and the body deflated by
+// zlib. The body holds varints (zigzag for signed values), texts as a length and bytes, floats
+// by their bits; event steps are kept as the gap to the previous event, and whole-pixel
+// positions as the gap to the previous position, so a held drag costs three or four bytes a
+// frame before zlib folds its repeats. No general serialisation library packs these gaps.
 #include "game/verify/RunRecord.hpp"
 
 #include <bit>
@@ -10,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <zlib.h>
+
 namespace game {
 namespace {
 
@@ -17,6 +20,8 @@ constexpr std::uint8_t magic[4] = {'L', 'R', 'R', 1};
 constexpr std::uint8_t compactPosition = 0x10;
 constexpr std::size_t largestText = 1 << 20;
 constexpr std::size_t largestCount = 1 << 24;
+// Far above any run's body, so a forged size cannot make the reader allocate without bound.
+constexpr std::uint64_t largestBody = 64u << 20;
 
 class Writer {
 public:
@@ -48,6 +53,7 @@ public:
     explicit Reader(const std::vector<std::uint8_t>& bytes) : bytes(bytes) {}
     bool failed() const { return bad; }
     bool atEnd() const { return at == bytes.size(); }
+    std::size_t offset() const { return at; }
 
     std::uint8_t byte() {
         if (at >= bytes.size()) return fail(), 0;
@@ -107,7 +113,6 @@ bool wholePixel(glm::vec2 p) {
 
 std::vector<std::uint8_t> RunRecord::encode() const {
     Writer w;
-    for (const std::uint8_t b : magic) w.byte(b);
     w.text(gameVersion);
     w.hash(contentHash);
     w.varint(seed);
@@ -153,16 +158,39 @@ std::vector<std::uint8_t> RunRecord::encode() const {
             w.floatBits(e.delta.y);
         }
     }
-    return std::move(w.out);
+    Writer wrapped;
+    for (const std::uint8_t b : magic) wrapped.byte(b);
+    wrapped.varint(w.out.size());
+    uLongf packedSize = compressBound(static_cast<uLong>(w.out.size()));
+    const std::size_t head = wrapped.out.size();
+    wrapped.out.resize(head + packedSize);
+    compress2(wrapped.out.data() + head, &packedSize, w.out.data(), static_cast<uLong>(w.out.size()), Z_BEST_COMPRESSION);
+    wrapped.out.resize(head + packedSize);
+    return std::move(wrapped.out);
 }
 
-std::optional<RunRecord> RunRecord::decode(const std::vector<std::uint8_t>& bytes, std::string& error) {
-    Reader r(bytes);
+std::optional<RunRecord> RunRecord::decode(const std::vector<std::uint8_t>& packed, std::string& error) {
+    Reader wrapper(packed);
     for (const std::uint8_t b : magic)
-        if (r.byte() != b) {
+        if (wrapper.byte() != b) {
             error = "not a run record of this format";
             return std::nullopt;
         }
+    const std::uint64_t bodySize = wrapper.varint();
+    const std::size_t head = wrapper.offset();
+    std::vector<std::uint8_t> bytes(wrapper.failed() || bodySize > largestBody ? 0 : bodySize);
+    uLongf unpackedSize = static_cast<uLongf>(bytes.size());
+    uLong packedSize = static_cast<uLong>(packed.size() - head);
+    if (wrapper.failed() || bodySize > largestBody ||
+        uncompress2(bytes.data(), &unpackedSize, packed.data() + head, &packedSize) != Z_OK || unpackedSize != bodySize) {
+        error = "the run record is cut short or damaged";
+        return std::nullopt;
+    }
+    if (packedSize != packed.size() - head) {
+        error = "the run record has bytes past its end";
+        return std::nullopt;
+    }
+    Reader r(bytes);
     RunRecord record;
     record.gameVersion = r.text();
     record.contentHash = r.hash();

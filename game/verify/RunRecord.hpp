@@ -3,7 +3,7 @@
 // input event with the step it went in before, the few values a run inherits from the runs before it in the same launch,
 // plus the end it reached (steps, score, coins
 // and a hash of the final state). The recorder writes one at game over; the runner and the
-// server's verifier read it back. Stored in a compact binary form (about 4 bytes an event).
+// server's verifier read it back. Stored in a compact binary form, deflated.
 #pragma once
 
 #include "engine/core/Input.hpp"

@@ -148,6 +148,12 @@ void RunRecorder::note(RunEvent event) {
     if (event.kind == RunEvent::Kind::Screen) screen = event.position;
     if (!active || playing) return;
     event.step = stepNow();
+    // The pointer only stands somewhere: of moves within one step, the last is what the step sees.
+    if (event.kind == RunEvent::Kind::PointerMove && !record.events.empty() &&
+        record.events.back().kind == RunEvent::Kind::PointerMove && record.events.back().step == event.step) {
+        record.events.back().position = event.position;
+        return;
+    }
     record.events.push_back(std::move(event));
 }
 
