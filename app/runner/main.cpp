@@ -15,12 +15,12 @@
 #include "game/profile/MyUtilities.hpp"
 #include "game/scenes/GameScenes.hpp"
 #include "game/verify/RunRecorder.hpp"
+#include "game/verify/RunReplay.hpp"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,21 +91,6 @@ bool takeProfileOptions(std::vector<std::string>& args, ProfileOptions& options,
     return true;
 }
 
-// A fresh profile directory for a replay, removed when the runner ends.
-struct ReplayProfile {
-    ReplayProfile() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lantern-replay-XXXXXX").string();
-        if (mkdtemp(pattern.data())) directory = pattern;
-    }
-    ~ReplayProfile() {
-        std::error_code ignored;
-        if (!directory.empty()) std::filesystem::remove_all(directory, ignored);
-    }
-    ReplayProfile(const ReplayProfile&) = delete;
-    ReplayProfile& operator=(const ReplayProfile&) = delete;
-    std::string directory;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,35 +114,29 @@ int main(int argc, char** argv) {
                      game::ServerSettings::usage());
         return 2;
     }
-    auto options = engine::RunnerOptions::parse(args, error);
+    const auto options = engine::RunnerOptions::parse(args, error);
     if (!options) {
         std::fprintf(stderr, "runner: %s\n%s%s", error.c_str(), engine::RunnerOptions::usage(), profileUsage);
         return 2;
     }
-    std::optional<game::RunRecord> playback;
-    std::optional<ReplayProfile> replayProfile;
     if (!profile.replayPath.empty()) {
         if (!options->inputsPath.empty() || options->scene != "Game") {
             std::fprintf(stderr, "runner: --replay plays the record's own inputs on \"Game\"\n");
             return 2;
         }
-        playback = game::RunRecord::load(profile.replayPath, error);
-        if (!playback) {
+        const auto record = game::RunRecord::load(profile.replayPath, error);
+        if (!record) {
             std::fprintf(stderr, "runner: %s\n", error.c_str());
             return 1;
         }
-        if (const std::string why = game::RunRecorder::incompatibility(*playback); !why.empty()) {
-            std::fprintf(stderr, "runner: %s: %s\n", profile.replayPath.c_str(), why.c_str());
+        const game::ReplayResult result = game::RunReplay::play(*record, options->dumpPath);
+        if (!result.verified) {
+            std::fprintf(stderr, "runner: %s: %s\n", profile.replayPath.c_str(), result.reason.c_str());
             return 1;
         }
-        replayProfile.emplace();
-        if (replayProfile->directory.empty()) {
-            std::fprintf(stderr, "runner: cannot make a profile directory for the replay\n");
-            return 1;
-        }
-        profile.directory = replayProfile->directory;
-        options->frames = playback->endStep;
-        server.offline = true;
+        std::printf("replay: reached the recorded end at step %u: score %d, coins %d, state %s\n", record->endStep,
+                    result.score, result.coins, game::RunRecord::hex(result.finalState).c_str());
+        return 0;
     }
     game::ServerComponent::useSettings(server);
     std::unique_ptr<engine::PreferenceStore> preferences;
@@ -173,15 +152,12 @@ int main(int argc, char** argv) {
     }
     engine::Engine engine;
     game::registerGameScenes(engine);
-    const bool replaying = playback.has_value();
-    std::unique_ptr<game::RunRecorder> recorder =
-        replaying ? std::make_unique<game::RunRecorder>(engine, std::move(*playback))
-                 : std::make_unique<game::RunRecorder>(engine, options->seed, profile.recordPath);
+    game::RunRecorder recorder(engine, options->seed, profile.recordPath);
     engine::HeadlessRunner runner(engine, *options);
-    runner.setHooks({.beforeFrame = [&](std::uint64_t) { recorder->feedDue(); },
-                     .fed = [&](const engine::InputScript::Event& event) { recorder->note(event); },
+    runner.setHooks({.beforeFrame = {},
+                     .fed = [&](const engine::InputScript::Event& event) { recorder.note(event); },
                      .afterFrame = [&](std::uint64_t) {
-                         recorder->afterStep();
+                         recorder.afterStep();
                          return true;
                      }});
     if (!runner.run(error)) {
@@ -192,22 +168,9 @@ int main(int argc, char** argv) {
         const std::size_t unfinished = game::ServerComponent::Instance->finishTransfers(std::chrono::seconds(5));
         if (unfinished > 0) std::fprintf(stderr, "runner: %zu requests to the game server did not finish\n", unfinished);
     }
-    if (replaying) {
-        const game::RunRecord& wanted = recorder->current();
-        const game::RunRecord& got = recorder->reached();
-        if (!recorder->playbackMatched()) {
-            std::fprintf(stderr,
-                         "runner: the replay diverged: recorded score %d, coins %d, state %s; replayed score %d, coins %d, "
-                         "state %s\n",
-                         wanted.score, wanted.coins, game::RunRecord::hex(wanted.finalState).c_str(), got.score, got.coins,
-                         game::RunRecord::hex(got.finalState).c_str());
-            return 1;
-        }
-        std::printf("replay: reached the recorded end at step %u: score %d, coins %d, state %s\n", got.endStep, got.score,
-                    got.coins, game::RunRecord::hex(got.finalState).c_str());
-    } else if (!profile.recordPath.empty()) {
-        if (!recorder->written()) std::fprintf(stderr, "runner: the run did not end; no record written\n");
-        else if (!recorder->writeError().empty()) return std::fprintf(stderr, "runner: %s\n", recorder->writeError().c_str()), 1;
+    if (!profile.recordPath.empty()) {
+        if (!recorder.written()) std::fprintf(stderr, "runner: the run did not end; no record written\n");
+        else if (!recorder.writeError().empty()) return std::fprintf(stderr, "runner: %s\n", recorder.writeError().c_str()), 1;
     }
     const auto& state = runner.lastSnapshot();
     std::printf("scene %s: %llu frames, %.2f s, %zu objects (%zu active)\n", options->scene.c_str(),

@@ -1,8 +1,8 @@
 // Run records: the binary form keeps every field exactly and refuses damaged bytes; runs
 // recorded through the headless runner (a long steered one with a power-up, a note and the
 // Day/Night switches; deaths with a revive for lanterns and one for a video) play back on a
-// fresh profile to the same end; a changed record does not; and a record written by the
-// runner program plays back in this one.
+// fresh profile to the same end; a changed record does not; a record written by the runner
+// program plays back in this one, and the game server's verify command judges such records.
 #include "engine/core/HeadlessRunner.hpp"
 #include "engine/store/CredentialStore.hpp"
 #include "engine/store/PreferenceStore.hpp"
@@ -12,6 +12,8 @@
 #include "tests/support/TemporaryDirectory.hpp"
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -269,3 +271,37 @@ TEST(RunRecord, ARecordFromTheRunnerProgramPlaysBackHere) {
     EXPECT_EQ(recorded->seed, 9u);
     EXPECT_TRUE(replays(*recorded));
 }
+
+#ifdef GAME_SERVER_BINARY
+// The operators' check: game-server verify plays a record from the runner program back and
+// accepts it; the same record with its score raised by one is rejected with the reason.
+TEST(RunRecord, TheServersVerifyCommandAcceptsAnHonestRecordAndRejectsARaisedScore) {
+    engine::testing::TemporaryDirectory work;
+    const std::string script = (work.path() / "moves.txt").string();
+    const std::string honest = (work.path() / "honest.rec").string();
+    const std::string raised = (work.path() / "raised.rec").string();
+    std::ofstream(script) << reviveScript();
+    setenv("LANTERN_OFFLINE", "1", 1);
+    const std::string recordCommand = std::string(PROJECT_BINARY_DIR "/app/runner --seed 4 --seconds 30 --profile ") +
+                                      (work.path() / "profile").string() + " --inputs " + script + " --record " + honest +
+                                      " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(recordCommand.c_str()), 0);
+    std::string error;
+    auto record = RunRecord::load(honest, error);
+    ASSERT_TRUE(record) << error;
+    record->score += 1;
+    ASSERT_TRUE(record->save(raised, error)) << error;
+
+    const auto verify = [&](const std::string& file, std::string& said) {
+        const std::string out = (work.path() / "verdict.txt").string();
+        const int status = std::system((std::string(GAME_SERVER_BINARY " verify ") + file + " >" + out + " 2>/dev/null").c_str());
+        said = fileText(out);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::string said;
+    EXPECT_EQ(verify(honest, said), 0);
+    EXPECT_EQ(said.rfind("verified: score ", 0), 0u) << said;
+    EXPECT_EQ(verify(raised, said), 1);
+    EXPECT_EQ(said.rfind("rejected: the replay diverged: recorded score " + std::to_string(record->score) + ",", 0), 0u) << said;
+}
+#endif
