@@ -230,6 +230,7 @@ void ServerConfig::validate() const {
 std::string ServerConfig::usage() {
     std::string text = "usage: game-server [serve|migrate] [--config FILE] [--name value ...]\n"
                        "       game-server seed --players N [--tokens COUNT FILE] [--mode M] [--name value ...]\n"
+                       "       game-server verify FILE   play a run record back and say whether its score holds\n"
                        "settings (flag --name, environment LANTERN_NAME, config file member \"name\"):\n";
     for (const auto& [name, setter] : setters()) {
         text += "  " + name + "\n";

@@ -1,9 +1,12 @@
-// game-server: serves the game API (default), applies the schema migrations (migrate), or
-// fills a database for the load benchmark (seed). SIGTERM and SIGINT stop it gracefully.
+// game-server: serves the game API (default), applies the schema migrations (migrate), fills
+// a database for the load benchmark (seed), or plays one run record back with the game's own
+// headless library and says whether it reaches its recorded score (verify FILE).
+// SIGTERM and SIGINT stop it gracefully.
 #include "server/storage/BenchSeeder.hpp"
 #include "server/GameServer.hpp"
 #include "server/storage/Migrations.hpp"
 #include "server/common/SystemClock.hpp"
+#include "game/verify/RunReplay.hpp"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -116,6 +119,28 @@ int seed(ServerConfig config, std::int64_t players, const std::string& mode, std
     return 0;
 }
 
+// Exit code 0 when the record replays to its recorded end, 1 when it is refused.
+int verify(const std::vector<std::string>& args) {
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: game-server verify FILE\n");
+        return 2;
+    }
+    std::string error;
+    const auto record = game::RunRecord::load(args.front(), error);
+    if (!record) {
+        std::printf("rejected: %s\n", error.c_str());
+        return 1;
+    }
+    const game::ReplayResult result = game::RunReplay::play(*record);
+    if (!result.verified) {
+        std::printf("rejected: %s\n", result.reason.c_str());
+        return 1;
+    }
+    std::printf("verified: score %d, coins %d after %.2f s of play (seed %llu)\n", result.score, result.coins,
+                record->endStep / 60.0, static_cast<unsigned long long>(record->seed));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -129,6 +154,9 @@ int main(int argc, char** argv) {
         if (command == "help" || (!args.empty() && args.front() == "--help")) {
             std::fputs(ServerConfig::usage().c_str(), stdout);
             return 0;
+        }
+        if (command == "verify") {
+            return verify(args);
         }
         if (command == "seed") {
             std::int64_t players = 100000;

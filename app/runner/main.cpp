@@ -4,6 +4,9 @@
 // local date the profile's day checks see; also LANTERN_DATE), and the server options:
 // --server URL, --offline, --ca-file FILE. Before it exits the runner lets the requests still
 // in flight (the scores and progress of a run that ended) finish for a few seconds.
+// --record FILE writes each run's record at its game over; --replay FILE plays a record back
+// on a fresh profile of its own, offline, to its recorded end, and fails unless it gets there
+// with the same score, coins and state.
 #include "engine/core/HeadlessRunner.hpp"
 #include "engine/platform/DesktopPlatformSignIn.hpp"
 #include "engine/platform/DesktopPushNotifications.hpp"
@@ -16,6 +19,8 @@
 #include "game/scenes/GameScenes.hpp"
 #include "game/scenes/StartupScreen.hpp"
 #include "game/shell/hints/HintFollower.hpp"
+#include "game/verify/RunRecorder.hpp"
+#include "game/verify/RunReplay.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -37,6 +42,8 @@ constexpr const char* profileUsage =
     "  --platform-user ID  sign in on the desktop as platform user ID (default: the profile's own)\n"
     "  --follow-hints    a built-in player starts the run and makes each move the first-run hints\n"
     "                    show; prints what happened in the run\n"
+    "  --record FILE     write the run's record to FILE at each game over\n"
+    "  --replay FILE     play a run record back to its end (on a profile of its own, offline)\n"
     "  the scene defaults to Startup, which signs in and goes on to Game\n";
 
 // Noon of that local date, so no time zone shift moves it to another day.
@@ -62,6 +69,8 @@ struct ProfileOptions {
     std::string date;
     std::string platformUser;
     bool followHints = false;
+    std::string recordPath;
+    std::string replayPath;
 };
 
 // What a followed run did, from the state the runner saw last.
@@ -92,6 +101,8 @@ bool takeProfileOptions(std::vector<std::string>& args, ProfileOptions& options,
         std::string* target = args[i] == "--profile"         ? &options.directory
                               : args[i] == "--date"          ? &options.date
                               : args[i] == "--platform-user" ? &options.platformUser
+                              : args[i] == "--record"        ? &options.recordPath
+                              : args[i] == "--replay"        ? &options.replayPath
                                                              : nullptr;
         if (target == nullptr) {
             rest.push_back(args[i]);
@@ -102,6 +113,10 @@ bool takeProfileOptions(std::vector<std::string>& args, ProfileOptions& options,
             return false;
         }
         *target = args[++i];
+    }
+    if (!options.replayPath.empty() && (!options.directory.empty() || !options.recordPath.empty())) {
+        error = "--replay plays on a profile of its own and cannot go with --profile or --record";
+        return false;
     }
     if (!options.date.empty() && !localNoon(options.date)) {
         error = "bad date \"" + options.date + "\" (want YYYY-MM-DD)";
@@ -134,13 +149,33 @@ int main(int argc, char** argv) {
                      game::ServerSettings::usage());
         return 2;
     }
-    game::ServerComponent::useSettings(server);
-    args.insert(args.begin(), {"--scene", game::StartupScreen::sceneName});
+    // A record is always a run of "Game"; everything else starts where a player starts.
+    args.insert(args.begin(), {"--scene", profile.replayPath.empty() ? game::StartupScreen::sceneName : "Game"});
     const auto options = engine::RunnerOptions::parse(args, error);
     if (!options) {
         std::fprintf(stderr, "runner: %s\n%s%s", error.c_str(), engine::RunnerOptions::usage(), profileUsage);
         return 2;
     }
+    if (!profile.replayPath.empty()) {
+        if (!options->inputsPath.empty() || options->scene != "Game") {
+            std::fprintf(stderr, "runner: --replay plays the record's own inputs on \"Game\"\n");
+            return 2;
+        }
+        const auto record = game::RunRecord::load(profile.replayPath, error);
+        if (!record) {
+            std::fprintf(stderr, "runner: %s\n", error.c_str());
+            return 1;
+        }
+        const game::ReplayResult result = game::RunReplay::play(*record, options->dumpPath);
+        if (!result.verified) {
+            std::fprintf(stderr, "runner: %s: %s\n", profile.replayPath.c_str(), result.reason.c_str());
+            return 1;
+        }
+        std::printf("replay: reached the recorded end at step %u: score %d, coins %d, state %s\n", record->endStep,
+                    result.score, result.coins, game::RunRecord::hex(result.finalState).c_str());
+        return 0;
+    }
+    game::ServerComponent::useSettings(server);
     std::unique_ptr<engine::PreferenceStore> preferences;
     std::unique_ptr<engine::CredentialStore> credentials;
     if (!profile.directory.empty()) {
@@ -172,7 +207,14 @@ int main(int argc, char** argv) {
             game::HintFollower::addTo(e);
         });
     }
+    game::RunRecorder recorder(engine, options->seed, profile.recordPath);
     engine::HeadlessRunner runner(engine, *options);
+    runner.setHooks({.beforeFrame = {},
+                     .fed = [&](const engine::InputScript::Event& event) { recorder.note(event); },
+                     .afterFrame = [&](std::uint64_t) {
+                         recorder.afterStep();
+                         return true;
+                     }});
     // Each request to the server is waited for once, after the frame that sent it: a server
     // that answers does so within that wait, so the sign-in keeps to the fixed clock; a request
     // that outlasts the wait (a server that hangs) runs on without holding later frames.
@@ -192,6 +234,10 @@ int main(int argc, char** argv) {
     if (game::ServerComponent::Instance) {
         const std::size_t unfinished = game::ServerComponent::Instance->finishTransfers(std::chrono::seconds(5));
         if (unfinished > 0) std::fprintf(stderr, "runner: %zu requests to the game server did not finish\n", unfinished);
+    }
+    if (!profile.recordPath.empty()) {
+        if (!recorder.written()) std::fprintf(stderr, "runner: the run did not end; no record written\n");
+        else if (!recorder.writeError().empty()) return std::fprintf(stderr, "runner: %s\n", recorder.writeError().c_str()), 1;
     }
     const auto& state = runner.lastSnapshot();
     std::printf("scene %s: %llu frames, %.2f s, %zu objects (%zu active)\n", state["scene"].get<std::string>().c_str(),

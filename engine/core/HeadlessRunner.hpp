@@ -37,6 +37,15 @@ public:
     // an unknown scene, a bad script or an unwritable dump file.
     bool run(std::string& error);
 
+    // Called before each frame's input (to feed input of its own, e.g. a recorded run), for
+    // each script event fed, and after each frame; afterFrame returning false ends the run.
+    struct Hooks {
+        std::function<void(std::uint64_t frame)> beforeFrame;
+        std::function<void(const InputScript::Event&)> fed;
+        std::function<bool(std::uint64_t frame)> afterFrame;
+    };
+    void setHooks(Hooks value) { hooks = std::move(value); }
+
     // The state of the scene now: frame, time, object counts and every StateReport section.
     static nlohmann::json snapshot(Engine& engine);
 
@@ -51,6 +60,7 @@ private:
     RunnerOptions options;
     nlohmann::json last;
     std::function<void()> betweenFrames;
+    Hooks hooks;
 };
 
 }  // namespace engine

@@ -69,10 +69,16 @@ case "$scene" in
     printf '0.5 key start\n' >"$out/start.txt"
     export LANTERN_PROFILE_DIR="$out/profile"
     rm -rf "$LANTERN_PROFILE_DIR"
-    shot offer 600 640 360 --inputs "$out/start.txt"
+    rm -f "$out/offer.rec"
+    shot offer 600 640 360 --inputs "$out/start.txt" --record "$out/offer.rec"
     awk -v w="$(warmth "$out/$scene-offer.png" 340 115)" 'BEGIN { exit !(w > 0.4) }' \
       || fail "the revive offer's countdown ring is not drawn in $out/$scene-offer.png"
     echo "ok: the revive offer's countdown ring is drawn"
+    # The window's run is the runner's: its record, written at the game over, plays back there
+    # to the same score and state.
+    "$(dirname "$game")/runner" --replay "$out/offer.rec" >"$out/replay.log" 2>&1 \
+      || { cat "$out/replay.log" >&2; fail "the window's run record did not play back in the runner"; }
+    grep '^replay:' "$out/replay.log"
     ;;
   Startup)
     # Offline and on a profile of its own, the start-up screen stays up through its first
