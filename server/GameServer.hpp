@@ -1,5 +1,6 @@
-// The running server: opens and migrates the database, builds the API on a cpp-httplib server
-// (TLS when a certificate and key are set) and serves until stop(). Used by main and the tests.
+// The running server: opens and migrates the database, builds the API and serves it over the
+// event-driven HTTP layer (TLS when a certificate and key are set) until stop(). Used by main
+// and the tests.
 #pragma once
 
 #include "server/http/AccessLog.hpp"
@@ -9,10 +10,12 @@
 #include "server/storage/GameStore.hpp"
 #include "server/api/GeoLocator.hpp"
 #include "server/ServerConfig.hpp"
+#include "server/http/HttpServer.hpp"
 
-#include <httplib.h>
-
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace server {
 
@@ -33,14 +36,19 @@ public:
     AccessLog& log() { return log_; }
 
 private:
+    void maintain();
+
     ServerConfig config_;
     AccessLog log_;
     std::unique_ptr<Database> database_;
     std::unique_ptr<GameStore> store_;
     std::unique_ptr<GeoLocator> geo_;
     std::unique_ptr<GameApi> api_;
-    std::unique_ptr<httplib::Server> http_;
-    int listenSocket_ = -1;
+    std::unique_ptr<HttpServer> http_;
+    std::mutex maintenanceMutex_;
+    std::condition_variable maintenanceWake_;
+    bool closing_ = false;
+    std::thread maintenance_;
 };
 
 } // namespace server

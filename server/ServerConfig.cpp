@@ -35,7 +35,9 @@ const std::map<std::string, Setter>& setters() {
         {"database", [](ServerConfig& c, const std::string& v) { c.databaseUrl = v; }},
         {"signing-salt-file", [](ServerConfig& c, const std::string& v) { c.signingSaltFile = v; }},
         {"time-skew", [](ServerConfig& c, const std::string& v) { c.timeSkewSeconds = std::stoll(v); }},
+        {"event-loops", [](ServerConfig& c, const std::string& v) { c.eventLoops = std::stoi(v); }},
         {"threads", [](ServerConfig& c, const std::string& v) { c.threads = std::stoi(v); }},
+        {"max-connections", [](ServerConfig& c, const std::string& v) { c.maxConnections = std::stoi(v); }},
         {"db-connections", [](ServerConfig& c, const std::string& v) { c.dbConnections = std::stoi(v); }},
         {"sqlite-synchronous", [](ServerConfig& c, const std::string& v) { c.sqliteSynchronous = v; }},
         {"request-timeout", [](ServerConfig& c, const std::string& v) { c.requestTimeoutSeconds = std::stoi(v); }},
@@ -44,6 +46,9 @@ const std::map<std::string, Setter>& setters() {
         {"rate-burst", [](ServerConfig& c, const std::string& v) { c.rateLimitBurst = std::stod(v); }},
         {"accounts-per-minute", [](ServerConfig& c, const std::string& v) { c.accountsPerMinute = std::stod(v); }},
         {"trusted-proxies", [](ServerConfig& c, const std::string& v) { c.trustedProxies = splitList(v); }},
+        {"modes", [](ServerConfig& c, const std::string& v) { c.modes = splitList(v); }},
+        {"tokens-per-account", [](ServerConfig& c, const std::string& v) { c.tokensPerAccount = std::stoi(v); }},
+        {"keep-weeks", [](ServerConfig& c, const std::string& v) { c.keepWeeks = std::stoi(v); }},
         {"geoip-country-v4", [](ServerConfig& c, const std::string& v) { c.geoipCountryV4 = v; }},
         {"geoip-country-v6", [](ServerConfig& c, const std::string& v) { c.geoipCountryV6 = v; }},
         {"geoip-city", [](ServerConfig& c, const std::string& v) { c.geoipCity = v; }},
@@ -95,8 +100,16 @@ void ServerConfig::loadFile(const std::string& path) {
             for (const auto& [entry, text] : value.items()) {
                 entries[entry] = valueText(text);
             }
+        } else if (key == "identity-proof") {
+            for (const auto& [platform, trust] : value.items()) {
+                identityTrust[platform] = IdentityTrust{trust.value("key-file", std::string()),
+                                                        trust.value("issuer", std::string()),
+                                                        trust.value("audience", std::string())};
+            }
         } else if (key == "trusted-proxies" && value.is_array()) {
             trustedProxies = value.get<std::vector<std::string>>();
+        } else if (key == "modes" && value.is_array()) {
+            modes = value.get<std::vector<std::string>>();
         } else if (const auto setter = setters().find(key); setter != setters().end()) {
             setter->second(*this, valueText(value));
         } else {
@@ -151,8 +164,17 @@ void ServerConfig::finish() {
         const unsigned cores = std::thread::hardware_concurrency();
         threads = cores < 8 ? 8 : static_cast<int>(cores);
     }
+    if (eventLoops <= 0) {
+        const unsigned cores = std::thread::hardware_concurrency();
+        eventLoops = cores < 1 ? 1 : static_cast<int>(cores);
+    }
     if (dbConnections <= 0) {
         dbConnections = threads;
+    }
+    for (auto& [platform, trust] : identityTrust) {
+        if (!trust.keyFile.empty() && trust.keyFile.front() != '/') {
+            trust.keyFile = configDirectory() + "/" + trust.keyFile;
+        }
     }
     if (signingSalt.empty()) {
         const std::string file = signingSaltFile.empty() ? configDirectory() + "/signing-salt" : signingSaltFile;
@@ -183,8 +205,22 @@ void ServerConfig::validate() const {
     if (requestTimeoutSeconds < 1) {
         throw std::runtime_error("the request timeout must be at least one second");
     }
+    if (modes.empty()) {
+        throw std::runtime_error("modes must name at least one game mode");
+    }
+    if (tokensPerAccount < 1 || keepWeeks < 1) {
+        throw std::runtime_error("tokens-per-account and keep-weeks must be at least 1");
+    }
+    if (maxConnections < 1) {
+        throw std::runtime_error("max-connections must be at least 1");
+    }
     if (tlsCertificate.empty() != tlsKey.empty()) {
         throw std::runtime_error("TLS needs both a certificate and a key");
+    }
+    for (const auto& [platform, trust] : identityTrust) {
+        if (trust.keyFile.empty() || trust.issuer.empty() || trust.audience.empty()) {
+            throw std::runtime_error("identity-proof of " + platform + " needs \"key-file\", \"issuer\" and \"audience\"");
+        }
     }
     if (sqliteSynchronous != "full" && sqliteSynchronous != "normal") {
         throw std::runtime_error("sqlite-synchronous must be full or normal");
@@ -195,11 +231,13 @@ std::string ServerConfig::usage() {
     std::string text = "usage: game-server [serve|migrate] [--config FILE] [--name value ...]\n"
                        "       game-server seed --players N [--tokens COUNT FILE] [--mode M] [--name value ...]\n"
                        "       game-server seed --development [--players N] [--name value ...]\n"
+                       "       game-server verify FILE   play a run record back and say whether its score holds\n"
                        "settings (flag --name, environment LANTERN_NAME, config file member \"name\"):\n";
     for (const auto& [name, setter] : setters()) {
         text += "  " + name + "\n";
     }
     text += "the salt itself: LANTERN_SIGNING_SALT or the config member \"signing-salt\"\n";
+    text += "platform sign-in: the config member \"identity-proof\" (see server/README.md)\n";
     return text;
 }
 

@@ -9,6 +9,15 @@
 
 namespace server {
 
+// Whom the server believes about a platform's users: the public keys that sign the platform's
+// identity proofs (a PEM file; a relative path is read from the config directory) and the
+// issuer and audience (the game's id on that platform) the proofs must name.
+struct IdentityTrust {
+    std::string keyFile;
+    std::string issuer;
+    std::string audience;
+};
+
 struct ServerConfig {
     std::string listen = "127.0.0.1";
     int port = 8080;
@@ -16,7 +25,9 @@ struct ServerConfig {
     std::string signingSalt; // never logged
     std::string signingSaltFile; // default: the development salt file of scripts/dev-salt
     std::int64_t timeSkewSeconds = 300;
-    int threads = 0; // 0: one per core, at least 8
+    int eventLoops = 0; // threads that hold the connections; 0: one per core
+    int threads = 0; // workers that run requests against the database; 0: one per core, at least 8
+    int maxConnections = 16384; // open at once; further connections are refused
     int dbConnections = 0; // 0: as many as threads
     std::string sqliteSynchronous = "full";
     int requestTimeoutSeconds = 10; // a request must arrive whole within this, from its first byte
@@ -25,6 +36,10 @@ struct ServerConfig {
     double rateLimitPerSecond = 20; // per client address; 0 turns the limit off
     double rateLimitBurst = 40;
     double accountsPerMinute = 10; // new anonymous accounts per client address
+
+    std::vector<std::string> modes = {"single_player", "ramadan"}; // the only modes with boards
+    int tokensPerAccount = 10; // beyond this, issuing a token revokes the account's oldest
+    int keepWeeks = 8; // weekly boards older than this many weeks are purged
 
     std::vector<std::string> trustedProxies; // addresses whose X-Forwarded-For is believed
     std::string geoipCountryV4 = "/usr/share/GeoIP/GeoIP.dat";
@@ -36,6 +51,8 @@ struct ServerConfig {
 
     // Served by the configuration endpoints: allowed versions and store links per platform.
     std::map<std::string, std::string> entries;
+    // Per platform name ("google", "apple"); retrieve and associate refuse other platforms.
+    std::map<std::string, IdentityTrust> identityTrust;
 
     // Applies a JSON config file's members over the current values.
     void loadFile(const std::string& path);

@@ -1,11 +1,15 @@
-// game-server: serves the game API (default), applies the schema migrations (migrate), or
-// fills a database for the load benchmark (seed). SIGTERM and SIGINT stop it gracefully.
+// game-server: serves the game API (default), applies the schema migrations (migrate), fills
+// a database for the load benchmark (seed), or plays one run record back with the game's own
+// headless library and says whether it reaches its recorded score (verify FILE).
+// SIGTERM and SIGINT stop it gracefully.
 #include "server/storage/BenchSeeder.hpp"
 #include "server/GameServer.hpp"
 #include "server/storage/Migrations.hpp"
 #include "server/common/SystemClock.hpp"
+#include "game/verify/RunReplay.hpp"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -54,6 +58,13 @@ int serve(ServerConfig config) {
     std::signal(SIGPIPE, SIG_IGN);
 
     config.finish();
+    // Every connection is a descriptor; the usual soft limit of 1024 would stop accepting long
+    // before max-connections, so take what the hard limit allows.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
     const server::SystemClock clock;
     server::GameServer gameServer(config, clock);
     const int port = gameServer.bind();
@@ -113,6 +124,28 @@ int seed(ServerConfig config, std::int64_t players, const std::string& mode, std
     return 0;
 }
 
+// Exit code 0 when the record replays to its recorded end, 1 when it is refused.
+int verify(const std::vector<std::string>& args) {
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: game-server verify FILE\n");
+        return 2;
+    }
+    std::string error;
+    const auto record = game::RunRecord::load(args.front(), error);
+    if (!record) {
+        std::printf("rejected: %s\n", error.c_str());
+        return 1;
+    }
+    const game::ReplayResult result = game::RunReplay::play(*record);
+    if (!result.verified) {
+        std::printf("rejected: %s\n", result.reason.c_str());
+        return 1;
+    }
+    std::printf("verified: score %d, coins %d after %.2f s of play (seed %llu)\n", result.score, result.coins,
+                record->endStep / 60.0, static_cast<unsigned long long>(record->seed));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -126,6 +159,9 @@ int main(int argc, char** argv) {
         if (command == "help" || (!args.empty() && args.front() == "--help")) {
             std::fputs(ServerConfig::usage().c_str(), stdout);
             return 0;
+        }
+        if (command == "verify") {
+            return verify(args);
         }
         if (command == "seed") {
             std::int64_t players = -1;

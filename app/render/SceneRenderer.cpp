@@ -1,9 +1,10 @@
 // Night dims the sun and pulls the fog towards the night horizon, so the world keeps melting
-// into the sky whichever sky shows.
+// into the sky whichever sky shows (the numbers are engine/render/Shading's).
 #include "app/render/SceneRenderer.hpp"
 
 #include "engine/core/Log.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/render/Shading.hpp"
 
 namespace app {
 
@@ -34,22 +35,23 @@ int SceneRenderer::render(const engine::RenderWorld& world, const engine::Partic
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const engine::Atmosphere& air = world.atmosphere;
-    const float day = glm::clamp(air.dayAmount, 0.0f, 1.0f);
+    const engine::SceneLight light = engine::SceneLight::of(air);
     const float aspect = static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight > 0 ? pixelHeight : 1);
     const glm::mat4 view = camera->viewMatrix();
     const glm::mat4 projection = camera->projectionMatrix(aspect);
-    const glm::vec3 fog = glm::mix(air.skyNightHorizon, air.fogColor, day);
+    const glm::vec3 fog = light.fogColor;
 
     ShapeLighting lighting;
-    lighting.lightDirection = air.lightDirection;
-    lighting.ambient = glm::mix(0.4f, 0.55f, day);
-    lighting.diffuse = glm::mix(0.3f, 0.55f, day);
+    lighting.lightDirection = light.direction;
+    lighting.ambient = light.ambient;
+    lighting.diffuse = light.diffuse;
     lighting.fogColor = fog;
-    lighting.fogStart = air.fogStart;
-    lighting.fogEnd = air.fogEnd;
+    lighting.fogStart = light.fogStart;
+    lighting.fogEnd = light.fogEnd;
+    lighting.seeThroughNearerThan = air.seeThroughNearerThan;
 
-    int calls = sky.draw(air, fog, view, projection, seconds);
-    calls += shapes.draw(world.shapes(), view, projection, world.curve, lighting);
+    int calls = shapes.draw(world.shapes(), view, projection, world.curve, lighting,
+                            [&] { return sky.draw(air, fog, view, projection, seconds); });
     calls += particles.draw(live, view, projection, world.curve, fog, {air.fogStart, air.fogEnd});
     return calls;
 }

@@ -57,7 +57,6 @@ in float vDistance;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
     float direct = max(dot(n, -uLightDirection), 0.0);
     vec3 lit = vColor.rgb * (uLight.x + uLight.y * direct);
     vec3 color = mix(lit, vColor.rgb * 1.15, clamp(vGlow, 0.0, 1.0));
@@ -156,7 +155,7 @@ void ShapeRenderer::upload(KindMesh& mesh, const std::vector<Instance>& instance
 }
 
 int ShapeRenderer::draw(const std::vector<engine::Shape*>& shapes, const glm::mat4& view, const glm::mat4& projection,
-                        const engine::CurvedWorld& curve, const ShapeLighting& lighting) {
+                        const engine::CurvedWorld& curve, const ShapeLighting& lighting, const std::function<int()>& betweenPasses) {
     for (auto& list : solid) list.clear();
     for (auto& list : seeThrough) list.clear();
     const std::array<glm::vec4, 6> planes = frustumPlanes(projection);
@@ -178,7 +177,18 @@ int ShapeRenderer::draw(const std::vector<engine::Shape*>& shapes, const glm::ma
         }
         Instance instance{model, glm::transpose(glm::inverse(glm::mat3(model))), shape->color,
                           glm::vec4(shape->glow, shape->curved ? 1.0f : 0.0f, tube, 0.0f)};
-        (shape->color.a < 0.999f ? seeThrough : solid)[kind].push_back(instance);
+        // Scenery passing the camera (arches, palms) fades once all of it lies between the lens
+        // and the rider, rather than covering the rider; a quarter of its opacity at half way.
+        if (shape->curved && lighting.seeThroughNearerThan > 0.0f) {
+            const glm::mat4 inView = view * model;
+            const float halfDepth = 0.5f * (std::abs(inView[0].z) + std::abs(inView[1].z) + std::abs(inView[2].z));
+            const float farthest = -inView[3].z + halfDepth;
+            if (farthest < lighting.seeThroughNearerThan) {
+                const float near = glm::clamp(farthest / lighting.seeThroughNearerThan, 0.5f, 1.0f);
+                instance.color.a *= glm::mix(0.25f, 1.0f, (near - 0.5f) * 2.0f);
+            }
+        }
+        (instance.color.a < 0.999f ? seeThrough : solid)[kind].push_back(instance);
     }
 
     program.use();
@@ -206,6 +216,11 @@ int ShapeRenderer::draw(const std::vector<engine::Shape*>& shapes, const glm::ma
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     drawLists(solid);
+    if (betweenPasses) {
+        calls += betweenPasses();
+        program.use();
+        glEnable(GL_DEPTH_TEST);
+    }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

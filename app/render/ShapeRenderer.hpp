@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <functional>
 #include <vector>
 
 namespace app {
@@ -26,6 +27,8 @@ struct ShapeLighting {
     glm::vec3 fogColor{0.8f};
     float fogStart = 60.0f;
     float fogEnd = 220.0f;
+    // World shapes whose centre is nearer the camera than this fade out (0: none do).
+    float seeThroughNearerThan = 0.0f;
 };
 
 class ShapeRenderer {
@@ -33,9 +36,11 @@ public:
     // Builds the meshes and the program; nullopt with a message if the shaders do not build.
     static std::optional<ShapeRenderer> create(GlDialect dialect, std::string& error);
 
-    // Returns the number of draw calls made.
+    // Returns the number of draw calls made, betweenPasses' among them: it runs after the solid
+    // shapes and before the see-through ones (the sky goes there, so that it shades only the
+    // pixels no solid shape covers).
     int draw(const std::vector<engine::Shape*>& shapes, const glm::mat4& view, const glm::mat4& projection,
-             const engine::CurvedWorld& curve, const ShapeLighting& lighting);
+             const engine::CurvedWorld& curve, const ShapeLighting& lighting, const std::function<int()>& betweenPasses = {});
     // Shapes left out of the last frame because they lay outside the view.
     std::size_t culled() const { return culledCount; }
 

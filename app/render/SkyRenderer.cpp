@@ -35,6 +35,14 @@ float hash(vec2 p) {
     return fract(p.x * p.y);
 }
 
+float valueNoise(vec2 p) {
+    vec2 cell = floor(p);
+    vec2 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    float a = hash(cell), b = hash(cell + vec2(1.0, 0.0)), c = hash(cell + vec2(0.0, 1.0)), d = hash(cell + vec2(1.0, 1.0));
+    return mix(mix(a, b, f.x), mix(c, d, f.x), f.y);
+}
+
 // A five-pointed star of the given size around centre, in the plane across its direction.
 float starShape(vec3 dir, vec3 centre, float size) {
     vec3 side = normalize(cross(centre, vec3(0.0, 1.0, 0.0)));
@@ -50,7 +58,9 @@ float starShape(vec3 dir, vec3 centre, float size) {
 void main() {
     vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w);
-    float height = clamp(dir.y / 0.55, 0.0, 1.0);
+    // A camera looking down at the road sees only the lowest quarter of the sky: the blue
+    // deepens within it.
+    float height = clamp(dir.y / 0.3, 0.0, 1.0);
     float blend = pow(height, 0.6);
     vec3 day = mix(uDayHorizon, uDayTop, blend);
     vec3 night = mix(uNightHorizon, uNightTop, blend);
@@ -64,15 +74,29 @@ void main() {
     float star = step(0.975, seed) * (1.0 - smoothstep(0.04, 0.12, length(fract(cellCoord) - centre)));
     night += vec3(star * twinkle * smoothstep(0.02, 0.2, dir.y));
 
-    vec3 moon = normalize(vec3(0.16, 0.21, 1.0));
+    // Low over the road, so that a camera looking down at it keeps the moon and the sun whole
+    // on landscape and portrait screens alike.
+    vec3 moon = normalize(vec3(0.09, 0.088, 1.0));
     vec3 bite = normalize(moon + vec3(-0.035, 0.022, 0.0));
     float disc = smoothstep(0.99880, 0.99900, dot(dir, moon));
     float cut = smoothstep(0.99880, 0.99900, dot(dir, bite));
     float crescent = disc * (1.0 - cut);
-    float halo = 0.18 * smoothstep(0.990, 0.9990, dot(dir, moon)) * (1.0 - 0.5 * cut);
+    float halo = 0.18 * smoothstep(0.990, 0.9990, dot(dir, moon));
     vec3 moonStar = normalize(moon + vec3(-0.028, 0.012, 0.0));
     float motif = max(crescent, starShape(dir, moonStar, 0.011));
     night = mix(night, vec3(1.0, 0.93, 0.62), clamp(motif + halo, 0.0, 1.0));
+
+    // By day: a sun low ahead with its glare, and clouds drifting on a plane high above.
+    vec3 sun = normalize(vec3(-0.12, 0.085, 1.0));
+    float towardsSun = dot(dir, sun);
+    day += vec3(1.0, 0.85, 0.55) * (0.35 * smoothstep(0.96, 1.0, towardsSun));
+    day = mix(day, vec3(1.0, 0.98, 0.9), smoothstep(0.99955, 0.99975, towardsSun));
+    if (dir.y > 0.01) {
+        vec2 plane = dir.xz / dir.y * 0.35 + vec2(uSeconds * 0.02, 0.0);
+        float cloud = 0.65 * valueNoise(plane) + 0.35 * valueNoise(plane * 2.3 + 5.1);
+        cloud = smoothstep(0.6, 0.85, cloud) * smoothstep(0.01, 0.06, dir.y);
+        day = mix(day, vec3(1.0, 0.99, 0.97), 0.8 * cloud);
+    }
 
     vec3 sky = mix(day, night, nightAmount);
     // Below the horizon the sky is the haze the world fades into.
@@ -105,12 +129,15 @@ int SkyRenderer::draw(const engine::Atmosphere& atmosphere, const glm::vec3& fog
     set3("uFogColor", fogColor);
     glUniform1f(program.uniform("uDayAmount"), atmosphere.dayAmount);
     glUniform1f(program.uniform("uSeconds"), seconds);
-    glDisable(GL_DEPTH_TEST);
+    // Drawn at the far plane after the solid shapes: only the pixels nothing covers are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glBindVertexArray(emptyVertexArray.get());
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     return 1;
 }

@@ -2,6 +2,9 @@
 // menus only turn a few icons, and an upright icon still reads.
 #include "app/render/UiRenderer.hpp"
 
+#include "app/render/ModelIcons.hpp"
+#include "game/store/StoreIcons.hpp"
+
 #include "engine/ui/RichText.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "engine/ui/UiText.hpp"
@@ -81,6 +84,13 @@ const std::string& UiRenderer::fitted(TextRenderer& text, const std::string& val
 int UiRenderer::spriteIndex(const std::string& name) {
     std::string key;
     for (const char c : name) key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // The first-run hints' arrows and the disc behind them.
+    if (key == "hint-up") return 10;
+    if (key == "hint-down") return 11;
+    if (key == "hint-left") return 12;
+    if (key == "hint-right") return 13;
+    if (key == "hint-disc") return 14;
+    if (key == "ring") return 15;
     if (key.find("coin") != std::string::npos) return 0;
     if (key.find("lantern") != std::string::npos || key.find("fanous") != std::string::npos) return 1;
     if (key.find("star") != std::string::npos) return 2;
@@ -125,11 +135,15 @@ void UiRenderer::draw(engine::UiSystem& ui, OverlayRenderer& overlay, TextRender
                         : item.image->fillMethod == engine::FillMethod::Radial360 ? FillMode::Radial
                                                                                   : FillMode::None;
             draw.fillAmount = item.image->fillAmount();
-            const int index = item.image->sprite.empty() ? -1 : spriteIndex(item.image->sprite);
-            const OverlayTexture* texture = text && index >= 0 ? spriteTexture(*text, index) : nullptr;
+            const bool model = !game::StoreIcons::modelOf(item.image->sprite).empty();
+            const int index = item.image->sprite.empty() || model ? -1 : spriteIndex(item.image->sprite);
+            const OverlayTexture* texture = model ? (modelIcons ? modelIcons->icon(item.image->sprite) : nullptr)
+                                            : text && index >= 0 ? spriteTexture(*text, index)
+                                                                 : nullptr;
+            // A store icon not rendered (yet) shows nothing rather than a blank square.
             if (texture) {
                 overlay.drawImage(*texture, draw);
-            } else {
+            } else if (!model) {
                 // Plain rectangles take their fills too (level bars and the revive offer's
                 // countdown are just colour).
                 overlay.drawPlain(draw);

@@ -14,6 +14,8 @@
 
 namespace app {
 
+class ModelIcons;
+
 class UiRenderer {
 public:
     // scale: framebuffer pixels per screen (window) pixel.
@@ -21,6 +23,8 @@ public:
 
     // The sprite sheet index of an image's sprite name, or -1 (drawn as a plain rectangle).
     static int spriteIndex(const std::string& name);
+    // Where "model:" sprites (the store's icons) come from; without it they are not drawn.
+    void useModelIcons(const ModelIcons* icons) { modelIcons = icons; }
 
 private:
     const OverlayTexture* spriteTexture(TextRenderer& text, int index);
@@ -29,6 +33,7 @@ private:
 
     std::map<int, OverlayTexture> sprites;
     std::map<std::string, std::string> cutTexts;
+    const ModelIcons* modelIcons = nullptr;
 };
 
 }  // namespace app

@@ -131,11 +131,29 @@ glm::vec4 heart(glm::vec2 p) {
     return a * a * a - x * x * y * y * y <= 0.0f ? glm::vec4(1.0f) : glm::vec4(0.0f);
 }
 
+// The hints' arrows, white so that an image tints them: a broad head and a short shaft, pointing
+// up; the others are the same turned. y grows downwards in a sprite.
+glm::vec4 hintArrowUp(glm::vec2 p) {
+    const float x = std::abs(p.x - 0.5f);
+    const bool head = p.y >= 0.06f && p.y < 0.52f && x < (p.y - 0.06f) * 1.0f;
+    const bool shaft = p.y >= 0.52f && p.y < 0.94f && x < 0.15f;
+    return head || shaft ? glm::vec4(1.0f) : glm::vec4(0.0f);
+}
+glm::vec4 hintArrowDown(glm::vec2 p) { return hintArrowUp({p.x, 1.0f - p.y}); }
+glm::vec4 hintArrowLeft(glm::vec2 p) { return hintArrowUp({p.y, p.x}); }
+glm::vec4 hintArrowRight(glm::vec2 p) { return hintArrowUp({p.y, 1.0f - p.x}); }
+glm::vec4 whiteDisc(glm::vec2 p) { return disc(p, {0.5f, 0.5f}, 0.48f) ? glm::vec4(1.0f) : glm::vec4(0.0f); }
+glm::vec4 whiteRing(glm::vec2 p) {
+    const float r = glm::length(p - glm::vec2(0.5f));
+    return r <= 0.48f && r >= 0.36f ? glm::vec4(1.0f) : glm::vec4(0.0f);
+}
+
 }  // namespace
 
 SpriteSheet::SpriteSheet() {
     for (const Paint& paint : {Paint(coin), Paint(lantern), Paint(star), Paint(crescent), Paint(note), Paint(shield), Paint(magnet),
-                               Paint(wing), Paint(arrow), Paint(heart)})
+                               Paint(wing), Paint(arrow), Paint(heart), Paint(hintArrowUp), Paint(hintArrowDown),
+                               Paint(hintArrowLeft), Paint(hintArrowRight), Paint(whiteDisc), Paint(whiteRing)})
         sprites.push_back(draw(paint));
 }
 

@@ -44,6 +44,7 @@ void InputBridge::setWindowSize(glm::ivec2 size) {
     if (size.x <= 0 || size.y <= 0) return;
     windowSize = glm::vec2(size);
     input.setScreenSize(windowSize.x, windowSize.y);
+    noted(game::RunEvent::at(game::RunEvent::Kind::Screen, windowSize));
 }
 
 std::optional<engine::Key> InputBridge::keyFor(SDL_Keycode code) {
@@ -69,18 +70,29 @@ void InputBridge::press(glm::vec2 at) {
     last = at;
     input.pointerPress(at);
     ui.pointerDown(at);
+    noted(game::RunEvent::at(game::RunEvent::Kind::PointerPress, at));
+    noted(game::RunEvent::at(game::RunEvent::Kind::UiDown, at));
 }
 
 void InputBridge::move(glm::vec2 at) {
-    if (input.pointerHeld()) ui.scrollAt(at, at - last);
+    // A scroll that reached no scroll view changed nothing, so the record leaves it out.
+    if (input.pointerHeld() && ui.scrollAt(at, at - last)) noted(game::RunEvent::at(game::RunEvent::Kind::UiScroll, at, at - last));
     last = at;
     input.pointerMove(at);
+    noted(game::RunEvent::at(game::RunEvent::Kind::PointerMove, at));
 }
 
 void InputBridge::release(glm::vec2 at) {
     last = at;
     input.pointerRelease(at);
     ui.pointerUp(at);
+    noted(game::RunEvent::at(game::RunEvent::Kind::PointerRelease, at));
+    noted(game::RunEvent::at(game::RunEvent::Kind::UiUp, at));
+}
+
+void InputBridge::key(engine::Key pressed) {
+    input.keyPress(pressed);
+    noted(game::RunEvent::pressed(pressed));
 }
 
 void InputBridge::followTextFocus() {
@@ -125,8 +137,11 @@ bool InputBridge::handle(const SDL_Event& event) {
         int x = 0;
         int y = 0;
         SDL_GetMouseState(&x, &y);
-        return ui.scrollAt({static_cast<float>(x), static_cast<float>(y)},
-                           {static_cast<float>(event.wheel.x) * 40.0f, static_cast<float>(event.wheel.y) * 40.0f});
+        const glm::vec2 at{static_cast<float>(x), static_cast<float>(y)};
+        const glm::vec2 delta{static_cast<float>(event.wheel.x) * 40.0f, static_cast<float>(event.wheel.y) * 40.0f};
+        const bool scrolled = ui.scrollAt(at, delta);
+        if (scrolled) noted(game::RunEvent::at(game::RunEvent::Kind::UiScroll, at, delta));
+        return scrolled;
     }
     case SDL_TEXTINPUT:
         if (!ui.focusedInput()) return false;
@@ -143,12 +158,12 @@ bool InputBridge::handle(const SDL_Event& event) {
         }
         if (event.key.repeat) return false;
         if (event.key.keysym.sym == SDLK_TAB) {
-            input.keyPress((event.key.keysym.mod & KMOD_SHIFT) ? engine::Key::Previous : engine::Key::Next);
+            key((event.key.keysym.mod & KMOD_SHIFT) ? engine::Key::Previous : engine::Key::Next);
             return true;
         }
         const auto key = keyFor(event.key.keysym.sym);
         if (!key) return false;
-        input.keyPress(*key);
+        this->key(*key);
         return true;
     }
     case SDL_CONTROLLERDEVICEADDED:
@@ -169,7 +184,7 @@ bool InputBridge::handle(const SDL_Event& event) {
     case SDL_CONTROLLERBUTTONDOWN: {
         const auto key = keyFor(static_cast<SDL_GameControllerButton>(event.cbutton.button));
         if (!key) return false;
-        input.keyPress(*key);
+        this->key(*key);
         return true;
     }
     case SDL_CONTROLLERAXISMOTION: {
@@ -181,8 +196,7 @@ bool InputBridge::handle(const SDL_Event& event) {
         if (side != 0 || (value > -stickPushed && value < stickPushed)) return false;
         side = value > 0 ? 1 : -1;
         const bool horizontal = axis == SDL_CONTROLLER_AXIS_LEFTX;
-        input.keyPress(horizontal ? (side > 0 ? engine::Key::Right : engine::Key::Left)
-                                  : (side > 0 ? engine::Key::Down : engine::Key::Up));
+        key(horizontal ? (side > 0 ? engine::Key::Right : engine::Key::Left) : (side > 0 ? engine::Key::Down : engine::Key::Up));
         return true;
     }
     default: return false;

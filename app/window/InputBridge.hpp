@@ -8,6 +8,7 @@
 
 #include "engine/core/Input.hpp"
 #include "engine/ui/UiSystem.hpp"
+#include "game/verify/RunRecorder.hpp"
 
 #include <SDL.h>
 
@@ -26,6 +27,8 @@ public:
     InputBridge(const InputBridge&) = delete;
     InputBridge& operator=(const InputBridge&) = delete;
 
+    // Every event fed to the engine is also told to the recorder, so the run can be played again.
+    void setRecorder(game::RunRecorder* value) { recorder = value; }
     void setWindowSize(glm::ivec2 size);
     // Returns true when the event was input for the engine.
     bool handle(const SDL_Event& event);
@@ -43,9 +46,14 @@ private:
     void press(glm::vec2 at);
     void move(glm::vec2 at);
     void release(glm::vec2 at);
+    void key(engine::Key key);
+    void noted(game::RunEvent event) {
+        if (recorder) recorder->note(std::move(event));
+    }
 
     engine::Input& input;
     engine::UiSystem& ui;
+    game::RunRecorder* recorder = nullptr;
     glm::vec2 last{0.0f};
     // SDL starts with text input on; the first frame turns it off until a field has focus.
     bool textInputOn = true;

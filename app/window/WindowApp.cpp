@@ -2,6 +2,7 @@
 // the renderers that hold GL objects.
 #include "app/window/WindowApp.hpp"
 
+#include "app/render/ModelIcons.hpp"
 #include "app/render/OverlayRenderer.hpp"
 #include "app/render/SceneRenderer.hpp"
 #include "app/render/UiRenderer.hpp"
@@ -16,11 +17,13 @@
 #include "app/window/SdlSession.hpp"
 
 #include "engine/core/InputScript.hpp"
+#include "game/verify/RunRecorder.hpp"
 #include "engine/core/Log.hpp"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <cstdio>
 
@@ -29,7 +32,9 @@ namespace app {
 namespace {
 
 constexpr double frameSeconds = 1.0 / 60.0;
-constexpr double longestStep = 0.1;
+// A stall of more than a few steps is dropped rather than caught up, so the game slows down
+// for a moment instead of jumping forward.
+constexpr int mostStepsPerFrame = 4;
 
 double secondsSince(Uint64 start) {
     return static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -70,6 +75,10 @@ int WindowApp::run() {
     const auto text = TextRenderer::create(error);
     if (!text) engine::Log::warning("window: no text: " + error);
     UiRenderer uiRenderer;
+    // Without icons the store still works; its rows show no pictures.
+    auto icons = ModelIcons::create(window->dialect(), error);
+    if (!icons) engine::Log::warning("window: no store icons: " + error);
+    else uiRenderer.useModelIcons(&*icons);
     // Without sound the game still plays, silently.
     const auto mixer = Mixer::open(error);
     if (!mixer) engine::Log::warning("window: no sound: " + error);
@@ -86,11 +95,12 @@ int WindowApp::run() {
         }
     }
 
+    game::RunRecorder recorder(engine, options.seed, options.recordPath);
     InputBridge bridge(engine.input(), engine.ui());
+    bridge.setRecorder(&recorder);
     bridge.setWindowSize(window->windowSize());
     bridge.openGamepads();
     const bool fixedStep = options.frames > 0;
-    engine.time().useWallClock(!fixedStep);
     engine.random().setSeed(options.seed);
     if (!engine.loadScene(options.scene)) {
         std::fprintf(stderr, "game: no scene named \"%s\"\n", options.scene.c_str());
@@ -101,6 +111,8 @@ int WindowApp::run() {
     bool running = true;
     bool focused = true;
     std::uint64_t frame = 0;
+    // Real time not yet stepped; the logic advances in whole steps of 1/60 s.
+    double owed = 0.0;
     Uint64 previousStart = SDL_GetPerformanceCounter();
     while (running) {
         const Uint64 start = SDL_GetPerformanceCounter();
@@ -133,9 +145,18 @@ int WindowApp::run() {
         previousStart = start;
 
         bridge.followTextFocus();
-        if (script) script->feedDue(static_cast<double>(frame) * frameSeconds, engine.input(), &engine.ui());
-        const double step = fixedStep ? frameSeconds : std::clamp(interval, 0.0, longestStep);
-        engine.step(static_cast<float>(step));
+        // With --frames every displayed frame is one step, so the same frame count is the same run.
+        // A display at 60 Hz keeps one step a frame despite the jitter of its measured interval.
+        const double steps = std::abs(interval / frameSeconds - 1.0) < 0.05 ? 1.0 : interval / frameSeconds;
+        owed = fixedStep ? 1.0 : std::min(owed + steps, static_cast<double>(mostStepsPerFrame));
+        for (; owed >= 1.0; owed -= 1.0) {
+            if (script)
+                script->feedDue(static_cast<double>(engine.time().frameCount()) * frameSeconds, engine.input(), &engine.ui(),
+                                [&](const engine::InputScript::Event& event) { recorder.note(event); });
+            engine.step(static_cast<float>(frameSeconds));
+            recorder.afterStep();
+        }
+        if (icons) icons->prepare(engine.ui(), engine.templates(), engine.scene());
         const glm::ivec2 pixels = window->drawableSize();
         const auto seconds = static_cast<float>(engine.time().unscaledTime());
         int drawCalls = renderer->render(engine.render(), engine.particles(), pixels.x, pixels.y, seconds);

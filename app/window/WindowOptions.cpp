@@ -40,6 +40,8 @@ std::optional<WindowOptions> WindowOptions::parse(const std::vector<std::string>
             if (!value(options.screenshotPath)) return std::nullopt;
         } else if (a == "--ui-report") {
             if (!value(options.uiReportPath)) return std::nullopt;
+        } else if (a == "--record") {
+            if (!value(options.recordPath)) return std::nullopt;
         } else if (a == "--inputs") {
             if (!value(options.inputsPath)) return std::nullopt;
         } else if (a == "--frames") {
@@ -84,11 +86,14 @@ std::optional<WindowOptions> WindowOptions::parse(const std::vector<std::string>
 
 std::string WindowOptions::usage() {
     return std::string("usage: game [options]\n"
-                       "  --scene NAME        scene to open (default Game; Demo is the renderer's test track)\n"
+                       "  --scene NAME        scene to open (default Startup, which signs in and goes on to Game;\n"
+                       "                      Game opens the game at once; Demo is the renderer's test track)\n"
                        "  --width N --height N  window size in pixels (default 1280x720)\n"
                        "  --frames N          stop after N frames, stepping a fixed 1/60 s each\n"
                        "  --screenshot FILE   write the last frame as a PNG (with --frames; default 1 frame)\n"
                        "  --inputs FILE       replay an input script as the runner does (with --frames)\n"
+                       "  --record FILE       write each run's record to FILE at its game over, for the\n"
+                       "                      runner's --replay\n"
                        "  --ui-report FILE    with --screenshot: write the shot's texts and buttons with their\n"
                        "                      places on the screen as JSON\n"
                        "  --fps               show frame time and draw calls, and print them once a second\n"

@@ -1,9 +1,10 @@
 // The window program's command line: which scene, the window size, and the screenshot, frame
-// count, input script, frame-time display and benchmark switches, and where the game server is
+// count, input script, run record, frame-time display and benchmark switches, and where the game server is
 // (--server, --offline, --ca-file). main() reads it; see `game --help`.
 #pragma once
 
 #include "game/backend/ServerSettings.hpp"
+#include "game/scenes/StartupScreen.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -13,7 +14,7 @@
 namespace app {
 
 struct WindowOptions {
-    std::string scene = "Game";
+    std::string scene = game::StartupScreen::sceneName;
     int width = 1280;
     int height = 720;
     // 0 runs until the window closes; otherwise the program stops after that many frames.
@@ -22,6 +23,8 @@ struct WindowOptions {
     // An input script as the headless runner replays (engine/core/InputScript.hpp), fed by the
     // fixed frame clock, so a screenshot can show a scene past its first screen; needs frames.
     std::string inputsPath;
+    // Where each run's record goes at its game over (game/verify/RunRecord.hpp); empty keeps none.
+    std::string recordPath;
     // Where the screenshot's UI report goes (UiReport.hpp); empty writes none.
     std::string uiReportPath;
     bool showFrameTime = false;

@@ -36,6 +36,7 @@ void Engine::performLoad(const std::string& name) {
     world->unloadNonPersistent();
     templateLibrary->clear();
     activeScene = name;
+    if (sceneLoadListener) sceneLoadListener(*this, name);
     const auto it = sceneBuilders.find(name);
     if (it != sceneBuilders.end() && it->second) it->second(*this);
 }

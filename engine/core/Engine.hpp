@@ -71,6 +71,10 @@ public:
     // during a frame, it happens at the end of that frame. An unknown name logs and fails.
     bool loadScene(std::string_view name);
     const std::string& activeSceneName() const { return activeScene; }
+    // Called with the scene's name as a load begins, after the old objects went and before
+    // the builder runs: where a recorder starts a run's record and seeds it.
+    using SceneLoadListener = std::function<void(Engine&, const std::string&)>;
+    void setSceneLoadListener(SceneLoadListener listener) { sceneLoadListener = std::move(listener); }
 
     // Called once a frame in phase 2, in the order added; for web clients and platform services.
     void addFrameService(FrameService service) { services.push_back(std::move(service)); }
@@ -99,6 +103,7 @@ private:
     std::map<std::string, SceneBuilder, std::less<>> sceneBuilders;
     std::string activeScene;
     std::string pendingScene;
+    SceneLoadListener sceneLoadListener;
     bool frameRunning = false;
 };
 

@@ -106,9 +106,12 @@ bool HeadlessRunner::run(std::string& error) {
     const float dt = static_cast<float>(options.deltaTime);
     nlohmann::json series = nlohmann::json::array();
     for (std::uint64_t frame = 0; frame < options.frames; ++frame) {
-        if (script) script->feedDue(static_cast<double>(frame) * options.deltaTime, engine.input(), &engine.ui());
+        if (hooks.beforeFrame) hooks.beforeFrame(frame);
+        if (script) script->feedDue(static_cast<double>(frame) * options.deltaTime, engine.input(), &engine.ui(), hooks.fed);
         engine.step(dt);
+        if (betweenFrames) betweenFrames();
         if (options.dumpEvery != 0 && (frame + 1) % options.dumpEvery == 0) series.push_back(snapshot(engine));
+        if (hooks.afterFrame && !hooks.afterFrame(frame)) break;
     }
     last = snapshot(engine);
     if (dump.is_open()) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,14 +37,30 @@ public:
     // an unknown scene, a bad script or an unwritable dump file.
     bool run(std::string& error);
 
+    // Called before each frame's input (to feed input of its own, e.g. a recorded run), for
+    // each script event fed, and after each frame; afterFrame returning false ends the run.
+    struct Hooks {
+        std::function<void(std::uint64_t frame)> beforeFrame;
+        std::function<void(const InputScript::Event&)> fed;
+        std::function<bool(std::uint64_t frame)> afterFrame;
+    };
+    void setHooks(Hooks value) { hooks = std::move(value); }
+
     // The state of the scene now: frame, time, object counts and every StateReport section.
     static nlohmann::json snapshot(Engine& engine);
+
+    // Runs after every frame. The runner program lets the frame's web requests finish there,
+    // so that on the runner's fixed clock a server answers within a frame and a run stays a
+    // function of its seed, its inputs and the server's answers, not of the machine's speed.
+    void setBetweenFrames(std::function<void()> hook) { betweenFrames = std::move(hook); }
     const nlohmann::json& lastSnapshot() const { return last; }
 
 private:
     Engine& engine;
     RunnerOptions options;
     nlohmann::json last;
+    std::function<void()> betweenFrames;
+    Hooks hooks;
 };
 
 }  // namespace engine

@@ -112,7 +112,7 @@ std::optional<InputScript> InputScript::load(const std::string& path, std::strin
     return parse(content.str(), path, error);
 }
 
-void InputScript::feedDue(double now, Input& input, UiSystem* ui) {
+void InputScript::feedDue(double now, Input& input, UiSystem* ui, const std::function<void(const Event&)>& fed) {
     // A little slack so an event at 1.0 s lands on the frame that starts at 0.99999 s.
     constexpr double slack = 1e-6;
     while (next < events.size() && events[next].at <= now + slack) {
@@ -127,6 +127,7 @@ void InputScript::feedDue(double now, Input& input, UiSystem* ui) {
                 else Log::warning("input script line " + std::to_string(e.line) + ": no UI to click \"" + e.button + "\" in");
                 break;
         }
+        if (fed) fed(e);
     }
 }
 

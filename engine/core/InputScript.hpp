@@ -9,6 +9,7 @@
 
 #include "engine/core/Input.hpp"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,7 +36,8 @@ public:
 
     // Feeds every event due at or before this time (seconds since the run started). Button
     // clicks go to the UI; without one they are logged and skipped.
-    void feedDue(double now, Input& input, UiSystem* ui = nullptr);
+    // fed, when given, sees each event after it went in (a run recorder keeps them).
+    void feedDue(double now, Input& input, UiSystem* ui = nullptr, const std::function<void(const Event&)>& fed = {});
     bool finished() const { return next >= events.size(); }
     const std::vector<Event>& all() const { return events; }
 

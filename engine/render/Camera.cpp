@@ -7,6 +7,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 glm::mat4 Camera::viewMatrix() const {
@@ -20,7 +23,13 @@ glm::mat4 Camera::projectionMatrix(float aspect) const {
     // curved world, so the right lane shows on the right and the bend and the camera's roll
     // keep their relation.
     return glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f)) *
-           glm::perspective(glm::radians(fieldOfViewDegrees), aspect > 0.0f ? aspect : 1.0f, nearPlane, farPlane);
+           glm::perspective(glm::radians(verticalFieldOfView(aspect)), aspect > 0.0f ? aspect : 1.0f, nearPlane, farPlane);
+}
+
+float Camera::verticalFieldOfView(float aspect) const {
+    if (minimumHorizontalDegrees <= 0.0f || aspect <= 0.0f) return fieldOfViewDegrees;
+    const float needed = glm::degrees(2.0f * std::atan(std::tan(glm::radians(minimumHorizontalDegrees) * 0.5f) / aspect));
+    return std::min(std::max(fieldOfViewDegrees, needed), 120.0f);
 }
 
 void Camera::onEnable() { engine().render().addCamera(*this); }

@@ -9,7 +9,11 @@ namespace engine {
 
 class Camera : public Component {
 public:
+    // Vertical field of view on a landscape screen.
     float fieldOfViewDegrees = 60.0f;
+    // On narrow (portrait) screens the vertical view widens until the horizontal view is at
+    // least this, so what is beside the middle stays on screen; 0 keeps the vertical view.
+    float minimumHorizontalDegrees = 0.0f;
     float nearPlane = 0.3f;
     float farPlane = 400.0f;
     int depth = 0;
@@ -18,6 +22,7 @@ public:
     // Camera matrices for a screen of the given aspect ratio; the camera looks along +z.
     glm::mat4 viewMatrix() const;
     glm::mat4 projectionMatrix(float aspect) const;
+    float verticalFieldOfView(float aspect) const;
 
 protected:
     void onEnable() override;

@@ -29,6 +29,12 @@ struct Atmosphere {
     // 1 shows the day sky, 0 the night sky; the switch tunnel fades it.
     float dayAmount = 1.0f;
     glm::vec3 lightDirection{-0.4f, -1.0f, 0.35f};
+    // Ambient and direct light by day and by night (the moon); see engine/render/Shading.hpp.
+    float dayAmbient = 0.55f, dayDiffuse = 0.55f;
+    float nightAmbient = 0.5f, nightDiffuse = 0.4f;
+    // World shapes nearer the camera than this (view depth) fade out, so scenery passing the
+    // camera never hides the rider; 0 leaves them solid.
+    float seeThroughNearerThan = 0.0f;
 };
 
 class RenderWorld {

@@ -216,6 +216,36 @@ bool PreferenceStore::hasKey(std::string_view key) const {
     return sqlite3_step(selectExists.get()) == SQLITE_ROW;
 }
 
+std::vector<PreferenceStore::Entry> PreferenceStore::entries() const {
+    std::vector<Entry> result;
+    if (!db) return result;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db.get(), "SELECT key, value FROM preferences ORDER BY key", -1, &raw, nullptr) != SQLITE_OK)
+        return result;
+    const Statement statement(raw);
+    while (sqlite3_step(raw) == SQLITE_ROW) {
+        Entry entry;
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+        entry.key.assign(key, static_cast<std::size_t>(sqlite3_column_bytes(raw, 0)));
+        switch (sqlite3_column_type(raw, 1)) {
+        case SQLITE_INTEGER: entry.intValue = sqlite3_column_int(raw, 1); break;
+        case SQLITE_FLOAT:
+            entry.type = Entry::Type::Float;
+            entry.floatValue = static_cast<float>(sqlite3_column_double(raw, 1));
+            break;
+        case SQLITE_TEXT: {
+            entry.type = Entry::Type::Text;
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 1));
+            entry.text.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(raw, 1)));
+            break;
+        }
+        default: continue;
+        }
+        result.push_back(std::move(entry));
+    }
+    return result;
+}
+
 std::int32_t PreferenceStore::getInt(std::string_view key, std::int32_t defaultValue) const {
     if (!selectValue) return defaultValue;
     const StatementUse use(selectValue.get());

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -30,6 +31,17 @@ public:
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
     bool hasKey(std::string_view key) const;
+
+    // Every key with its value, in key order: what a recorded run keeps of the profile.
+    struct Entry {
+        enum class Type { Int, Float, Text };
+        std::string key;
+        Type type = Type::Int;
+        std::int32_t intValue = 0;
+        float floatValue = 0.0f;
+        std::string text;
+    };
+    std::vector<Entry> entries() const;
 
     // A key that is absent, or holds a value of another type, gives the default; reading
     // never creates a key.

@@ -37,20 +37,24 @@ void GameService::anonymousLogin(OnSuccess<LoginResponse> onSuccess, OnFailure o
 }
 
 LoadingItemHandle GameService::retrieveAccount(const std::string& platform, const std::string& platform_id,
-                                               OnSuccess<LoginResponse> onSuccess, OnFailure onFailure) {
+                                               OnSuccess<LoginResponse> onSuccess, OnFailure onFailure,
+                                               const std::string& identity_proof) {
     Parameters parameters{{"platform", platform}, {"platform_id", platform_id}};
+    if (!identity_proof.empty()) parameters["identity_proof"] = identity_proof;
     return request<LoginResponse>("/api/v1/retrieveAccount", "POST", std::move(parameters), std::move(onSuccess),
                                   std::move(onFailure), false);
 }
 
 LoadingItemHandle GameService::associateAccount(const std::string& platform, const std::string& platform_id,
                                                 const std::string& name, OnSuccess<LoginResponse> onSuccess,
-                                                OnFailure onFailure, const std::string& replace) {
+                                                OnFailure onFailure, const std::string& replace,
+                                                const std::string& identity_proof) {
     Parameters parameters = withToken();
     parameters["platform"] = platform;
     parameters["platform_id"] = platform_id;
     parameters["name"] = name;
     parameters["replace"] = replace;
+    if (!identity_proof.empty()) parameters["identity_proof"] = identity_proof;
     return request<LoginResponse>("/api/v1/user/associateAccount", "POST", std::move(parameters),
                                   std::move(onSuccess), std::move(onFailure), false);
 }

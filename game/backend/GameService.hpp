@@ -26,11 +26,16 @@ public:
     static std::string path;
 
     static void anonymousLogin(OnSuccess<LoginResponse> onSuccess, OnFailure onFailure);
+    // The two operations that hand out a platform user's account also send "identity_proof",
+    // the platform's signed token for that user (PlatformSignIn::identityProof), which the
+    // server checks before it answers; without it the server refuses.
     static LoadingItemHandle retrieveAccount(const std::string& platform, const std::string& platform_id,
-                                             OnSuccess<LoginResponse> onSuccess, OnFailure onFailure);
+                                             OnSuccess<LoginResponse> onSuccess, OnFailure onFailure,
+                                             const std::string& identity_proof = "");
     static LoadingItemHandle associateAccount(const std::string& platform, const std::string& platform_id,
                                               const std::string& name, OnSuccess<LoginResponse> onSuccess,
-                                              OnFailure onFailure, const std::string& replace);
+                                              OnFailure onFailure, const std::string& replace,
+                                              const std::string& identity_proof = "");
     static void setPlayerName(const std::string& name, OnSuccess<PlayerInfo> onSuccess, OnFailure onFailure);
     static LoadingItemHandle submitScore(const std::string& mode, const std::string& score,
                                          OnSuccess<ServerResponse> onSuccess = {}, OnFailure onFailure = {});

@@ -9,6 +9,7 @@ namespace game {
 
 void SkillCooldownUI::setIcon(const std::string& iconSprite) {
     if (icon) icon->sprite = iconSprite;
+    if (doubleMark) doubleMark->setActive(iconSprite.find("double") != std::string::npos);
     remove();
 }
 
@@ -21,11 +22,11 @@ void SkillCooldownUI::show() {
         }
     }
     object.setActive(true);
-    if (icon) icon->setFillAmount(1.0f);
+    if (engine::UiImage* timer = ring ? ring : icon) timer->setFillAmount(1.0f);
 }
 
 void SkillCooldownUI::updateCooldown(float amount) {
-    if (icon) icon->setFillAmount(amount);
+    if (engine::UiImage* timer = ring ? ring : icon) timer->setFillAmount(amount);
     if (amount <= 0.0f) remove();
 }
 

@@ -1,5 +1,6 @@
-// One in-run countdown icon: the power-up's sprite with a radial fill that empties as its time
-// runs out. SkillManager copies one per power-up into the run's countdown panel.
+// One in-run countdown icon: the power-up's sprite, and a ring around it (or, without a ring,
+// the sprite itself) whose radial fill empties as its time runs out; doubling power-ups show
+// an "x2" mark. SkillManager copies one per power-up into the run's countdown panel.
 #pragma once
 
 #include "engine/core/Component.hpp"
@@ -7,14 +8,17 @@
 #include <string>
 
 namespace engine {
+class GameObject;
 class UiImage;
-}
+}  // namespace engine
 
 namespace game {
 
 class SkillCooldownUI : public engine::Component {
 public:
     engine::UiImage* icon = nullptr;
+    engine::UiImage* ring = nullptr;
+    engine::GameObject* doubleMark = nullptr;
 
     void setIcon(const std::string& iconSprite);
     // A hidden icon moves behind its siblings first, so the icons stand in the order in which

@@ -7,9 +7,12 @@
 #include "engine/store/CredentialStore.hpp"
 #include "engine/store/PreferenceStore.hpp"
 #include "game/backend/GameService.hpp"
+#include "game/backend/ServerComponent.hpp"
 #include "game/store/ItemOwnership.hpp"
+#include "game/store/StoreContent.hpp"
 
 #include <ctime>
+#include <deque>
 #include <memory>
 
 namespace game {
@@ -137,6 +140,7 @@ void MyUtilities::incrementGamesPlayed() { store().setInt(playedGamesKey, getPla
 
 std::string MyUtilities::getName() { return store().getString(nameKey, "Player"); }
 void MyUtilities::setName(std::string_view name) { store().setString(nameKey, name); }
+bool MyUtilities::hasName() { return store().hasKey(nameKey); }
 bool MyUtilities::isFirstEntry() { return !store().hasKey(firstEntryKey); }
 void MyUtilities::setFirstEntry() { store().setInt(firstEntryKey, 1); }
 
@@ -186,28 +190,85 @@ void MyUtilities::setPlayerToken(std::string_view token) {
 }
 std::string MyUtilities::getPlatformId() { return store().getString(platformIdKey, ""); }
 void MyUtilities::setPlatformId(std::string_view platformId) { store().setString(platformIdKey, platformId); }
+bool MyUtilities::hasPlatformId() { return store().hasKey(platformIdKey); }
 
 PlayerData MyUtilities::currentProgress() {
     PlayerData record;
     record.coins = getCoins();
     record.specialCurrency = getFanous();
-    // The store's catalogues list every board and character in enumeration order.
-    for (std::size_t i = 0; i < boardNames.size(); ++i)
-        if (ItemOwnership::isOwned(static_cast<Board>(i))) record.purchasedBoards.emplace_back(boardNames[i]);
-    for (std::size_t i = 0; i < characterNames.size(); ++i)
-        if (ItemOwnership::isOwned(static_cast<Character>(i)))
-            record.purchasedCharacters.emplace_back(characterNames[i]);
+    // The owned items in the order of the store's catalogues.
+    for (const BoardData& entry : StoreContent::boards()->boards)
+        if (entry.hasBoard()) record.purchasedBoards.emplace_back(boardName(entry.board));
+    for (const CharacterData& entry : StoreContent::characters()->characters)
+        if (entry.hasCharacter()) record.purchasedCharacters.emplace_back(characterName(entry.character));
     return record;
 }
 
-void MyUtilities::saveProgressToServer() {
-    const LoadingItemHandle item = GameService::saveProgress(
+namespace {
+MyUtilities::ProgressWatcher& progressWatcher() {
+    static MyUtilities::ProgressWatcher watcher;
+    return watcher;
+}
+}  // namespace
+
+void MyUtilities::watchProgressUploads(ProgressWatcher watcher) { progressWatcher() = std::move(watcher); }
+
+namespace {
+
+// Progress records go out one at a time, in the order they were made. Two uploads in flight at
+// once could reach the server in either order and leave the older record stored (a coin
+// upload landing after the lantern upload that followed it would take the lanterns back).
+struct ProgressUploads {
+    std::deque<std::string> waiting;
+    LoadingItemHandle inFlight;
+    // The layer the upload in flight went through: a new layer (a new engine) never answers
+    // for the old one's requests, so its upload no longer holds the queue.
+    const ServerComponent* layer = nullptr;
+};
+
+ProgressUploads& progressUploads() {
+    static ProgressUploads uploads;
+    return uploads;
+}
+
+bool uploadInFlight() {
+    const ProgressUploads& uploads = progressUploads();
+    return uploads.inFlight && !uploads.inFlight->completed && uploads.layer == ServerComponent::Instance;
+}
+
+void sendNextProgress() {
+    ProgressUploads& uploads = progressUploads();
+    uploads.inFlight.reset();
+    if (uploads.waiting.empty()) return;
+    std::string text = std::move(uploads.waiting.front());
+    uploads.waiting.pop_front();
+    uploads.layer = ServerComponent::Instance;
+    uploads.inFlight = GameService::saveProgress(
         [](const ProgressResponse& reply) {
             engine::Log::debug("progress saved: result ", reply.result, ", progress ", reply.progress);
+            sendNextProgress();
         },
-        [](const std::string& message) { engine::Log::debug("progress upload failed: ", message); },
-        currentProgress().toText());
-    item->stoppable = false;
+        [](const std::string& message) {
+            engine::Log::debug("progress upload failed: ", message);
+            sendNextProgress();
+        },
+        text);
+    uploads.inFlight->stoppable = false;
+    if (uploads.inFlight->completed) sendNextProgress();
+}
+
+}  // namespace
+
+void MyUtilities::saveProgressToServer() {
+    const PlayerData record = currentProgress();
+    if (progressWatcher()) progressWatcher()(record);
+    ProgressUploads& uploads = progressUploads();
+    if (uploads.layer != ServerComponent::Instance) {
+        uploads.waiting.clear();
+        uploads.inFlight.reset();
+    }
+    uploads.waiting.push_back(record.toText());
+    if (!uploadInFlight()) sendNextProgress();
 }
 
 LoadingItemHandle MyUtilities::loadProgressFromServer(std::function<void()> callback) {

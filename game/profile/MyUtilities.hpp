@@ -63,6 +63,8 @@ public:
     static void incrementGamesPlayed();
 
     static std::string getName();
+    // Whether a nickname is stored (getName gives a default otherwise).
+    static bool hasName();
     static void setName(std::string_view name);
     static bool isFirstEntry();
     static void setFirstEntry();
@@ -94,7 +96,9 @@ public:
     static bool hasPlayerToken();
     static std::optional<std::string> getPlayerToken();
     static void setPlayerToken(std::string_view token);
+    // The platform user id the account was retrieved for or associated with; empty when none.
     static std::string getPlatformId();
+    static bool hasPlatformId();
     static void setPlatformId(std::string_view platformId);
 
     // Sends the whole progress record (both currencies, every owned board and character) to
@@ -109,6 +113,9 @@ public:
     static void parseProgress(const std::string& data);
     // The record of the device as saveProgressToServer sends it.
     static PlayerData currentProgress();
+    // Called at every progress upload with the record that goes out; tests watch what it holds.
+    using ProgressWatcher = std::function<void(const PlayerData&)>;
+    static void watchProgressUploads(ProgressWatcher watcher);
 
 private:
     static void toggleKey(std::string_view key);

@@ -24,6 +24,7 @@
 #include "game/shell/gameover/GameOverCanvasManager.hpp"
 #include "game/shell/menus/MenuMaanager.hpp"
 #include "game/shell/ads/MyTapdaqManager.hpp"
+#include "game/store/Prize.hpp"
 #include "game/store/WheelManager.hpp"
 
 #include <algorithm>
@@ -103,7 +104,7 @@ void GameManager::start() {
             MyUtilities::setToday();
         }
     }
-    if (wheelManager) wheelManager->winCallback = [this](const WheelPrize& prize) { wheelWinCallback(prize); };
+    if (wheelManager) wheelManager->winCallback = [this](const Prize& prize) { wheelWinCallback(prize); };
     if (menuManager) {
         if (wheelManager && wheelManager->hasWheel(MyUtilities::getWheelTime())) menuManager->showWheelButton();
         else menuManager->hideWheelButton();
@@ -281,7 +282,7 @@ void GameManager::showNickname() {
     if (nicknamePanel) nicknamePanel->showNickname();
 }
 
-void GameManager::wheelWinCallback(const WheelPrize& prize) {
+void GameManager::wheelWinCallback(const Prize& prize) {
     if (prize.bonusFanous > 0) MyUtilities::earnFanous(prize.bonusFanous);
     else MyUtilities::earnCoins(prize.bonusCoins);
     if (menuManager) menuManager->hideWheelButton();

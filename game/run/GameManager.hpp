@@ -35,7 +35,7 @@ class SkillManager;
 class SkillPowerupPanel;
 class SkinManager;
 class WheelManager;
-struct WheelPrize;
+class Prize;
 
 class GameManager : public engine::Component {
 public:
@@ -103,7 +103,7 @@ public:
     void endDoubleScoreAnimation();
     void claimReward();
     void showNickname();
-    void wheelWinCallback(const WheelPrize& prize);
+    void wheelWinCallback(const Prize& prize);
 
 protected:
     void awake() override;

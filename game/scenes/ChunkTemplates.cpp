@@ -35,13 +35,15 @@ void palm(GameObject& parent, const Palette& p, const glm::vec3& at, float heigh
         K::shape(g, "Frond", ShapeKind::Box, p.leaf, {0, height, 0}, {2.6f, 0.07f, 0.5f}, {0, a, -20});
 }
 
-void track(GameObject& look, const glm::vec4& top, const glm::vec4& edge) {
-    K::box(look, top, {0, -0.1f, centerZ}, {6.2f, 0.2f, length});
-    for (float x : {-3.2f, 3.2f}) K::box(look, edge, {x, 0.0f, centerZ}, {0.25f, 0.3f, length});
+// The road, its kerbs and the two lines between the three lanes (lanes at -2, 0 and 2).
+void track(GameObject& look, const RoadColors& road) {
+    K::shape(look, "Track", ShapeKind::Box, road.top, {0, -0.1f, centerZ}, {6.2f, 0.2f, length});
+    for (float x : {-3.2f, 3.2f}) K::box(look, road.edge, {x, 0.0f, centerZ}, {0.25f, 0.3f, length});
+    for (float x : {-1.0f, 1.0f}) K::shape(look, "LaneLine", ShapeKind::Box, road.line, {x, 0.005f, centerZ}, {0.12f, 0.01f, length});
 }
 
 void desert(GameObject& look, const Palette& p, int variant) {
-    track(look, p.sand, p.sandDark);
+    track(look, RoadColors::of(World::Desert, p.skin));
     for (int side : {-1, 1})
         for (int i = 0; i < 4; ++i) {
             const float z = -16.0f + static_cast<float>(i) * 12.0f + static_cast<float>(variant * 3);
@@ -55,7 +57,7 @@ void desert(GameObject& look, const Palette& p, int variant) {
 }
 
 void river(GameObject& look, const Palette& p, int variant) {
-    track(look, p.wood, p.woodDark);
+    track(look, RoadColors::of(World::River, p.skin));
     for (int side : {-1, 1}) {
         K::shape(look, "Water", ShapeKind::Box, p.water, {static_cast<float>(side) * 14.0f, -0.4f, centerZ}, {22.0f, 0.1f, length});
         K::shape(look, "Bank", ShapeKind::Box, p.sandDark, {static_cast<float>(side) * 27.0f, 0.2f, centerZ}, {6.0f, 1.2f, length});
@@ -71,7 +73,7 @@ void river(GameObject& look, const Palette& p, int variant) {
 }
 
 void village(GameObject& look, const Palette& p, int variant) {
-    track(look, p.stone, p.wallDark);
+    track(look, RoadColors::of(World::Village, p.skin));
     for (int side : {-1, 1}) {
         const float x = static_cast<float>(side) * 6.0f;
         K::box(look, p.wall, {x, 2.5f, centerZ}, {2.0f, 5.0f, length});
@@ -99,9 +101,11 @@ void tunnelLooks(GameObject& root, const Palette& p) {
         tunnel.tunnels.push_back(&look);
         switch (i) {
             case 0:
-                for (float x : {-3.4f, 3.4f}) K::box(look, p.wall, {x, 2.5f, 0}, {0.6f, 5.0f, 1.2f});
-                K::shape(look, "Arch", ShapeKind::Torus, p.wall, {0, 5.0f, 0}, {6.8f, 0.12f, 6.8f}, {90, 0, 0});
-                for (float x : {-2.0f, 0.0f, 2.0f}) K::lantern(look, p, {x, 4.6f, 0}, 0.7f);
+                // The ring's lowest point stays above a jumping rider's head, so it never reads as
+                // a hoop across the lanes.
+                for (float x : {-3.4f, 3.4f}) K::box(look, p.wall, {x, 3.7f, 0}, {0.6f, 7.4f, 1.2f});
+                K::shape(look, "Arch", ShapeKind::Torus, p.wall, {0, 7.4f, 0}, {6.8f, 0.12f, 6.8f}, {90, 0, 0});
+                for (float x : {-2.0f, 0.0f, 2.0f}) K::lantern(look, p, {x, 4.9f, 0}, 0.7f);
                 break;
             case 1:
                 for (float x : {-3.4f, 3.4f}) K::box(look, p.trim, {x, 3.0f, 0}, {0.8f, 6.0f, 0.8f});
@@ -118,7 +122,7 @@ void tunnelLooks(GameObject& root, const Palette& p) {
                 break;
             case 4:
                 K::shape(look, "String", ShapeKind::Cylinder, p.gold, {0, 4.4f, 0}, {0.05f, 7.0f, 0.05f}, {0, 0, 90});
-                for (int k = 0; k < 7; ++k) K::lantern(look, p, {static_cast<float>(k) - 3.0f, 3.9f - 0.15f * static_cast<float>(k % 2), 0}, 0.6f);
+                for (int k = 0; k < 7; ++k) K::lantern(look, p, {static_cast<float>(k) - 3.0f, 4.1f - 0.15f * static_cast<float>(k % 2), 0}, 0.6f);
                 for (float x : {-3.5f, 3.5f}) K::shape(look, "Pole", ShapeKind::Cylinder, p.woodDark, {x, 2.2f, 0}, {0.15f, 4.4f, 0.15f});
                 break;
             default: break;
@@ -152,7 +156,7 @@ void buildSwitchTunnel(GameObject& root) {
     auto& chunk = root.addComponent<SwitchSkinChunk>();
     const Palette& p = Palette::of(WorldSkin::Night);
     GameObject& look = K::group(root, "Tunnel");
-    track(look, p.stone, p.wallDark);
+    track(look, RoadColors::of(World::Village, p.skin));
     for (float x : {-3.6f, 3.6f}) K::box(look, p.wallDark, {x, 3.0f, centerZ}, {0.6f, 6.0f, length});
     K::box(look, p.wall, {0, 6.2f, centerZ}, {7.8f, 0.5f, length});
     for (int i = 0; i < 9; ++i) {

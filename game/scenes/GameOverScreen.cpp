@@ -13,6 +13,7 @@
 #include "engine/ui/UiImage.hpp"
 #include "engine/ui/UiRect.hpp"
 #include "engine/ui/UiText.hpp"
+#include "game/profile/MyUtilities.hpp"
 #include "game/shell/gameover/GameOverCanvasManager.hpp"
 #include "game/shell/menus/Heart.hpp"
 #include "game/shell/menus/Strings.hpp"
@@ -32,8 +33,12 @@ using engine::UiText;
 const glm::vec4 backdrop{0.03f, 0.04f, 0.12f, 0.78f};
 const glm::vec4 panelColor{0.10f, 0.12f, 0.30f, 0.95f};
 const glm::vec4 gold{0.96f, 0.76f, 0.26f, 1.0f};
-const glm::vec4 ringBack{1.0f, 1.0f, 1.0f, 0.15f};
-const glm::vec4 videoGreen{0.22f, 0.66f, 0.42f, 1.0f};
+const glm::vec4 ringBack{1.0f, 1.0f, 1.0f, 0.18f};
+const glm::vec4 videoGreen{0.10f, 0.44f, 0.26f, 1.0f};
+// Gold buttons carry dark text; the lantern button turns slate while a revive costs more
+// lanterns than the player holds.
+const glm::vec4 buttonText{0.08f, 0.07f, 0.16f, 1.0f};
+const glm::vec4 slate{0.62f, 0.62f, 0.68f, 1.0f};
 const glm::vec4 heartRed{0.86f, 0.20f, 0.28f, 1.0f};
 const glm::vec4 heartEmpty{0.30f, 0.30f, 0.40f, 1.0f};
 const glm::vec4 textColor{1.0f, 0.97f, 0.90f, 1.0f};
@@ -86,6 +91,7 @@ GameOverCanvasManager& GameOverScreen::build(engine::Scene& scene) {
     auto& screen = root.addComponent<GameOverCanvasManager>();
     screen.canvasGroup = &root.addComponent<engine::UiGroup>(0.0f);
     screen.initialTime = offerSeconds;
+    screen.bestBeforeRun = MyUtilities::getBestScore();
     // Covers the game and the menus, and keeps their buttons from being pressed through it.
     filling(scene, "Backdrop", root).addComponent<UiImage>("", backdrop);
 
@@ -93,8 +99,8 @@ GameOverCanvasManager& GameOverScreen::build(engine::Scene& scene) {
     screen.ContinuePanel = &offer;
     label(scene, "ContinueTitle", offer, {0.5f, 0.2f}, {900, 120}, Strings::current().text("gameover.continue"), 88.0f);
     GameObject& ring = node(scene, "CountdownRing", offer, {0.5f, 0.38f}, {380, 380});
-    ring.addComponent<UiImage>("", ringBack);
-    auto& fill = filling(scene, "CountdownFill", ring).addComponent<UiImage>("", gold);
+    ring.addComponent<UiImage>("ring", ringBack);
+    auto& fill = filling(scene, "CountdownFill", ring).addComponent<UiImage>("ring", gold);
     fill.fillMethod = engine::FillMethod::Radial360;
     fill.raycastTarget = false;
     screen.continueCooldownFill = &fill;
@@ -105,14 +111,22 @@ GameOverCanvasManager& GameOverScreen::build(engine::Scene& scene) {
     screen.reviveCoinsPanel = &lanternPanel;
     GameObject& lanternButton = filling(scene, reviveForFanousButton, lanternPanel);
     button(lanternButton, gold).addClickAction([&screen] { screen.reviveForCoins(); });
+    screen.reviveCoinsImage = lanternButton.getComponent<UiImage>();
+    screen.reviveCoinsColor = gold;
+    screen.reviveCoinsShortColor = slate;
     label(scene, "FanousIcon", lanternButton, {0.3f, 0.5f}, {120, 120}, "<sprite=1>", 80.0f);
     screen.revivePriceText = &label(scene, "RevivePrice", lanternButton, {0.6f, 0.5f}, {300, 120}, "0", 72.0f);
+    screen.revivePriceText->color = buttonText;
 
     GameObject& videoPanel = node(scene, "ReviveAdsPanel", offer, {0.5f, 0.78f}, {640, 160});
     screen.reviveAdsPanel = &videoPanel;
     GameObject& videoButton = filling(scene, reviveForAdButton, videoPanel);
     button(videoButton, videoGreen).addClickAction([&screen] { screen.reviveForAd(); });
     label(scene, "ReviveForAdLabel", videoButton, {0.5f, 0.5f}, {600, 120}, Strings::current().text("gameover.watchVideo"), 56.0f);
+
+    GameObject& decline = node(scene, declineButton, offer, {0.5f, 0.885f}, {520, 120});
+    button(decline, panelColor).addClickAction([&screen] { screen.declineOffer(); });
+    label(scene, "DeclineLabel", decline, {0.5f, 0.5f}, {500, 110}, Strings::current().text("gameover.noThanks"), 52.0f);
 
     GameObject& shortage = node(scene, "FanousShortagePanel", root, {0.5f, 0.5f}, {860, 640}, false);
     screen.fanousShortagePanel = &shortage;
@@ -121,13 +135,17 @@ GameOverCanvasManager& GameOverScreen::build(engine::Scene& scene) {
     label(scene, "ShortageText", shortage, {0.5f, 0.45f}, {780, 160}, Strings::current().text("gameover.collectFanous"), 44.0f);
     GameObject& close = node(scene, closeShortageButton, shortage, {0.5f, 0.8f}, {360, 130});
     button(close, gold).addClickAction([&screen] { screen.hideFanousShortagePanel(); });
-    label(scene, "CloseShortageLabel", close, {0.5f, 0.5f}, {340, 120}, Strings::current().text("common.ok"), 64.0f);
+    label(scene, "CloseShortageLabel", close, {0.5f, 0.5f}, {340, 120}, Strings::current().text("common.ok"), 64.0f).color = buttonText;
 
     GameObject& result = filling(scene, "ResultPanel", root, false);
     screen.resultPanel = &result;
     label(scene, "ResultTitle", result, {0.5f, 0.18f}, {900, 130}, Strings::current().text("gameover.title"), 96.0f);
+    GameObject& record = node(scene, "NewRecord", result, {0.5f, 0.245f}, {700, 70}, false);
+    record.addComponent<UiText>(Strings::current().text("gameover.newRecord"), 56.0f).color = gold;
+    screen.newRecordMark = &record;
     label(scene, "ScoreLabel", result, {0.5f, 0.3f}, {600, 80}, Strings::current().text("gameover.score"), 52.0f);
     screen.ScoreText = &label(scene, "ScoreText", result, {0.5f, 0.38f}, {900, 150}, "0", 130.0f);
+    screen.bestScoreText = &label(scene, "BestScoreText", result, {0.5f, 0.455f}, {700, 64}, "", 48.0f);
     // Icon and figure of a row keep their spacing on the phone's 1080 width however wide the
     // screen is.
     const glm::vec2 icon{-130.0f, 0.0f}, figure{86.0f, 0.0f};
@@ -137,7 +155,7 @@ GameOverCanvasManager& GameOverScreen::build(engine::Scene& scene) {
     screen.fanousText = &label(scene, "FanousText", result, {0.5f, 0.62f}, {360, 120}, "+0", 72.0f, figure);
     GameObject& restart = node(scene, restartButton, result, {0.5f, 0.8f}, {560, 160});
     button(restart, gold).addClickAction([&screen] { screen.restart(); });
-    label(scene, "RestartLabel", restart, {0.5f, 0.5f}, {540, 140}, Strings::current().text("gameover.playAgain"), 64.0f);
+    label(scene, "RestartLabel", restart, {0.5f, 0.5f}, {540, 140}, Strings::current().text("gameover.playAgain"), 64.0f).color = buttonText;
     return screen;
 }
 

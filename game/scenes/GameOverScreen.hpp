@@ -18,6 +18,7 @@ public:
     static constexpr const char* reviveForFanousButton = "ReviveForFanousButton";
     static constexpr const char* reviveForAdButton = "ReviveForAdButton";
     static constexpr const char* closeShortageButton = "CloseShortageButton";
+    static constexpr const char* declineButton = "DeclineButton";
     static constexpr const char* restartButton = "RestartButton";
     // Seconds the revive offer lasts.
     static constexpr int offerSeconds = 6;

@@ -26,6 +26,8 @@
 #include "game/run/ObstacleManager.hpp"
 #include "game/scenes/ChunkTemplates.hpp"
 #include "game/scenes/GameOverScreen.hpp"
+#include "game/scenes/HintOverlay.hpp"
+#include "game/scenes/SceneVariants.hpp"
 #include "game/scenes/ItemTemplates.hpp"
 #include "game/scenes/MenuScreen.hpp"
 #include "game/scenes/ObstacleCatalogue.hpp"
@@ -33,12 +35,15 @@
 #include "game/scenes/PowerupTemplates.hpp"
 #include "game/scenes/RiderTemplates.hpp"
 #include "game/scenes/ShapeKit.hpp"
+#include "game/scenes/StoreMenuMount.hpp"
+#include "game/scenes/StartupScreen.hpp"
 #include "game/shell/analytics/AnalyticsManager.hpp"
 #include "game/shell/sound/AudioManager.hpp"
 #include "game/shell/gameover/GameOverCanvasManager.hpp"
 #include "game/shell/menus/MenuMaanager.hpp"
 #include "game/shell/ads/MyTapdaqManager.hpp"
 #include "game/store/SkinManager.hpp"
+#include "game/store/StoreContent.hpp"
 #include "game/store/WheelManager.hpp"
 
 #include <algorithm>
@@ -95,20 +100,12 @@ ObjectPooler& buildPool(engine::Engine& e, const GameDataFile& data) {
 }
 
 Background& buildSky(engine::Engine& e) {
+    // The renderer paints the sky itself (gradient, sun and clouds by day, moon and stars by
+    // night) from the atmosphere's day amount, which the background fades; shapes this far out
+    // would sink into the haze.
     GameObject& sky = e.scene().createObject("Sky");
     Background& background = sky.addComponent<Background>();
-    const Palette& night = Palette::of(WorldSkin::Night);
-    auto flat = [](GameObject& o) { o.getComponent<engine::Shape>()->curved = false; };
-    flat(K::shape(sky, "NightSky", ShapeKind::Quad, {0.05f, 0.06f, 0.2f, 1}, {0, 40, 330}, {900, 260, 1}));
-    for (int i = 0; i < 24; ++i)
-        flat(K::shape(sky, "Star", ShapeKind::Sphere, night.lanternGlow,
-                      {static_cast<float>((i * 73) % 400) - 200.0f, 60.0f + static_cast<float>((i * 37) % 110), 328}, {1.4f, 1.4f, 1.4f}, {}, 1.0f));
-    GameObject& day = K::shape(sky, "DaySky", ShapeKind::Quad, {0.55f, 0.72f, 0.95f, 1}, {0, 40, 320}, {900, 260, 1});
-    flat(day);
-    background.daySkin = &day;
-    GameObject& moon = K::group(sky, "Moon", {90, 120, 325});
-    K::crescent(moon, night, {0, 0, 0}, 22.0f);
-    for (GameObject* part : moon.findChild("Crescent")->children()) flat(*part);
+    background.daySkin = &K::group(sky, "DaySky");
     return background;
 }
 
@@ -168,7 +165,11 @@ void buildGameScene(engine::Engine& e, std::shared_ptr<GameDataFile> data) {
     auto& audio = managers.addComponent<AudioManager>();
     auto& analytics = managers.addComponent<AnalyticsManager>();
     auto& wheel = managers.addComponent<WheelManager>();
+    wheel.wheelDataFile = StoreContent::wheel();
     auto& skins = managers.addComponent<SkinManager>();
+    skins.boardDataFile = StoreContent::boards();
+    skins.characterDataFile = StoreContent::characters();
+    StoreMenuMount::build(e, menu, skins, wheel);
 
     GameObject& controller = scene.createObject("GameManager", nullptr, false);
     auto& gm = controller.addComponent<GameManager>();
@@ -193,22 +194,29 @@ void buildGameScene(engine::Engine& e, std::shared_ptr<GameDataFile> data) {
     controller.setActive(true);
 
     GameObject& camera = scene.createObject("MainCamera");
-    camera.transform().setLocalPosition({0.0f, 3.4f, -6.5f});
-    camera.transform().setLocalEulerAngles({12.0f, 0.0f, 0.0f});
-    camera.addComponent<engine::Camera>();
+    // High and narrow enough that what lies in the rider's lane shows above its head and stands
+    // tall on screen while there is still time to pass it (tools/readability measures it).
+    camera.transform().setLocalPosition({0.0f, 4.0f, -7.0f});
+    camera.transform().setLocalEulerAngles({15.0f, 0.0f, 0.0f});
+    auto& lens = camera.addComponent<engine::Camera>();
+    lens.fieldOfViewDegrees = 48.0f;
+    lens.minimumHorizontalDegrees = 32.0f;
+    e.render().atmosphere.seeThroughNearerThan = 5.5f;
     CameraFollow& follow = RiderTemplates::followWith(camera, player);
     follow.cameraSpeed = 4.0f;
-    follow.CameraUp = 3.4f + RiderSettings{}.climbingY - RiderSettings{}.groundY;
+    follow.CameraUp = 4.0f + RiderSettings{}.climbingY - RiderSettings{}.groundY;
     follow.flyCameraSpeed = 1.5f;
     follow.fallCameraSpeed = 3.0f;
     follow.zTrasholdInFlight = 3.0f;
 
-    RiderTemplates::buildSwipes(e, player);
+    HintOverlay::build(e, player, RiderTemplates::buildSwipes(e, player));
     buildStartGate(e);
 }
 
 void registerGameScenes(engine::Engine& engine) {
+    engine.registerScene(StartupScreen::sceneName, [](engine::Engine& e) { StartupScreen::build(e); });
     engine.registerScene("Game", [](engine::Engine& e) { buildGameScene(e, gameData()); });
+    SceneVariants::registerAll(engine, gameData());
 }
 
 }  // namespace game

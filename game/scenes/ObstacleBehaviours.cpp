@@ -71,7 +71,7 @@ engine::ParticleSystem& effect(GameObject& parent, const std::string& name, cons
 
 void doubleDoor(GameObject& root, const std::string& tag) {
     auto& door = root.addComponent<ObstacleDoubleDoor>();
-    K::twoLooks(root, door, [](GameObject& look, const Palette& p) {
+    K::obstacleLooks(root, door, [](GameObject& look, const Palette& p) {
         for (float side : {-1.0f, 1.0f}) {
             GameObject& hinge = K::group(look, side < 0 ? "LeftDoor" : "RightDoor", {side * laneWidth * 0.5f, 0, 0.3f});
             K::box(hinge, p.wood, {-side * laneWidth * 0.25f, 1.3f, 0}, {laneWidth * 0.5f, 2.6f, 0.12f});
@@ -89,7 +89,7 @@ void doubleDoor(GameObject& root, const std::string& tag) {
 
 void bobbingBar(GameObject& root, const std::string& tag) {
     auto& bar = root.addComponent<UpDownAnimatedObstacle>();
-    K::twoLooks(root, bar, [&tag](GameObject& look, const Palette& p) {
+    K::obstacleLooks(root, bar, [&tag](GameObject& look, const Palette& p) {
         GameObject& moving = K::volumeChild(look, "UpDownAnim", tag, {0, 0, 0}, {laneWidth, 0.35f, 0.3f});
         moving.transform().setLocalPosition({0, UpDownAnimatedObstacle::lowHeight, 0.2f});
         K::box(moving, p.metal, {0, 0, 0}, {laneWidth - 0.2f, 0.3f, 0.2f});
@@ -115,10 +115,10 @@ void vase(GameObject& root, const std::string& tag) {
     auto& thrower = hit.addComponent<ThrowObstacleOnCollision>();
     engine::Body& body = prop(root, "VaseProp", {0, 0, 0.3f}, {0.8f, 1.0f, 0.8f});
     thrower.vase = &body;
-    K::twoLooks(body.gameObject(), obstacle, [](GameObject& look, const Palette& p) {
+    K::obstacleLooks(body.gameObject(), obstacle, [](GameObject& look, const Palette& p) {
         K::shape(look, "Belly", ShapeKind::Sphere, p.clothAlt, {0, 0.4f, 0}, {0.8f, 0.8f, 0.8f});
         K::shape(look, "Neck", ShapeKind::Cylinder, p.clothAlt, {0, 0.85f, 0}, {0.3f, 0.3f, 0.3f});
-        K::shape(look, "Band", ShapeKind::Torus, p.gold, {0, 0.45f, 0}, {0.82f, 0.1f, 0.82f});
+        K::shape(look, "Band", ShapeKind::Torus, p.cloth, {0, 0.45f, 0}, {0.82f, 0.1f, 0.82f});
     });
 }
 
@@ -126,7 +126,7 @@ void jarStack(GameObject& root, const std::string& tag) {
     auto& obstacle = root.addComponent<Obstacle>();
     GameObject& hit = K::volumeChild(root, "Jar", tag, {0, 0.5f, 0.3f}, {laneWidth, 1.0f, 0.6f});
     auto& thrower = hit.addComponent<ThrowMultipleObstaclesOnCollision>();
-    K::twoLooks(root, obstacle, [&thrower](GameObject& look, const Palette& p) {
+    K::obstacleLooks(root, obstacle, [&thrower](GameObject& look, const Palette& p) {
         const glm::vec3 places[] = {{-0.45f, 0.3f, 0.3f}, {0.45f, 0.3f, 0.3f}, {0, 0.85f, 0.3f}};
         for (const glm::vec3& at : places) {
             engine::Body& body = prop(look, "JarProp", at, {0.6f, 0.6f, 0.6f});
@@ -139,7 +139,7 @@ void jarStack(GameObject& root, const std::string& tag) {
 
 void rollingStone(GameObject& root, const std::string& tag) {
     auto& stone = root.addComponent<RollingStoneObstacle>();
-    K::twoLooks(root, stone, [](GameObject& look, const Palette& p) {
+    K::obstacleLooks(root, stone, [](GameObject& look, const Palette& p) {
         look.transform().setLocalPosition({0, 0.9f, 0.8f});
         K::shape(look, "Stone", ShapeKind::Sphere, p.stone, {0, 0, 0}, glm::vec3(1.7f));
         K::shape(look, "Band", ShapeKind::Torus, p.sandDark, {0, 0, 0}, {1.72f, 0.1f, 1.72f}, {0, 0, 90});
@@ -149,7 +149,7 @@ void rollingStone(GameObject& root, const std::string& tag) {
 
 void rollingWheel(GameObject& root, const std::string& tag) {
     auto& wheel = root.addComponent<ObstacleMoveHorizontal>();
-    K::twoLooks(root, wheel, [](GameObject& look, const Palette& p) {
+    K::obstacleLooks(root, wheel, [](GameObject& look, const Palette& p) {
         look.transform().setLocalPosition({0, 1.0f, 0.8f});
         K::shape(look, "Rim", ShapeKind::Torus, p.wood, {0, 0, 0}, {1.9f, 0.2f, 1.9f}, {0, 0, 90});
         for (float a : {0.0f, 60.0f, 120.0f}) K::box(look, p.woodDark, {0, 0, 0}, {0.15f, 1.9f, 0.2f}, {a, 0, 0});
@@ -162,7 +162,7 @@ void droppingBasket(GameObject& root, const std::string& tag) {
     auto& drop = root.addComponent<DropDownObstacle>();
     GameObject& container = K::group(root, "FallContainer", drop.startingPosition);
     drop.fallContainer = &container.transform();
-    K::twoLooks(container, drop, [](GameObject& look, const Palette& p) {
+    K::obstacleLooks(container, drop, [](GameObject& look, const Palette& p) {
         K::shape(look, "Basket", ShapeKind::Cylinder, p.wood, {0, 0.35f, 0.3f}, {1.1f, 0.7f, 1.1f});
         K::shape(look, "Rim", ShapeKind::Torus, p.woodDark, {0, 0.7f, 0.3f}, {1.15f, 0.12f, 1.15f});
         for (float x : {-0.2f, 0.2f}) K::shape(look, "Orange", ShapeKind::Sphere, p.lantern, {x, 0.75f, 0.3f}, glm::vec3(0.3f));
@@ -173,7 +173,7 @@ void droppingBasket(GameObject& root, const std::string& tag) {
 
 void wagon(GameObject& root, const std::string& tag) {
     auto& wagon = root.addComponent<RandomWagon>();
-    K::twoLooks(root, wagon, [](GameObject& look, const Palette& p) {
+    K::obstacleLooks(root, wagon, [](GameObject& look, const Palette& p) {
         const glm::vec4 tops[] = {p.cloth, p.clothAlt, p.trim};
         for (const glm::vec4& top : tops) {
             GameObject& visual = look.scene().createObject("Wagon", &look, false);
@@ -196,7 +196,7 @@ void crossingFish(GameObject& root, const std::string& tag) {
     // Turned so that the leap's y runs across the track towards +x.
     GameObject& pivot = K::group(root, "Pivot", {0, 0.6f, 0});
     pivot.transform().setLocalEulerAngles({0, 0, -90});
-    K::twoLooks(pivot, fish, [](GameObject& look, const Palette& p) {
+    K::obstacleLooks(pivot, fish, [](GameObject& look, const Palette& p) {
         K::shape(look, "Fish", ShapeKind::Sphere, p.clothAlt, {0, 0, 0}, {0.9f, 0.7f, 1.5f});
         K::shape(look, "Tail", ShapeKind::Cone, p.clothAlt, {0, 0, 0.9f}, {0.5f, 0.6f, 0.2f}, {90, 0, 0});
         K::shape(look, "Eye", ShapeKind::Sphere, p.gold, {0.3f, 0.2f, -0.5f}, glm::vec3(0.12f), {}, 0.5f);
@@ -247,7 +247,7 @@ void ObstacleBehaviours::finish(int number, GameObject& root) {
             auto& fire = *root.getComponent<FireObstacle>();
             GameObject& flames = K::group(root, "Particle System", {0, 0.5f, 0.3f});
             effect(flames, "Flames", {0, 0, 0}, {1.0f, 0.55f, 0.15f, 1.0f}, 40.0f, 2.0f, 0.35f);
-            K::shape(flames, "Glow", ShapeKind::Cone, {1.0f, 0.5f, 0.1f, 0.8f}, {0, 0.4f, 0}, {1.4f, 0.9f, 0.5f}, {}, 1.0f);
+            K::shape(flames, "Glow", ShapeKind::Cone, {1.0f, 0.25f, 0.04f, 0.8f}, {0, 0.3f, 0}, {0.7f, 0.45f, 0.3f}, {}, 1.0f);
             K::volume(flames, {0, 0.4f, 0}, {laneWidth, 0.8f, 0.5f});
             flames.setTag("Obstacle_Fire");
             fire.particleSystemToShow = &flames;

@@ -27,8 +27,8 @@ void wallLook(GameObject& l, const Palette& p) {
 }
 
 void lowLook(GameObject& l, const Palette& p) {
-    K::box(l, p.stone, {0, 0.35f, 0.2f}, {laneWidth, 0.7f, 0.4f});
-    K::box(l, p.danger, {0, 0.72f, 0.2f}, {laneWidth, 0.06f, 0.42f});
+    K::box(l, p.stone, {0, 0.37f, 0.2f}, {laneWidth, 0.74f, 0.4f});
+    K::box(l, p.danger, {0, 0.77f, 0.2f}, {laneWidth, 0.06f, 0.42f});
 }
 
 void highLook(GameObject& l, const Palette& p) {
@@ -66,12 +66,12 @@ void obstacleLook(int n, GameObject& l, const Palette& p) {
         case 7:
             K::shape(l, "Belly", ShapeKind::Sphere, p.clothAlt, {0, 0.4f, 0.3f}, {0.8f, 0.8f, 0.8f});
             K::shape(l, "Neck", ShapeKind::Cylinder, p.clothAlt, {0, 0.85f, 0.3f}, {0.3f, 0.3f, 0.3f});
-            K::shape(l, "Band", ShapeKind::Torus, p.gold, {0, 0.45f, 0.3f}, {0.82f, 0.1f, 0.82f});
+            K::shape(l, "Band", ShapeKind::Torus, p.cloth, {0, 0.45f, 0.3f}, {0.82f, 0.1f, 0.82f});
             break;
         case 8:
             for (float x : {-0.6f, 0.0f, 0.6f}) {
-                K::shape(l, "Hen", ShapeKind::Sphere, p.wall, {x, 0.3f, 0.3f}, {0.45f, 0.4f, 0.55f});
-                K::shape(l, "Comb", ShapeKind::Cone, p.danger, {x, 0.6f, 0.15f}, {0.12f, 0.15f, 0.12f});
+                K::shape(l, "Hen", ShapeKind::Sphere, p.wall, {x, 0.35f, 0.3f}, {0.55f, 0.7f, 0.6f});
+                K::shape(l, "Comb", ShapeKind::Cone, p.danger, {x, 0.75f, 0.15f}, {0.14f, 0.16f, 0.14f});
             }
             break;
         case 9:
@@ -79,7 +79,7 @@ void obstacleLook(int n, GameObject& l, const Palette& p) {
             K::shape(l, "Comb", ShapeKind::Cone, p.danger, {0, 0.75f, 0.1f}, {0.15f, 0.2f, 0.15f});
             break;
         case 10:
-            K::shape(l, "Trunk", ShapeKind::Cylinder, p.woodDark, {0, 0.3f, 0.3f}, {0.55f, laneWidth, 0.55f}, {0, 0, 90});
+            K::shape(l, "Trunk", ShapeKind::Cylinder, p.woodDark, {0, 0.4f, 0.3f}, {0.8f, laneWidth, 0.8f}, {0, 0, 90});
             break;
         case 11:
             for (float y : {0.22f, 0.62f}) K::shape(l, "Trunk", ShapeKind::Cylinder, p.wood, {0, y, 0.3f}, {0.4f, laneWidth, 0.4f}, {0, 0, 90});
@@ -121,7 +121,7 @@ void obstacleLook(int n, GameObject& l, const Palette& p) {
             break;
         case 18:
             K::shape(l, "Splash", ShapeKind::Torus, p.water, {0, 0.05f, 0.3f}, {1.2f, 0.15f, 1.2f});
-            K::shape(l, "Fish", ShapeKind::Sphere, p.gold, {0, 0.5f, 0.3f}, {0.3f, 0.5f, 0.9f}, {30, 0, 0});
+            K::shape(l, "Fish", ShapeKind::Sphere, p.clothAlt, {0, 0.5f, 0.3f}, {0.35f, 0.6f, 0.9f}, {30, 0, 0});
             K::shape(l, "Tail", ShapeKind::Cone, p.gold, {0, 0.25f, 0.75f}, {0.3f, 0.3f, 0.1f}, {120, 0, 0});
             break;
         case 19:
@@ -144,7 +144,7 @@ void obstacleLook(int n, GameObject& l, const Palette& p) {
             K::box(l, p.stone, {0, 0.4f, 0.8f}, {laneWidth, 0.8f, 1.6f});
             break;
         case 23:
-            K::shape(l, "Log", ShapeKind::Cylinder, p.woodDark, {0, 0.3f, 0.3f}, {0.5f, laneWidth, 0.5f}, {0, 0, 90});
+            K::shape(l, "Log", ShapeKind::Cylinder, p.woodDark, {0, 0.4f, 0.3f}, {0.75f, laneWidth, 0.75f}, {0, 0, 90});
             K::shape(l, "Moss", ShapeKind::Sphere, p.leaf, {0.4f, 0.5f, 0.3f}, {0.4f, 0.2f, 0.4f});
             break;
         case 24:
@@ -177,8 +177,9 @@ void obstacleLook(int n, GameObject& l, const Palette& p) {
             break;
         case 31:
             for (float x : {-0.9f, 0.9f}) K::shape(l, "Post", ShapeKind::Cylinder, p.woodDark, {x, 1.5f, 0.1f}, {0.12f, 3.0f, 0.12f});
-            K::shape(l, "String", ShapeKind::Cylinder, p.gold, {0, 2.3f, 0.1f}, {0.04f, laneWidth, 0.04f}, {0, 0, 90});
-            for (float x : {-0.55f, 0.0f, 0.55f}) K::lantern(l, p, {x, 1.95f, 0.1f}, 0.55f);
+            K::box(l, p.woodDark, {0, 2.4f, 0.15f}, {laneWidth + 0.2f, 0.4f, 0.12f});
+            K::shape(l, "String", ShapeKind::Cylinder, p.gold, {0, 2.2f, 0.1f}, {0.04f, laneWidth, 0.04f}, {0, 0, 90});
+            for (float x : {-0.55f, 0.0f, 0.55f}) K::lantern(l, p, {x, 1.95f, 0.1f}, 0.45f);
             break;
         default: break;
     }
@@ -265,7 +266,7 @@ void ObstacleTemplates::registerAll(engine::TemplateLibrary& templates) {
         templates.add(std::string(kind.templateName), tag, [n, tag](GameObject& root) {
             if (ObstacleBehaviours::build(n, tag, root)) return;
             Skinable& skinable = ObstacleBehaviours::addObstacle(n, root);
-            K::twoLooks(root, skinable, [n](GameObject& look, const Palette& p) { obstacleLook(n, look, p); });
+            K::obstacleLooks(root, skinable, [n](GameObject& look, const Palette& p) { obstacleLook(n, look, p); });
             addVolumes(n, root, tag);
             ObstacleBehaviours::finish(n, root);
         });

@@ -5,12 +5,14 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Scene.hpp"
 #include "engine/physics/TriggerVolume.hpp"
 #include "engine/render/Shape.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "engine/ui/UiListLayout.hpp"
 #include "engine/ui/UiRect.hpp"
+#include "engine/ui/UiText.hpp"
 #include "game/powerups/DoubleCoins.hpp"
 #include "game/powerups/DoubleScore.hpp"
 #include "game/powerups/Fly.hpp"
@@ -19,6 +21,7 @@
 #include "game/powerups/SkillCooldownUI.hpp"
 #include "game/powerups/SkillManager.hpp"
 #include "game/powerups/SpeedBoost.hpp"
+#include "game/shell/menus/Strings.hpp"
 
 #include <array>
 #include <cmath>
@@ -135,11 +138,28 @@ void PowerupTemplates::registerAll(engine::TemplateLibrary& templates) {
     addPickUp<SpeedBoost>(templates, "PickupSpeedBoost", drawArrow);
     addPickUp<Shield>(templates, "PickupShield", drawShield);
     addPickUp<DoubleScore>(templates, "PickupDoubleScore", drawStar);
+    // A dark disc, the time left as a gold ring that drains, the power-up's sprite whole inside
+    // it, and "x2" on the doubling ones.
     templates.add(cooldownIconName, "UI", [](GameObject& root) {
-        root.addComponent<engine::UiRect>().place({0, 0}, {96, 96});
-        auto& image = root.addComponent<engine::UiImage>();
-        image.fillMethod = engine::FillMethod::Radial360;
-        root.addComponent<SkillCooldownUI>().icon = &image;
+        root.addComponent<engine::UiRect>().place({0, 0}, {80, 80});
+        root.addComponent<engine::UiImage>("hint-disc", glm::vec4(0.05f, 0.06f, 0.16f, 0.75f)).raycastTarget = false;
+        auto& cooldown = root.addComponent<SkillCooldownUI>();
+        GameObject& ring = root.scene().createObject("TimeLeft", &root);
+        ring.addComponent<engine::UiRect>().stretch();
+        cooldown.ring = &ring.addComponent<engine::UiImage>("ring", glm::vec4(1.0f, 0.8f, 0.25f, 1.0f));
+        cooldown.ring->fillMethod = engine::FillMethod::Radial360;
+        cooldown.ring->raycastTarget = false;
+        GameObject& icon = root.scene().createObject("Icon", &root);
+        icon.addComponent<engine::UiRect>().stretch({15, 15}, {15, 15});
+        cooldown.icon = &icon.addComponent<engine::UiImage>();
+        cooldown.icon->raycastTarget = false;
+        GameObject& mark = root.scene().createObject("Times2", &root, false);
+        mark.addComponent<engine::UiRect>().place({1, 1}, {46, 32}, {-14, -8});
+        mark.addComponent<engine::UiImage>("", glm::vec4(0.75f, 0.12f, 0.16f, 1.0f)).raycastTarget = false;
+        GameObject& label = root.scene().createObject("Times2Label", &mark);
+        label.addComponent<engine::UiRect>().stretch();
+        label.addComponent<engine::UiText>(Strings::current().text("powerup.double"), 24.0f).color = glm::vec4(1.0f);
+        cooldown.doubleMark = &mark;
     });
 }
 
@@ -155,8 +175,9 @@ GameObject& PowerupTemplates::buildCooldownPanel(engine::Engine& engine, SkillMa
     GameObject& canvas = engine.scene().createObject("SkillCooldownCanvas");
     canvas.addComponent<engine::Canvas>(1280.0f, 720.0f, 0.5f, 5);
     GameObject& panel = engine.scene().createObject("SkillCooldownPanel", &canvas, false);
-    panel.addComponent<engine::UiRect>().place({0, 1}, {640, 110}, {330, -80});
-    panel.addComponent<engine::UiListLayout>(engine::ListAxis::Horizontal, 12.0f, 8.0f).fitContent = false;
+    // Six icons and their gaps fit the width, also on the tallest phones, where the canvas scales most.
+    panel.addComponent<engine::UiRect>().place({0, 1}, {540, 96}, {290, -80});
+    panel.addComponent<engine::UiListLayout>(engine::ListAxis::Horizontal, 8.0f, 8.0f).fitContent = false;
     skills.skillcooldownPanel = &panel;
     skills.skillCooldownUITemplate = cooldownIconName;
     return panel;

@@ -147,7 +147,7 @@ void buildCharacter(GameObject& root, const CharacterLook& look) {
 CharacterLook characterLook(Character character) {
     const vec4 light = rgb(236, 200, 165), medium = rgb(200, 150, 110), deep = rgb(140, 95, 65);
     switch (character) {
-        case Character::Male1: return {medium, white, cream, white, white, beige, Headwear::Taqiyah, true};
+        case Character::Male1: return {medium, white, crimson, white, white, crimson, Headwear::Taqiyah, true};
         case Character::Male2: return {light, blue, gold, navy, crimson, gold, Headwear::Kufi, true};
         case Character::Male3: return {deep, green, brown, beige, white, gold, Headwear::Turban, false};
         case Character::Male4: return {medium, brown, gold, white, white, black, Headwear::Ghutra, true};

@@ -113,6 +113,45 @@ void ShapeKit::crescent(engine::GameObject& parent, const Palette& p, const glm:
     shape(g, "Star", engine::ShapeKind::Sphere, p.lanternGlow, {0.42f * s, 0.05f * s, -0.03f}, glm::vec3(0.14f) * s, {}, 1.0f);
 }
 
+const Palette& Palette::ofObstacles(WorldSkin skin) {
+    const auto darkened = [](const Palette& from, float factor) {
+        Palette p = from;
+        for (glm::vec4* c : {&p.sand, &p.sandDark, &p.stone, &p.wood, &p.woodDark, &p.cloth, &p.clothAlt, &p.leaf, &p.water,
+                             &p.waterDeep, &p.wall, &p.wallDark, &p.trim, &p.metal})
+            *c = glm::vec4(glm::vec3(*c) * factor, c->a);
+        return p;
+    };
+    static const Palette day = darkened(of(WorldSkin::Day), 0.5f);
+    static const Palette night = darkened(of(WorldSkin::Night), 0.6f);
+    return skin == WorldSkin::Night ? night : day;
+}
+
+RoadColors RoadColors::of(World world, WorldSkin skin) {
+    // Pale roads under dark obstacles; by night the moon and the lanterns light them silver.
+    const bool day = skin == WorldSkin::Day;
+    switch (world) {
+        case World::Desert:
+            return day ? RoadColors{{0.95f, 0.84f, 0.62f, 1}, {0.7f, 0.52f, 0.32f, 1}, {0.78f, 0.58f, 0.36f, 1}}
+                       : RoadColors{{0.66f, 0.64f, 0.8f, 1}, {0.36f, 0.32f, 0.5f, 1}, {0.95f, 0.8f, 0.45f, 1}};
+        case World::River:
+            return day ? RoadColors{{0.92f, 0.88f, 0.8f, 1}, {0.45f, 0.3f, 0.18f, 1}, {0.3f, 0.55f, 0.7f, 1}}
+                       : RoadColors{{0.62f, 0.66f, 0.8f, 1}, {0.25f, 0.2f, 0.3f, 1}, {0.95f, 0.8f, 0.45f, 1}};
+        case World::Village:
+            return day ? RoadColors{{0.9f, 0.86f, 0.78f, 1}, {0.6f, 0.5f, 0.4f, 1}, {0.16f, 0.5f, 0.45f, 1}}
+                       : RoadColors{{0.64f, 0.64f, 0.78f, 1}, {0.3f, 0.28f, 0.42f, 1}, {0.95f, 0.8f, 0.45f, 1}};
+    }
+    return {};
+}
+
+void ShapeKit::obstacleLooks(engine::GameObject& root, Skinable& skinable,
+                             const std::function<void(engine::GameObject& look, const Palette& p)>& draw) {
+    for (WorldSkin skin : {WorldSkin::Day, WorldSkin::Night}) {
+        engine::GameObject& look = root.scene().createObject(std::string(skinName(skin)), &root, skin == WorldSkin::Day);
+        draw(look, Palette::ofObstacles(skin));
+        skinable.skins.push_back(SkinData{static_cast<int>(skin), &look});
+    }
+}
+
 void ShapeKit::twoLooks(engine::GameObject& root, Skinable& skinable,
                         const std::function<void(engine::GameObject& look, const Palette& p)>& draw) {
     for (WorldSkin skin : {WorldSkin::Day, WorldSkin::Night}) {

@@ -26,6 +26,16 @@ struct Palette {
     float lampGlow = 0.0f;
 
     static const Palette& of(WorldSkin skin);
+    // What stands in the rider's way: the same hues, darkened, so that obstacles read as dark
+    // masses on the pale road by day and as silhouettes on the moonlit road by night; what
+    // glows (gold, lanterns, the warning red) keeps its colour.
+    static const Palette& ofObstacles(WorldSkin skin);
+};
+
+// The road of a world: its top, its kerbs and the lines between the three lanes.
+struct RoadColors {
+    glm::vec4 top, edge, line;
+    static RoadColors of(World world, WorldSkin skin);
 };
 
 class ShapeKit {
@@ -51,6 +61,9 @@ public:
     // as the skins of skinable.
     static void twoLooks(engine::GameObject& root, Skinable& skinable,
                          const std::function<void(engine::GameObject& look, const Palette& p)>& draw);
+    // The same with the obstacle palettes.
+    static void obstacleLooks(engine::GameObject& root, Skinable& skinable,
+                              const std::function<void(engine::GameObject& look, const Palette& p)>& draw);
 };
 
 }  // namespace game

@@ -29,12 +29,10 @@ const std::map<std::string, std::size_t>& parameterLimits() {
         {"time", 20},       {"hash", 32},           {"mode", 32},          {"value", 10},   {"type", 6},
         {"location", 7},    {"limit", 3},           {"name", 96},          {"platform", 16}, {"platform_id", 128},
         {"replace", 16},    {"onesignalid", 128},   {"progress", 8000},    {"key", 64},     {"keys", 1024},
-        {"token", 64},
+        {"token", 64},      {"identity_proof", 4096},
     };
     return limits;
 }
-
-thread_local std::chrono::steady_clock::time_point requestStart;
 
 const std::string& required(const std::map<std::string, std::string>& params, const std::string& name) {
     const auto found = params.find(name);
@@ -140,36 +138,33 @@ std::string trim(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-void sendJson(httplib::Response& res, int status, const json& body) {
-    res.status = status;
-    res.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
-}
-
-void sendError(httplib::Response& res, int status, const std::string& message) {
-    sendJson(res, status, json{{"result", "error"}, {"message", message}});
+HttpResponse jsonReply(int status, const json& body) {
+    return {status, "application/json", body.dump(-1, ' ', false, json::error_handler_t::replace), {}};
 }
 
 } // namespace
 
 GameApi::GameApi(GameStore& store, const ServerConfig& config, const Clock& clock, const GeoLocator& geo,
                  AccessLog& log)
-    : store_(store), config_(config), geo_(geo), log_(log),
+    : store_(store), config_(config), geo_(geo), log_(log), clock_(clock), identity_(config.identityTrust),
       signature_(config.signingSalt, config.timeSkewSeconds, clock),
       requests_(config.rateLimitPerSecond, config.rateLimitBurst),
-      accounts_(config.accountsPerMinute / 60.0, std::max(1.0, config.accountsPerMinute)) {}
+      accounts_(config.accountsPerMinute / 60.0, std::max(1.0, config.accountsPerMinute)) {
+    install();
+}
 
-std::string GameApi::clientAddress(const httplib::Request& req) const {
+std::string GameApi::clientAddress(const HttpRequest& req) const {
     const auto trusted = [this](const std::string& address) {
         return std::any_of(config_.trustedProxies.begin(), config_.trustedProxies.end(),
                            [&](const std::string& proxy) { return sameAddress(proxy, address); });
     };
-    if (!trusted(req.remote_addr) || !req.has_header("X-Forwarded-For")) {
-        return req.remote_addr;
+    if (!trusted(req.remoteAddress) || !req.hasHeader("X-Forwarded-For")) {
+        return req.remoteAddress;
     }
     // Each proxy appends the address it saw; the first from the right that is not one of our
     // proxies is the client. Anything further left was written by the client and is not believed.
     std::vector<std::string> hops;
-    std::stringstream chain(req.get_header_value("X-Forwarded-For"));
+    std::stringstream chain(req.header("X-Forwarded-For"));
     for (std::string hop; std::getline(chain, hop, ',');) {
         hops.push_back(trim(hop));
     }
@@ -178,75 +173,97 @@ std::string GameApi::clientAddress(const httplib::Request& req) const {
             return *hop;
         }
     }
-    return req.remote_addr;
+    return req.remoteAddress;
 }
 
-void GameApi::install(httplib::Server& http) {
-    http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        requestStart = std::chrono::steady_clock::now();
-        if (req.path != "/healthz" && !requests_.allow(clientAddress(req))) {
-            sendError(res, 429, "Too many requests; try again in a moment");
-            return httplib::Server::HandlerResponse::Handled;
+HttpResponse GameApi::refusal(int status, const std::string& message) {
+    return jsonReply(status, json{{"result", "error"}, {"message", message}});
+}
+
+HttpResponse GameApi::handle(HttpRequest& request) {
+    const auto started = std::chrono::steady_clock::now();
+    const HttpResponse response = dispatch(request);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    log_.request(clientAddress(request), request.method, request.path, response.status, ms);
+    return response;
+}
+
+std::optional<HttpResponse> GameApi::answerAtOnce(HttpRequest& request) {
+    if (!answeredAtOnce_.contains(request.path)) {
+        return std::nullopt;
+    }
+    const GameStore::CacheOnly fromMemory;
+    try {
+        return handle(request);
+    } catch (const NeedsDatabase&) {
+        return std::nullopt;
+    }
+}
+
+HttpResponse GameApi::dispatch(HttpRequest& request) {
+    if (!request.limitsChecked && request.path != "/healthz") {
+        request.limitsChecked = true;
+        if (!requests_.allow(clientAddress(request))) {
+            return refusal(429, "Too many requests; try again in a moment");
         }
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    http.set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
-        if (!res.body.empty()) {
-            return;
-        }
-        if (const auto known = methods_.find(req.path); res.status == 404 && known != methods_.end()) {
-            res.set_header("Allow", known->second);
-            sendError(res, 405, "This path answers " + known->second + " only");
-            return;
-        }
-        sendError(res, res.status, res.status == 404   ? "There is no such API path"
-                                   : res.status == 413 ? "The request is too large"
-                                                       : "The request could not be handled");
-    });
-    http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart).count();
-        log_.request(clientAddress(req), req.method, req.path, res.status, ms);
-    });
-    allow("GET", "/healthz");
-    http.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
-        if (store_.healthy()) {
-            sendJson(res, 200, json{{"status", "ok"}});
-        } else {
-            sendError(res, 503, "The database does not answer");
-        }
+    }
+    const auto path = endpoints_.find(request.path);
+    if (path == endpoints_.end()) {
+        return refusal(404, "There is no such API path");
+    }
+    const auto endpoint = path->second.find(request.method);
+    if (endpoint == path->second.end()) {
+        const std::string& methods = methods_.at(request.path);
+        HttpResponse response = refusal(405, "This path answers " + methods + " only");
+        response.headers.emplace_back("Allow", methods);
+        return response;
+    }
+    return endpoint->second(request);
+}
+
+void GameApi::add(const std::string& method, const std::string& path, Endpoint endpoint) {
+    allow(method, path);
+    endpoints_[path][method] = std::move(endpoint);
+}
+
+void GameApi::install() {
+    add("GET", "/healthz", [this](const HttpRequest&) {
+        return store_.healthy() ? jsonReply(200, json{{"status", "ok"}}) : refusal(503, "The database does not answer");
     });
 
     const std::string v1 = "/api/v1";
-    route(http, "POST", v1 + "/anonymous", Access::Open, [this](Call& c) { return anonymous(c); });
-    route(http, "POST", v1 + "/retrieveAccount", Access::Open, [this](Call& c) { return retrieveAccount(c); });
-    route(http, "POST", v1 + "/user/associateAccount", Access::Bearer, [this](Call& c) { return associateAccount(c); });
-    route(http, "POST", v1 + "/user/name", Access::Bearer, [this](Call& c) { return setName(c); });
-    route(http, "POST", v1 + "/user/score", Access::Signed, [this](Call& c) { return submitScore(c); });
-    route(http, "POST", v1 + "/score/getTopByMode", Access::Bearer, [this](Call& c) { return topByMode(c); });
-    route(http, "POST", v1 + "/user/onesignal", Access::Bearer, [this](Call& c) { return setPushId(c); });
-    route(http, "POST", v1 + "/user/profile", Access::Bearer, [this](Call& c) { return profile(c); });
-    route(http, "GET", v1 + "/user/progress", Access::Bearer, [this](Call& c) { return getProgress(c); });
-    route(http, "POST", v1 + "/user/progress", Access::Signed, [this](Call& c) { return saveProgress(c); });
-    route(http, "POST", v1 + "/user/config", Access::Open, [this](Call& c) { return config(c); });
-    route(http, "POST", v1 + "/user/keyConfig", Access::Bearer, [this](Call& c) { return configByKey(c); });
-    route(http, "POST", v1 + "/user/keysConfig", Access::Bearer, [this](Call& c) { return configByKeys(c); });
+    route("POST", v1 + "/anonymous", Access::Open, [this](Call& c) { return anonymous(c); });
+    route("POST", v1 + "/retrieveAccount", Access::Open, [this](Call& c) { return retrieveAccount(c); });
+    route("POST", v1 + "/user/associateAccount", Access::Bearer, [this](Call& c) { return associateAccount(c); });
+    route("POST", v1 + "/user/name", Access::Bearer, [this](Call& c) { return setName(c); });
+    route("POST", v1 + "/user/score", Access::Signed, [this](Call& c) { return submitScore(c); });
+    routeBytes("POST", v1 + "/score/getTopByMode", Access::Bearer, [this](Call& c) { return topByMode(c); });
+    for (const std::string& form : pathForms(v1 + "/score/getTopByMode")) {
+        answeredAtOnce_.insert(form);
+    }
+    route("POST", v1 + "/user/onesignal", Access::Bearer, [this](Call& c) { return setPushId(c); });
+    route("POST", v1 + "/user/profile", Access::Bearer, [this](Call& c) { return profile(c); });
+    route("GET", v1 + "/user/progress", Access::Bearer, [this](Call& c) { return getProgress(c); });
+    route("POST", v1 + "/user/progress", Access::Signed, [this](Call& c) { return saveProgress(c); });
+    route("POST", v1 + "/user/config", Access::Open, [this](Call& c) { return config(c); });
+    route("POST", v1 + "/user/keyConfig", Access::Bearer, [this](Call& c) { return configByKey(c); });
+    route("POST", v1 + "/user/keysConfig", Access::Bearer, [this](Call& c) { return configByKeys(c); });
 
-    notOffered(http, "GET", v1 + "/user/winBox", "boxes");
-    notOffered(http, "POST", v1 + "/user/checkBoxes", "boxes");
-    notOffered(http, "POST", v1 + "/user/box", "boxes");
-    notOffered(http, "POST", v1 + "/user/upgradeBox", "boxes");
-    notOffered(http, "GET", v1 + "/user/userBoxDetails", "boxes");
-    notOffered(http, "GET", v1 + "/user/checkRows", "boxes");
-    notOffered(http, "GET", v1 + "/user/inventory", "cards");
-    notOffered(http, "POST", v1 + "/user/buyCardReward", "cards");
-    notOffered(http, "GET", v1 + "/user/unlockedFamilyRewards", "card families");
-    notOffered(http, "GET", v1 + "/user/userCurrencies", "currencies");
-    notOffered(http, "POST", v1 + "/user/objectives", "objectives");
-    notOffered(http, "POST", v1 + "/user/saveObjectivesStars", "objectives");
-    notOffered(http, "POST", v1 + "/user/getTrophies", "trophies");
-    notOffered(http, "POST", v1 + "/user/updateMultiplayerScore", "trophies");
-    notOffered(http, "POST", v1 + "/facebook", "sign-in with that platform");
+    notOffered("GET", v1 + "/user/winBox", "boxes");
+    notOffered("POST", v1 + "/user/checkBoxes", "boxes");
+    notOffered("POST", v1 + "/user/box", "boxes");
+    notOffered("POST", v1 + "/user/upgradeBox", "boxes");
+    notOffered("GET", v1 + "/user/userBoxDetails", "boxes");
+    notOffered("GET", v1 + "/user/checkRows", "boxes");
+    notOffered("GET", v1 + "/user/inventory", "cards");
+    notOffered("POST", v1 + "/user/buyCardReward", "cards");
+    notOffered("GET", v1 + "/user/unlockedFamilyRewards", "card families");
+    notOffered("GET", v1 + "/user/userCurrencies", "currencies");
+    notOffered("POST", v1 + "/user/objectives", "objectives");
+    notOffered("POST", v1 + "/user/saveObjectivesStars", "objectives");
+    notOffered("POST", v1 + "/user/getTrophies", "trophies");
+    notOffered("POST", v1 + "/user/updateMultiplayerScore", "trophies");
+    notOffered("POST", v1 + "/facebook", "sign-in with that platform");
 }
 
 // The game joins a base URL that ends in "/" with paths that begin with one, so it asks for
@@ -258,9 +275,14 @@ void GameApi::allow(const std::string& method, const std::string& path) {
     methods += (methods.empty() ? "" : ", ") + method;
 }
 
-void GameApi::route(httplib::Server& http, const std::string& method, const std::string& path, Access access,
-                    Handler handler) {
-    auto serve = [this, access, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+void GameApi::route(const std::string& method, const std::string& path, Access access, Handler handler) {
+    routeBytes(method, path, access, [handler = std::move(handler)](Call& call) {
+        return handler(call).dump(-1, ' ', false, json::error_handler_t::replace);
+    });
+}
+
+void GameApi::routeBytes(const std::string& method, const std::string& path, Access access, BytesHandler handler) {
+    auto serve = [this, access, handler = std::move(handler)](const HttpRequest& req) {
         try {
             if (req.params.size() > maxParameters) {
                 throw ApiError(400, "Too many parameters");
@@ -282,43 +304,31 @@ void GameApi::route(httplib::Server& http, const std::string& method, const std:
             if (access == Access::Signed) {
                 signature_.verify(call.params);
             }
-            sendJson(res, 200, handler(call));
+            return HttpResponse{200, "application/json", handler(call), {}};
+        } catch (const NeedsDatabase&) {
+            throw; // answered again off the event loop
         } catch (const ApiError& error) {
-            sendError(res, error.status(), error.what());
+            return refusal(error.status(), error.what());
         } catch (const DbConflict&) {
-            sendError(res, 409, "The request conflicts with another one; try again");
+            return refusal(409, "The request conflicts with another one; try again");
         } catch (const std::exception& error) {
             log_.note(std::string("request failed: ") + error.what());
-            sendError(res, 500, "The server could not complete the request");
+            return refusal(500, "The server could not complete the request");
         }
     };
     for (const std::string& form : pathForms(path)) {
-        allow(method, form);
-        if (method == "GET") {
-            http.Get(form, serve);
-        } else {
-            http.Post(form, serve);
-        }
+        add(method, form, serve);
     }
 }
 
-void GameApi::notOffered(httplib::Server& http, const std::string& method, const std::string& path,
-                         const std::string& what) {
-    auto refuse = [what](const httplib::Request&, httplib::Response& res) {
-        sendError(res, 501, "This server does not offer " + what);
-    };
+void GameApi::notOffered(const std::string& method, const std::string& path, const std::string& what) {
     for (const std::string& form : pathForms(path)) {
-        allow(method, form);
-        if (method == "GET") {
-            http.Get(form, refuse);
-        } else {
-            http.Post(form, refuse);
-        }
+        add(method, form, [what](const HttpRequest&) { return refusal(501, "This server does not offer " + what); });
     }
 }
 
 void GameApi::authenticate(Call& call) {
-    const std::string header = call.req.get_header_value("Authorization");
+    const std::string header = call.req.header("Authorization");
     const std::string prefix = "Bearer ";
     if (!header.starts_with(prefix) || !Crypto::isLowerHex(std::string_view(header).substr(prefix.size()), 64)) {
         throw ApiError(401, "A valid bearer token is required");
@@ -337,9 +347,19 @@ void GameApi::authenticate(Call& call) {
     call.player = std::move(*player);
 }
 
+void GameApi::checkModeOffered(const std::string& mode) const {
+    if (std::find(config_.modes.begin(), config_.modes.end(), mode) == config_.modes.end()) {
+        std::string names;
+        for (const std::string& offered : config_.modes) {
+            names += (names.empty() ? "" : ", ") + offered;
+        }
+        throw ApiError(400, "mode must be one of " + names);
+    }
+}
+
 std::string GameApi::issueToken(std::int64_t playerId) {
     std::string token = Crypto::newToken();
-    store_.addToken(playerId, Crypto::sha256Hex(token));
+    store_.addToken(playerId, Crypto::sha256Hex(token), config_.tokensPerAccount);
     return token;
 }
 
@@ -378,6 +398,7 @@ json GameApi::anonymous(Call& call) {
 json GameApi::retrieveAccount(Call& call) {
     const std::string& platform = readable(call.params, "platform");
     const std::string& platformId = readable(call.params, "platform_id");
+    identity_.verify(platform, platformId, optionalParam(call.params, "identity_proof"), clock_.now());
     const auto owner = store_.playerByPlatform(platform, platformId);
     if (!owner) {
         throw ApiError(404, "No account is linked to this platform user");
@@ -393,6 +414,7 @@ json GameApi::associateAccount(Call& call) {
     if (!name.empty() && !isDisplayText(name)) {
         throw ApiError(400, "name must be readable text");
     }
+    identity_.verify(platform, platformId, optionalParam(call.params, "identity_proof"), clock_.now());
     const auto owner = store_.playerByPlatform(platform, platformId);
     if (owner && *owner != call.player.id) {
         if (replace == "from_backend") {
@@ -420,13 +442,14 @@ json GameApi::setName(Call& call) {
 json GameApi::submitScore(Call& call) {
     const std::string& mode = required(call.params, "mode");
     checkMode(mode);
+    checkModeOffered(mode);
     const std::int64_t value =
         wholeNumber("value", required(call.params, "value"), 0, std::numeric_limits<std::int32_t>::max());
     store_.submitScore(call.player.id, mode, value);
     return json{{"result", "success"}};
 }
 
-json GameApi::topByMode(Call& call) {
+std::string GameApi::topByMode(Call& call) {
     const std::string& mode = required(call.params, "mode");
     checkMode(mode);
     const std::string& type = required(call.params, "type");
@@ -439,24 +462,47 @@ json GameApi::topByMode(Call& call) {
     }
     const std::string limitText = optionalParam(call.params, "limit");
     const int limit = limitText.empty() ? 25 : static_cast<int>(wholeNumber("limit", limitText, 1, maxBoardSize));
+    checkModeOffered(mode);
     const Period period = type == "weekly" ? Period::Weekly : Period::Total;
     const std::string country = location == "country" ? call.player.location.country : "";
 
-    json users = json::array();
+    // The reply is written by hand around the board's ready bytes, exactly as the JSON writer
+    // would write it (members in name order), so only the reader's mark and rank are new.
+    std::string users = "[]";
     std::int64_t rank = 0;
     // A player whose country is unknown has no country board to see.
     if (location == "world" || !country.empty()) {
-        for (const BoardEntry& entry : store_.top(mode, period, country, limit)) {
-            users.push_back({{"name", entry.name},
-                             {"score", std::to_string(entry.score)},
-                             {"continent", entry.location.continent},
-                             {"country", entry.location.country},
-                             {"city", entry.location.city},
-                             {"isCurrentUser", entry.playerId == call.player.id}});
+        const BoardCache::List board = store_.topBoard(mode, period, country, limit);
+        std::call_once(board->renderOnce, [&board] { render(*board); });
+        users = board->rendered;
+        for (std::size_t i = 0; i < board->entries.size(); ++i) {
+            if (board->entries[i].playerId == call.player.id) {
+                users.replace(board->markOffsets[i], 5, "true");
+            }
         }
         rank = store_.rank(call.player.id, mode, period, country).value_or(0);
     }
-    return json{{"result", "success"}, {"data", {{"users", users}, {"rank", rank}}}};
+    return R"({"data":{"rank":)" + std::to_string(rank) + R"(,"users":)" + users + R"(},"result":"success"})";
+}
+
+void GameApi::render(const ReadyBoard& board) {
+    static const std::string mark = R"("isCurrentUser":)";
+    std::string out = "[";
+    for (const BoardEntry& entry : board.entries) {
+        if (out.size() > 1) {
+            out += ",";
+        }
+        const std::string text = json{{"name", entry.name},
+                                      {"score", std::to_string(entry.score)},
+                                      {"continent", entry.location.continent},
+                                      {"country", entry.location.country},
+                                      {"city", entry.location.city},
+                                      {"isCurrentUser", false}}
+                                     .dump(-1, ' ', false, json::error_handler_t::replace);
+        board.markOffsets.push_back(out.size() + text.find(mark) + mark.size());
+        out += text;
+    }
+    board.rendered = out + "]";
 }
 
 json GameApi::setPushId(Call& call) {

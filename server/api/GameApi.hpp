@@ -1,23 +1,25 @@
 // The game's HTTP API under /api/v1: request checks (parameter limits, bearer token, signature,
 // rate limits), the handlers of every path the game knows, and the JSON replies it reads.
-// Installed on the HTTP server by GameServer.
+// GameServer hands it every request the HTTP layer reads.
 #pragma once
 
 #include "server/http/AccessLog.hpp"
+#include "server/http/HttpRequest.hpp"
 #include "server/common/Clock.hpp"
 #include "server/storage/GameStore.hpp"
 #include "server/api/GeoLocator.hpp"
+#include "server/api/IdentityProof.hpp"
 #include "server/api/RateLimiter.hpp"
 #include "server/ServerConfig.hpp"
 #include "server/api/SignatureCheck.hpp"
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <array>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace server {
@@ -26,14 +28,21 @@ class GameApi {
 public:
     GameApi(GameStore& store, const ServerConfig& config, const Clock& clock, const GeoLocator& geo, AccessLog& log);
 
-    void install(httplib::Server& http);
+    // Answers one request: rate limits, routing (404, or 405 with the methods a path answers),
+    // the handler, and a line in the request log. Runs on a worker; blocks on the database.
+    HttpResponse handle(HttpRequest& request);
+    // The same, for the requests that busy clients repeat (board reads), when the caches alone
+    // can answer: runs on an event loop, never blocks, and gives nothing when it would have to.
+    std::optional<HttpResponse> answerAtOnce(HttpRequest& request);
+    // The error reply the API gives, also for requests the HTTP layer refuses itself.
+    static HttpResponse refusal(int status, const std::string& message);
 
     // The client's address: the socket peer, or the forwarded address when the peer is a trusted proxy.
-    std::string clientAddress(const httplib::Request& req) const;
+    std::string clientAddress(const HttpRequest& req) const;
 
 private:
     struct Call {
-        const httplib::Request& req;
+        const HttpRequest& req;
         std::map<std::string, std::string> params;
         std::string client;
         std::string token;
@@ -41,10 +50,16 @@ private:
     };
     enum class Access { Open, Bearer, Signed };
     using Handler = std::function<nlohmann::json(Call&)>;
+    using BytesHandler = std::function<std::string(Call&)>;
 
-    void route(httplib::Server& http, const std::string& method, const std::string& path, Access access,
-               Handler handler);
-    void notOffered(httplib::Server& http, const std::string& method, const std::string& path, const std::string& what);
+    using Endpoint = std::function<HttpResponse(const HttpRequest&)>;
+
+    void install();
+    void add(const std::string& method, const std::string& path, Endpoint endpoint);
+    void route(const std::string& method, const std::string& path, Access access, Handler handler);
+    void routeBytes(const std::string& method, const std::string& path, Access access, BytesHandler handler);
+    void notOffered(const std::string& method, const std::string& path, const std::string& what);
+    HttpResponse dispatch(HttpRequest& request);
     void allow(const std::string& method, const std::string& path);
     static std::array<std::string, 2> pathForms(const std::string& path);
     void authenticate(Call& call);
@@ -54,7 +69,8 @@ private:
     nlohmann::json associateAccount(Call& call);
     nlohmann::json setName(Call& call);
     nlohmann::json submitScore(Call& call);
-    nlohmann::json topByMode(Call& call);
+    std::string topByMode(Call& call);
+    static void render(const ReadyBoard& board);
     nlohmann::json setPushId(Call& call);
     nlohmann::json profile(Call& call);
     nlohmann::json getProgress(Call& call);
@@ -66,14 +82,20 @@ private:
     nlohmann::json loginReply(const std::string& token, const Player& player) const;
     nlohmann::json userData(const Player& player) const;
     std::string issueToken(std::int64_t playerId);
+    void checkModeOffered(const std::string& mode) const;
     Player reload(std::int64_t playerId);
 
     // The methods each path answers, so that another method gets 405 rather than 404.
     std::map<std::string, std::string> methods_;
+    // path, then method
+    std::map<std::string, std::map<std::string, Endpoint>> endpoints_;
+    std::set<std::string> answeredAtOnce_;
     GameStore& store_;
     const ServerConfig& config_;
     const GeoLocator& geo_;
     AccessLog& log_;
+    const Clock& clock_;
+    IdentityProof identity_;
     SignatureCheck signature_;
     RateLimiter requests_;
     RateLimiter accounts_;

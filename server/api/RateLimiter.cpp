@@ -1,4 +1,4 @@
-// The bucket arithmetic, and a sweep that keeps the table from growing without bound.
+// The bucket arithmetic, and the bounded, least-recently-seen table behind it.
 #include "server/api/RateLimiter.hpp"
 
 #include <algorithm>
@@ -6,10 +6,13 @@
 namespace server {
 
 namespace {
-constexpr std::size_t sweepAbove = 100000;
+constexpr int forgetPerRequest = 2;
 }
 
-RateLimiter::RateLimiter(double perSecond, double burst) : perSecond_(perSecond), burst_(std::max(burst, 1.0)) {}
+RateLimiter::RateLimiter(double perSecond, double burst, std::size_t capacity)
+    : perSecond_(perSecond), burst_(std::max(burst, 1.0)), capacity_(std::max<std::size_t>(capacity, 1)) {
+    buckets_.reserve(capacity_ + 1);
+}
 
 bool RateLimiter::allow(const std::string& address) {
     if (perSecond_ <= 0) {
@@ -17,16 +20,28 @@ bool RateLimiter::allow(const std::string& address) {
     }
     const auto now = std::chrono::steady_clock::now();
     const std::lock_guard lock(mutex_);
-    if (buckets_.size() > sweepAbove) {
-        forgetIdle(now);
+    // A bucket that has refilled completely behaves exactly like a missing one.
+    const double refill = burst_ / perSecond_;
+    for (int i = 0; i < forgetPerRequest && !order_.empty(); ++i) {
+        const Bucket& oldest = order_.front();
+        if (std::chrono::duration<double>(now - oldest.updated).count() < refill && buckets_.size() < capacity_) {
+            break;
+        }
+        buckets_.erase(oldest.address);
+        order_.pop_front();
     }
-    auto [it, fresh] = buckets_.try_emplace(address, Bucket{burst_, now});
-    Bucket& bucket = it->second;
-    if (!fresh) {
+    const auto found = buckets_.find(address);
+    if (found == buckets_.end()) {
+        order_.push_back({address, burst_, now});
+        buckets_.emplace(address, std::prev(order_.end()));
+    } else {
+        Bucket& bucket = *found->second;
         const double elapsed = std::chrono::duration<double>(now - bucket.updated).count();
         bucket.tokens = std::min(burst_, bucket.tokens + elapsed * perSecond_);
         bucket.updated = now;
+        order_.splice(order_.end(), order_, found->second);
     }
+    Bucket& bucket = order_.back();
     if (bucket.tokens < 1) {
         return false;
     }
@@ -34,12 +49,9 @@ bool RateLimiter::allow(const std::string& address) {
     return true;
 }
 
-void RateLimiter::forgetIdle(std::chrono::steady_clock::time_point now) {
-    // A bucket that has refilled completely behaves exactly like a missing one.
-    const double refill = burst_ / perSecond_;
-    std::erase_if(buckets_, [&](const auto& entry) {
-        return std::chrono::duration<double>(now - entry.second.updated).count() >= refill;
-    });
+std::size_t RateLimiter::tracked() {
+    const std::lock_guard lock(mutex_);
+    return buckets_.size();
 }
 
 } // namespace server

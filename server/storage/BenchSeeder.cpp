@@ -37,6 +37,7 @@ void BenchSeeder::seed(Database& database, std::int64_t players, const std::stri
         });
     }
     database.transact(Database::Access::Write, [](DbSession& s) {
+        s.query("DELETE FROM score_bucket_deltas");
         RankCounts::rebuild(s);
         s.script("ANALYZE");
     });

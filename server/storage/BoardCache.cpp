@@ -17,11 +17,10 @@ BoardCache::List BoardCache::find(const Key& key) {
     return slot->second.entries;
 }
 
-void BoardCache::store(const Key& key, std::vector<BoardEntry> entries) {
+void BoardCache::store(const Key& key, List list) {
     if (ttl_.count() <= 0) {
         return;
     }
-    List list = std::make_shared<const std::vector<BoardEntry>>(std::move(entries));
     const std::lock_guard lock(mutex_);
     // Entries of past weeks and of boards nobody reads any more would pile up otherwise.
     if (slots_.size() > 1000) {
@@ -34,7 +33,7 @@ void BoardCache::scoreRaised(const std::string& mode, std::int64_t score) {
     const std::lock_guard lock(mutex_);
     std::erase_if(slots_, [&](const auto& slot) {
         const auto& [slotMode, period, country, limit] = slot.first;
-        const auto& entries = *slot.second.entries;
+        const auto& entries = slot.second.entries->entries;
         return slotMode == mode &&
                (static_cast<int>(entries.size()) < limit || entries.empty() || score >= entries.back().score);
     });

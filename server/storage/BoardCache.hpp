@@ -15,7 +15,7 @@
 
 namespace server {
 
-struct BoardEntry;
+struct ReadyBoard;
 
 class BoardCache {
 public:
@@ -25,10 +25,10 @@ public:
     using Key = std::tuple<std::string, std::int64_t, std::string, int>; // mode, period, country, limit
 
     // Shared and immutable, so that a hit copies no rows while holding the lock.
-    using List = std::shared_ptr<const std::vector<BoardEntry>>;
+    using List = std::shared_ptr<const ReadyBoard>;
 
     List find(const Key& key);
-    void store(const Key& key, std::vector<BoardEntry> entries);
+    void store(const Key& key, List board);
     // A best score of `score` in `mode` may now belong on boards whose last entry is not above it.
     void scoreRaised(const std::string& mode, std::int64_t score);
     // Names or countries changed: any list may show stale rows.

@@ -28,7 +28,8 @@ public:
     virtual ~Database() = default;
     virtual Dialect dialect() const = 0;
     // Write: runs `work` inside one transaction, committed when it returns, rolled back when it
-    // throws. Read: runs the one statement of `work` on its own.
+    // throws. Read: runs the one statement of `work` on its own. A transaction the database
+    // aborts to break a deadlock is run again, so `work` must start from nothing each time.
     virtual void transact(Access access, const std::function<void(DbSession&)>& work) = 0;
 
     // "sqlite:PATH" or "postgresql://..." (also "postgres://...").

@@ -36,7 +36,77 @@ std::optional<Player> onePlayer(const std::vector<DbRow>& rows) {
 const char* GameStore::lockClause() const { return db_.dialect() == Dialect::Postgres ? " FOR UPDATE" : ""; }
 
 GameStore::GameStore(Database& database, const Clock& clock, std::chrono::milliseconds boardCacheTtl)
-    : db_(database), clock_(clock), cache_(boardCacheTtl) {}
+    : db_(database), clock_(clock), cache_(boardCacheTtl), players_(boardCacheTtl, 200000), ranks_(boardCacheTtl, 200000) {
+    if (appendsDeltas()) {
+        folder_ = std::thread([this] { foldDeltas(); });
+    }
+}
+
+GameStore::~GameStore() {
+    {
+        const std::lock_guard lock(folderMutex_);
+        stopping_ = true;
+    }
+    folderWake_.notify_all();
+    if (folder_.joinable()) {
+        folder_.join();
+    }
+}
+
+namespace {
+thread_local bool cacheOnly = false;
+}
+
+GameStore::CacheOnly::CacheOnly() { cacheOnly = true; }
+
+GameStore::CacheOnly::~CacheOnly() { cacheOnly = false; }
+
+void GameStore::transact(Database::Access access, const std::function<void(DbSession&)>& work) {
+    if (cacheOnly) {
+        throw NeedsDatabase();
+    }
+    db_.transact(access, work);
+}
+
+void GameStore::forgetPlayer(std::int64_t playerId) {
+    players_.eraseIf([playerId](const std::string&, const Player& player) { return player.id == playerId; });
+}
+
+// Also on SQLite: one appended row set per write is cheaper for its single writer than
+// updating each count row, and the fold merges the deltas of many writes into one update.
+bool GameStore::appendsDeltas() const { return true; }
+
+void GameStore::foldDeltas() {
+    std::unique_lock lock(folderMutex_);
+    while (!folderWake_.wait_for(lock, foldEvery, [this] { return stopping_; })) {
+        lock.unlock();
+        try {
+            foldNow();
+        } catch (const DbError&) {
+            // The database is away for a moment; the deltas wait for the next round.
+        }
+        lock.lock();
+    }
+}
+
+std::int64_t GameStore::foldNow() {
+    std::int64_t folded = 0;
+    if (!appendsDeltas()) {
+        return folded;
+    }
+    transact(Access::Write, [&](DbSession& s) {
+        // One folder at a time across every server on the database; the others skip this round.
+        if (db_.dialect() == Dialect::Sqlite) {
+            folded = RankCounts::fold(s, Dialect::Sqlite);
+            return;
+        }
+        const auto mine = s.query("SELECT pg_try_advisory_xact_lock(727165)");
+        if (!mine.empty() && mine.front()[0].value_or("f") == "t") {
+            folded = RankCounts::fold(s, Dialect::Postgres);
+        }
+    });
+    return folded;
+}
 
 std::int64_t GameStore::periodKey(Period period) const {
     return period == Period::Total ? 0 : Clock::weekStart(clock_.now());
@@ -44,7 +114,7 @@ std::int64_t GameStore::periodKey(Period period) const {
 
 Player GameStore::createPlayer(const std::string& name, const std::string& tokenHash, const Location& location) {
     Player player;
-    db_.transact(Access::Write, [&](DbSession& s) {
+    transact(Access::Write, [&](DbSession& s) {
         const auto rows = s.query(
             "INSERT INTO players (name, continent, country, city, timezone, created_at) "
             "VALUES ($1, $2, $3, $4, $5, $6) RETURNING id",
@@ -59,32 +129,44 @@ Player GameStore::createPlayer(const std::string& name, const std::string& token
 }
 
 std::optional<Player> GameStore::playerByToken(const std::string& tokenHash) {
+    if (auto cached = players_.find(tokenHash)) {
+        return cached;
+    }
     std::optional<Player> player;
-    db_.transact(Access::Read, [&](DbSession& s) {
+    transact(Access::Read, [&](DbSession& s) {
         player = onePlayer(s.query(std::string("SELECT ") + playerColumns +
                                        " FROM tokens t JOIN players p ON p.id = t.player_id WHERE t.hash = $1",
                                    {tokenHash}));
     });
+    if (player) {
+        players_.store(tokenHash, *player);
+    }
     return player;
 }
 
 std::optional<Player> GameStore::playerById(std::int64_t id) {
     std::optional<Player> player;
-    db_.transact(Access::Read, [&](DbSession& s) {
+    transact(Access::Read, [&](DbSession& s) {
         player = onePlayer(s.query(std::string("SELECT ") + playerColumns + " FROM players p WHERE p.id = $1", {id}));
     });
     return player;
 }
 
-void GameStore::addToken(std::int64_t playerId, const std::string& tokenHash) {
-    db_.transact(Access::Write, [&](DbSession& s) {
+void GameStore::addToken(std::int64_t playerId, const std::string& tokenHash, int keep) {
+    transact(Access::Write, [&](DbSession& s) {
         s.query("INSERT INTO tokens (hash, player_id, created_at) VALUES ($1, $2, $3)", {tokenHash, playerId, clock_.now()});
+        // Tokens issued in the same second are ordered by hash, which is as good as any order.
+        s.query("DELETE FROM tokens WHERE player_id = $1 AND hash <> $2 AND hash NOT IN (SELECT hash FROM tokens "
+                "WHERE player_id = $1 AND hash <> $2 ORDER BY created_at DESC, hash LIMIT $3)",
+                {playerId, tokenHash, std::int64_t{keep - 1}});
     });
+    // Revoked tokens must stop working at once, here at least.
+    players_.clear();
 }
 
 std::optional<std::int64_t> GameStore::playerByPlatform(const std::string& platform, const std::string& platformId) {
     std::optional<std::int64_t> id;
-    db_.transact(Access::Read, [&](DbSession& s) {
+    transact(Access::Read, [&](DbSession& s) {
         const auto rows = s.query("SELECT player_id FROM platform_links WHERE platform = $1 AND platform_id = $2",
                                   {platform, platformId});
         if (!rows.empty()) {
@@ -95,7 +177,7 @@ std::optional<std::int64_t> GameStore::playerByPlatform(const std::string& platf
 }
 
 void GameStore::linkPlatform(const std::string& platform, const std::string& platformId, std::int64_t playerId) {
-    db_.transact(Access::Write, [&](DbSession& s) {
+    transact(Access::Write, [&](DbSession& s) {
         s.query("INSERT INTO platform_links (platform, platform_id, player_id) VALUES ($1, $2, $3) "
                 "ON CONFLICT (platform, platform_id) DO UPDATE SET player_id = excluded.player_id",
                 {platform, platformId, playerId});
@@ -103,20 +185,22 @@ void GameStore::linkPlatform(const std::string& platform, const std::string& pla
 }
 
 void GameStore::setName(std::int64_t playerId, const std::string& name) {
-    db_.transact(Access::Write, [&](DbSession& s) {
+    transact(Access::Write, [&](DbSession& s) {
         s.query("UPDATE players SET name = $1 WHERE id = $2", {name, playerId});
     });
+    forgetPlayer(playerId);
     cache_.clear();
 }
 
 void GameStore::setPushId(std::int64_t playerId, const std::string& pushId) {
-    db_.transact(Access::Write, [&](DbSession& s) {
+    transact(Access::Write, [&](DbSession& s) {
         s.query("UPDATE players SET push_id = $1 WHERE id = $2", {pushId, playerId});
     });
+    forgetPlayer(playerId);
 }
 
 void GameStore::setLocation(std::int64_t playerId, const Location& location) {
-    db_.transact(Access::Write, [&](DbSession& s) {
+    transact(Access::Write, [&](DbSession& s) {
         s.query("UPDATE players SET continent = $1, country = $2, city = $3, timezone = $4 WHERE id = $5",
                 {location.continent, location.country, location.city, location.timezone, playerId});
         RankCounts changes;
@@ -130,8 +214,10 @@ void GameStore::setLocation(std::int64_t playerId, const Location& location) {
             changes.add(mode, period, location.country, score, +1, false);
         }
         s.query("UPDATE scores SET country = $1 WHERE player_id = $2", {location.country, playerId});
-        changes.apply(s);
+        changes.apply(s, appendsDeltas());
     });
+    forgetPlayer(playerId);
+    ranks_.clear();
     cache_.clear();
 }
 
@@ -139,12 +225,12 @@ void GameStore::submitScore(std::int64_t playerId, const std::string& mode, std:
     const std::int64_t now = clock_.now();
     const std::int64_t week = Clock::weekStart(now);
     bool raised = false;
-    db_.transact(Access::Write, [&](DbSession& s) {
+    transact(Access::Write, [&](DbSession& s) {
         raised = false;
         RankCounts changes;
-        for (const std::int64_t period : {std::int64_t{0}, week}) {
-            // The stored row is locked before it is compared, so concurrent submits of one
-            // player are applied one after the other and a lower score never wins.
+        // The stored row is locked before it is compared, so concurrent submits of one player
+        // are applied one after the other and a lower score never wins.
+        const auto onePeriod = [&](std::int64_t period) {
             for (int attempt = 0; attempt < 3; ++attempt) {
                 const auto stored = s.query("SELECT score, country FROM scores WHERE mode = $1 AND period = $2 AND "
                                             "player_id = $3" + std::string(lockClause()),
@@ -160,7 +246,7 @@ void GameStore::submitScore(std::int64_t playerId, const std::string& mode, std:
                         changes.add(mode, period, country, score, +1, true);
                         raised = true;
                     }
-                    break;
+                    return;
                 }
                 const auto inserted = s.query(
                     "INSERT INTO scores (mode, period, player_id, score, achieved_at, country) "
@@ -170,15 +256,64 @@ void GameStore::submitScore(std::int64_t playerId, const std::string& mode, std:
                 if (!inserted.empty()) {
                     changes.add(mode, period, inserted.front()[0].value_or(""), score, +1, true);
                     raised = true;
-                    break;
+                    return;
                 }
                 // Another submit of this player created the row first; compare against it.
             }
+        };
+        if (db_.dialect() == Dialect::Sqlite) {
+            onePeriod(0);
+            onePeriod(week);
+        } else {
+            // Taken before any score row, as setLocation takes the player row first too: a first
+            // score is then inserted either before a move (and moved with the others) or after
+            // it (with the new country), and the two never wait on each other in a circle.
+            s.query("SELECT 1 FROM players WHERE id = $1 FOR SHARE", {playerId});
+            // Both periods in one round trip: lock what is stored (in period order, as every
+            // submit does, so two of one player never deadlock), raise what is lower, insert
+            // what is missing. A period that another submit of this player inserted meanwhile
+            // comes back with none of the three and takes the step-by-step way.
+            const auto outcome = s.query(
+                "WITH old AS (SELECT period, score, country FROM scores WHERE mode = $1 AND player_id = $2 "
+                "AND period IN (0, $3) ORDER BY period FOR UPDATE), "
+                "up AS (UPDATE scores s SET score = $4, achieved_at = $5 FROM old WHERE s.mode = $1 AND "
+                "s.player_id = $2 AND s.period = old.period AND old.score < $4 RETURNING s.period), "
+                "ins AS (INSERT INTO scores (mode, period, player_id, score, achieved_at, country) "
+                "SELECT $1, x.period, p.id, $4, $5, p.country FROM players p "
+                "CROSS JOIN (VALUES (CAST(0 AS BIGINT)), (CAST($3 AS BIGINT))) x(period) WHERE p.id = $2 AND "
+                "NOT EXISTS (SELECT 1 FROM old WHERE old.period = x.period) "
+                "ON CONFLICT (mode, period, player_id) DO NOTHING RETURNING period, country) "
+                "SELECT 'kept', period, score, country FROM old WHERE period NOT IN (SELECT period FROM up) "
+                "UNION ALL SELECT 'raised', old.period, old.score, old.country FROM old JOIN up ON up.period = old.period "
+                "UNION ALL SELECT 'new', period, NULL, country FROM ins",
+                {mode, playerId, week, score, now});
+            bool seen[2] = {false, false};
+            for (const DbRow& row : outcome) {
+                const std::int64_t period = toInt(row[1]);
+                const std::string kind = row[0].value_or("");
+                const std::string country = row[3].value_or("");
+                seen[period == 0 ? 0 : 1] = true;
+                if (kind == "raised") {
+                    changes.add(mode, period, country, toInt(row[2]), -1, true);
+                    changes.add(mode, period, country, score, +1, true);
+                    raised = true;
+                } else if (kind == "new") {
+                    changes.add(mode, period, country, score, +1, true);
+                    raised = true;
+                }
+            }
+            if (!seen[0]) {
+                onePeriod(0);
+            }
+            if (!seen[1]) {
+                onePeriod(week);
+            }
         }
-        changes.apply(s);
+        changes.apply(s, appendsDeltas());
     });
     if (raised) {
         cache_.scoreRaised(mode, score);
+        ranks_.eraseIf([&mode](const RankKey& key, const auto&) { return std::get<1>(key) == mode; });
     }
 }
 
@@ -192,29 +327,37 @@ std::string GameStore::topQuery(bool countryBoard) {
 }
 
 std::vector<BoardEntry> GameStore::top(const std::string& mode, Period period, const std::string& country, int limit) {
+    return topBoard(mode, period, country, limit)->entries;
+}
+
+BoardCache::List GameStore::topBoard(const std::string& mode, Period period, const std::string& country, int limit) {
     const std::int64_t key = periodKey(period);
     const BoardCache::Key cacheKey{mode, key, country, limit};
-    if (const auto cached = cache_.find(cacheKey)) {
-        return *cached;
+    if (auto cached = cache_.find(cacheKey)) {
+        return cached;
     }
-    std::vector<BoardEntry> entries;
-    db_.transact(Access::Read, [&](DbSession& s) {
+    auto board = std::make_shared<ReadyBoard>();
+    transact(Access::Read, [&](DbSession& s) {
         const auto rows = country.empty() ? s.query(topQuery(false), {mode, key, std::int64_t{limit}})
                                           : s.query(topQuery(true), {mode, key, country, std::int64_t{limit}});
-        entries.reserve(rows.size());
+        board->entries.reserve(rows.size());
         for (const DbRow& row : rows) {
-            entries.push_back({toInt(row[0]), row[1].value_or(""), toInt(row[2]),
-                               {row[3].value_or(""), row[4].value_or(""), row[5].value_or(""), row[6].value_or("")}});
+            board->entries.push_back({toInt(row[0]), row[1].value_or(""), toInt(row[2]),
+                                      {row[3].value_or(""), row[4].value_or(""), row[5].value_or(""), row[6].value_or("")}});
         }
     });
-    cache_.store(cacheKey, entries);
-    return entries;
+    cache_.store(cacheKey, board);
+    return board;
 }
 
 std::optional<std::int64_t> GameStore::rank(std::int64_t playerId, const std::string& mode, Period period,
                                             const std::string& country) {
-    std::optional<std::int64_t> position;
     const std::int64_t key = periodKey(period);
+    const RankKey cacheKey{playerId, mode, key, country};
+    if (const auto cached = ranks_.find(cacheKey)) {
+        return *cached;
+    }
+    std::optional<std::int64_t> position;
     // Players in higher coarse ranges, then in higher fine ranges of the player's coarse range,
     // come from the counts; only the player's own fine range is walked in the index, so the
     // cost grows neither with the rank nor with the spread of the scores. One statement, so
@@ -224,29 +367,36 @@ std::optional<std::int64_t> GameStore::rank(std::int64_t playerId, const std::st
     const std::string perCoarse = std::to_string(RankCounts::coarseWidth / RankCounts::fineWidth);
     const std::string board = country.empty() ? "''" : "$4";
     const std::string sameCountry = country.empty() ? "" : " AND s.country = $4";
-    const std::string counts =
-        "SELECT COALESCE(SUM(players), 0) FROM score_buckets b WHERE b.mode = $1 AND b.period = $2 AND b.board = " + board;
+    // Counts are the folded ones plus the deltas not yet folded (none on SQLite).
+    const auto countsIn = [&](const std::string& table, const std::string& range) {
+        return "(SELECT COALESCE(SUM(players), 0) FROM " + table + " b WHERE b.mode = $1 AND b.period = $2 AND b.board = " +
+               board + range + ")";
+    };
+    const auto counts = [&](const std::string& range) {
+        return "(" + countsIn("score_buckets", range) + " + " + countsIn("score_bucket_deltas", range) + ")";
+    };
     const std::string sql =
         "WITH m AS (SELECT score, achieved_at, country FROM scores WHERE mode = $1 AND period = $2 AND player_id = $3) "
-        "SELECT m.country, (" + counts + " AND b.level = 1 AND b.bucket > m.score / " + coarse + ") + (" + counts +
-        " AND b.level = 0 AND b.bucket > m.score / " + fine + " AND b.bucket < (m.score / " + coarse + " + 1) * " +
-        perCoarse + ") + (SELECT COUNT(*) FROM scores s WHERE s.mode = $1 AND s.period = $2 AND s.score > m.score "
+        "SELECT m.country, " + counts(" AND b.level = 1 AND b.bucket > m.score / " + coarse) + " + " +
+        counts(" AND b.level = 0 AND b.bucket > m.score / " + fine + " AND b.bucket < (m.score / " + coarse + " + 1) * " +
+               perCoarse) + " + (SELECT COUNT(*) FROM scores s WHERE s.mode = $1 AND s.period = $2 AND s.score > m.score "
         "AND s.score < (m.score / " + fine + " + 1) * " + fine + sameCountry +
         ") + (SELECT COUNT(*) FROM scores s WHERE s.mode = $1 AND s.period = $2 AND s.score = m.score" + sameCountry +
         " AND (s.achieved_at < m.achieved_at OR (s.achieved_at = m.achieved_at AND s.player_id < $3))) FROM m";
-    db_.transact(Access::Read, [&](DbSession& s) {
+    transact(Access::Read, [&](DbSession& s) {
         const auto rows = country.empty() ? s.query(sql, {mode, key, playerId})
                                           : s.query(sql, {mode, key, playerId, country});
         if (!rows.empty() && (country.empty() || rows.front()[0].value_or("") == country)) {
             position = toInt(rows.front()[1]) + 1;
         }
     });
+    ranks_.store(cacheKey, position);
     return position;
 }
 
 std::string GameStore::progress(std::int64_t playerId) {
     std::string text;
-    db_.transact(Access::Read, [&](DbSession& s) {
+    transact(Access::Read, [&](DbSession& s) {
         const auto rows = s.query("SELECT progress FROM players WHERE id = $1", {playerId});
         if (!rows.empty()) {
             text = rows.front()[0].value_or("");
@@ -256,14 +406,25 @@ std::string GameStore::progress(std::int64_t playerId) {
 }
 
 void GameStore::setProgress(std::int64_t playerId, const std::string& progress) {
-    db_.transact(Access::Write, [&](DbSession& s) {
+    transact(Access::Write, [&](DbSession& s) {
         s.query("UPDATE players SET progress = $1 WHERE id = $2", {progress, playerId});
     });
 }
 
+void GameStore::purgeWeeksBefore(int weeks) {
+    const std::int64_t oldest = Clock::weekStart(clock_.now()) - std::int64_t{weeks} * 7 * 86400;
+    transact(Access::Write, [&](DbSession& s) {
+        s.query("DELETE FROM scores WHERE period <> 0 AND period < $1", {oldest});
+        s.query("DELETE FROM score_buckets WHERE period <> 0 AND period < $1", {oldest});
+        s.query("DELETE FROM score_bucket_deltas WHERE period <> 0 AND period < $1", {oldest});
+    });
+    ranks_.clear();
+    cache_.clear();
+}
+
 bool GameStore::healthy() {
     try {
-        db_.transact(Access::Read, [](DbSession& s) { s.query("SELECT 1"); });
+        transact(Access::Read, [](DbSession& s) { s.query("SELECT 1"); });
         return true;
     } catch (const DbError&) {
         return false;

@@ -6,8 +6,17 @@
 #include "server/storage/BoardCache.hpp"
 #include "server/common/Clock.hpp"
 #include "server/storage/Database.hpp"
+#include "server/storage/TtlCache.hpp"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <tuple>
+#include <mutex>
+#include <thread>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,17 +46,37 @@ struct BoardEntry {
     Location location;
 };
 
+// One read of a board, shared by every reader until it ages out or a change drops it.
+struct ReadyBoard {
+    std::vector<BoardEntry> entries;
+    // The board as reply bytes, made once by the first reader that needs them (GameApi), so a
+    // busy board is not written out as JSON again for every request.
+    mutable std::once_flag renderOnce;
+    mutable std::string rendered;
+    mutable std::vector<std::size_t> markOffsets; // where each entry's "isCurrentUser" value starts
+};
+
 enum class Period { Total, Weekly };
+
+// Thrown in cache-only mode when an answer would need the database.
+class NeedsDatabase : public std::exception {
+public:
+    const char* what() const noexcept override { return "the answer needs the database"; }
+};
 
 class GameStore {
 public:
     GameStore(Database& database, const Clock& clock,
               std::chrono::milliseconds boardCacheTtl = std::chrono::milliseconds(0));
+    ~GameStore();
+    GameStore(const GameStore&) = delete;
+    GameStore& operator=(const GameStore&) = delete;
 
     Player createPlayer(const std::string& name, const std::string& tokenHash, const Location& location);
     std::optional<Player> playerByToken(const std::string& tokenHash);
     std::optional<Player> playerById(std::int64_t id);
-    void addToken(std::int64_t playerId, const std::string& tokenHash);
+    // Also revokes the player's oldest tokens beyond `keep` (the new one always stays).
+    void addToken(std::int64_t playerId, const std::string& tokenHash, int keep = 1000000);
 
     std::optional<std::int64_t> playerByPlatform(const std::string& platform, const std::string& platformId);
     // Ties the platform user to the player, taking it from any player that held it before.
@@ -63,9 +92,20 @@ public:
     // Best first; equal scores in the order they were reached, then by player id.
     // An empty country means the world board.
     std::vector<BoardEntry> top(const std::string& mode, Period period, const std::string& country, int limit);
+    BoardCache::List topBoard(const std::string& mode, Period period, const std::string& country, int limit);
     // 1-based position on the same board, or nothing when the player has no score there.
     std::optional<std::int64_t> rank(std::int64_t playerId, const std::string& mode, Period period,
                                      const std::string& country);
+
+    // While set on this thread, every call that would touch the database throws NeedsDatabase
+    // instead, so an event loop can answer from the caches without ever blocking.
+    class CacheOnly {
+    public:
+        CacheOnly();
+        ~CacheOnly();
+        CacheOnly(const CacheOnly&) = delete;
+        CacheOnly& operator=(const CacheOnly&) = delete;
+    };
 
     // The board read, with $1 mode, $2 period, then $3 country (country boards only), then the limit.
     static std::string topQuery(bool countryBoard);
@@ -75,14 +115,34 @@ public:
 
     bool healthy();
 
+    // Drops weekly scores and counts of weeks that started more than `weeks` weeks before this
+    // one; the all-time boards keep everything.
+    void purgeWeeksBefore(int weeks);
+
+    // Folds the rank-count deltas appended so far (PostgreSQL; a background step does it every
+    // 50 ms); returns how many it took.
+    std::int64_t foldNow();
+
 private:
     // Row lock for read-then-write on PostgreSQL; SQLite's single writer needs none.
+    void transact(Database::Access access, const std::function<void(DbSession&)>& work);
+    void forgetPlayer(std::int64_t playerId);
     const char* lockClause() const;
+    bool appendsDeltas() const;
+    void foldDeltas();
     std::int64_t periodKey(Period period) const;
 
     Database& db_;
     const Clock& clock_;
     BoardCache cache_;
+    TtlCache<std::string, Player> players_; // by token hash
+    using RankKey = std::tuple<std::int64_t, std::string, std::int64_t, std::string>; // player, mode, period, country
+    TtlCache<RankKey, std::optional<std::int64_t>> ranks_;
+    static constexpr std::chrono::milliseconds foldEvery{50};
+    std::mutex folderMutex_;
+    std::condition_variable folderWake_;
+    bool stopping_ = false;
+    std::thread folder_;
 };
 
 } // namespace server

@@ -70,6 +70,18 @@ CREATE TABLE score_buckets (
   PRIMARY KEY (mode, period, board, level, bucket)
 );
 )", RankCounts::rebuild},
+        {3, R"(
+CREATE TABLE score_bucket_deltas (
+  id {id},
+  mode TEXT NOT NULL,
+  period BIGINT NOT NULL,
+  board TEXT NOT NULL,
+  level INTEGER NOT NULL,
+  bucket BIGINT NOT NULL,
+  players BIGINT NOT NULL
+);
+CREATE INDEX score_bucket_deltas_range ON score_bucket_deltas(mode, period, board, level, bucket);
+)"},
     };
     return list;
 }

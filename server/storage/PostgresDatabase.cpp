@@ -19,6 +19,14 @@ struct ConnDeleter {
 };
 
 constexpr const char* uniqueViolation = "23505";
+constexpr const char* deadlockDetected = "40P01";
+constexpr const char* serializationFailure = "40001";
+
+// The database gave up one of two transactions that waited on each other; run it again.
+class DbRetry : public DbError {
+public:
+    using DbError::DbError;
+};
 
 } // namespace
 
@@ -97,6 +105,9 @@ private:
         if (state && std::string_view(state) == uniqueViolation) {
             throw DbConflict(text);
         }
+        if (state && (std::string_view(state) == deadlockDetected || std::string_view(state) == serializationFailure)) {
+            throw DbRetry(text);
+        }
         throw DbError(text);
     }
 
@@ -142,14 +153,25 @@ void PostgresDatabase::release(std::unique_ptr<Connection> connection) {
 }
 
 void PostgresDatabase::transact(Access access, const std::function<void(DbSession&)>& work) {
-    auto connection = acquire();
-    try {
-        runOn(*connection, access, "BEGIN", work);
-    } catch (...) {
-        release(std::move(connection));
-        throw;
+    // Work is written to start over from nothing, so a transaction the database chose to
+    // abort is simply run again.
+    constexpr int attempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        auto connection = acquire();
+        try {
+            runOn(*connection, access, "BEGIN", work);
+            release(std::move(connection));
+            return;
+        } catch (const DbRetry&) {
+            release(std::move(connection));
+            if (attempt == attempts) {
+                throw;
+            }
+        } catch (...) {
+            release(std::move(connection));
+            throw;
+        }
     }
-    release(std::move(connection));
 }
 
 } // namespace server

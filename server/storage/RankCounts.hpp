@@ -1,8 +1,12 @@
 // Player counts per score range of every board (score_buckets), which let GameStore::rank
 // count the players ahead without walking the board. GameStore records each change of a
 // best score or a country here and applies them with the change; bulk loads rebuild them.
+// A change is appended to score_bucket_deltas instead of updating the shared count rows, so
+// raised scores never wait on each other (PostgreSQL) and a write costs one statement (SQLite);
+// a background step folds the deltas into the counts, and a rank reads counts plus deltas.
 #pragma once
 
+#include "server/storage/Database.hpp"
 #include "server/storage/DbSession.hpp"
 
 #include <cstdint>
@@ -23,9 +27,12 @@ public:
     // when `world` is set, the world board. No country means no country board.
     void add(const std::string& mode, std::int64_t period, const std::string& country, std::int64_t score, int delta,
              bool world);
-    // Writes the collected changes, in key order, so that concurrent writers lock count rows in
-    // one order and never deadlock.
-    void apply(DbSession& session) const;
+    // Writes the collected changes: added to the counts directly (a single writer), or appended
+    // as deltas, which lock no shared row.
+    void apply(DbSession& session, bool appendDeltas) const;
+
+    // Moves the deltas appended so far into the counts, in one transaction; returns how many.
+    static std::int64_t fold(DbSession& session, Dialect dialect);
 
     // Recomputes every count from the scores.
     static void rebuild(DbSession& session);

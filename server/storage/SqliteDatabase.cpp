@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -46,9 +47,10 @@ public:
         }
         // Another process (a migrate run) may hold the write lock for a moment.
         sqlite3_busy_timeout(db_.get(), 10000);
-        // Pages are read through one shared memory map rather than copied into a private cache
-        // per connection, so a board of a million players stays in memory once.
-        script("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA mmap_size=4294967296; PRAGMA synchronous=" +
+        // No memory map: a mapped database counts in the resident size of the process as far as
+        // it was ever read. Each connection keeps a bounded page cache of its own instead.
+        script("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA mmap_size=0; PRAGMA cache_size=-8192; "
+               "PRAGMA synchronous=" +
                std::string(synchronous == "normal" ? "NORMAL" : "FULL") + ";");
     }
 
@@ -150,9 +152,18 @@ SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& o
     for (int i = 0; i < count; ++i) {
         idle_.push_back(std::make_unique<Connection>(path, options.sqliteSynchronous));
     }
+    writer_ = std::make_unique<Connection>(path, options.sqliteSynchronous);
+    writerThread_ = std::thread([this] { writeGroups(); });
 }
 
-SqliteDatabase::~SqliteDatabase() = default;
+SqliteDatabase::~SqliteDatabase() {
+    {
+        const std::lock_guard lock(queueMutex_);
+        closing_ = true;
+    }
+    queued_.notify_all();
+    writerThread_.join();
+}
 
 std::unique_ptr<SqliteDatabase::Connection> SqliteDatabase::acquire() {
     std::unique_lock lock(poolMutex_);
@@ -171,19 +182,97 @@ void SqliteDatabase::release(std::unique_ptr<Connection> connection) {
 }
 
 void SqliteDatabase::transact(Access access, const std::function<void(DbSession&)>& work) {
-    std::unique_lock<std::mutex> writeLock;
     if (access == Access::Write) {
-        writeLock = std::unique_lock(writeMutex_);
+        WriteJob job{&work, nullptr};
+        {
+            std::unique_lock lock(queueMutex_);
+            pending_.push_back(&job);
+            queued_.notify_one();
+            finished_.wait(lock, [&job] { return job.done; });
+        }
+        if (job.failure) {
+            std::rethrow_exception(job.failure);
+        }
+        return;
     }
     auto connection = acquire();
     try {
-        // IMMEDIATE takes the write lock up front, so a writer never fails half-way on a lock upgrade.
-        runOn(*connection, access, "BEGIN IMMEDIATE", work);
+        runOn(*connection, access, "", work);
     } catch (...) {
         release(std::move(connection));
         throw;
     }
     release(std::move(connection));
+}
+
+void SqliteDatabase::writeGroups() {
+    // A group takes whatever waits when it starts, so a lone write waits for no company at all,
+    // and under load the writes that arrive during one group's sync form the next group.
+    constexpr std::size_t mostPerGroup = 2048;
+    std::vector<WriteJob*> group;
+    for (;;) {
+        {
+            std::unique_lock lock(queueMutex_);
+            queued_.wait(lock, [this] { return closing_ || !pending_.empty(); });
+            if (pending_.empty()) {
+                return;
+            }
+            const std::size_t count = std::min(pending_.size(), mostPerGroup);
+            group.assign(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(count));
+            pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(count));
+        }
+        commitGroup(group);
+        {
+            const std::lock_guard lock(queueMutex_);
+            for (WriteJob* job : group) {
+                job->done = true;
+            }
+        }
+        finished_.notify_all();
+    }
+}
+
+void SqliteDatabase::commitGroup(const std::vector<WriteJob*>& group) {
+    Connection& db = *writer_;
+    try {
+        // IMMEDIATE takes the write lock up front, so a group never fails half-way on a lock upgrade.
+        db.script("BEGIN IMMEDIATE");
+    } catch (...) {
+        for (WriteJob* job : group) {
+            job->failure = std::current_exception();
+        }
+        return;
+    }
+    for (WriteJob* job : group) {
+        try {
+            // Prepared once, as every statement of the connection: the group runs these per write.
+            db.query("SAVEPOINT job", {});
+            (*job->work)(db);
+            db.query("RELEASE job", {});
+        } catch (...) {
+            job->failure = std::current_exception();
+            try {
+                db.script("ROLLBACK TO job; RELEASE job");
+            } catch (const DbError&) {
+                // An error that ended the whole transaction already undid the savepoint.
+            }
+        }
+    }
+    try {
+        db.script("COMMIT");
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        try {
+            db.script("ROLLBACK");
+        } catch (const DbError&) {
+            // The failed commit already ended the transaction.
+        }
+        for (WriteJob* job : group) {
+            if (!job->failure) {
+                job->failure = failure;
+            }
+        }
+    }
 }
 
 } // namespace server

@@ -1,12 +1,18 @@
-// SQLite back end: a file in WAL mode with a pool of connections, so readers run side by side;
-// writers queue on one in-process lock instead of spinning on SQLite's busy handler.
+// SQLite back end: a file in WAL mode with a pool of connections, so readers run side by side,
+// and one writer thread that commits the writes of all callers in groups: every write waiting
+// when a group starts joins it, runs in its own savepoint (so one failing write undoes only
+// itself), and the group is committed, and synced, once. A caller returns only after the
+// commit that holds its write, so nothing it was told is stored can be lost.
 #pragma once
 
 #include "server/storage/Database.hpp"
 
 #include <condition_variable>
+#include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace server {
@@ -22,13 +28,27 @@ public:
     class Connection;
 
 private:
+    struct WriteJob {
+        const std::function<void(DbSession&)>* work;
+        std::exception_ptr failure;
+        bool done = false;
+    };
+
     std::unique_ptr<Connection> acquire();
+    void writeGroups();
+    void commitGroup(const std::vector<WriteJob*>& group);
     void release(std::unique_ptr<Connection> connection);
 
     std::mutex poolMutex_;
     std::condition_variable poolReady_;
     std::vector<std::unique_ptr<Connection>> idle_;
-    std::mutex writeMutex_;
+    std::unique_ptr<Connection> writer_;
+    std::mutex queueMutex_;
+    std::condition_variable queued_;
+    std::condition_variable finished_;
+    std::deque<WriteJob*> pending_;
+    bool closing_ = false;
+    std::thread writerThread_;
 };
 
 } // namespace server

@@ -1,6 +1,6 @@
 // The window's input bridge fed with SDL events as the window would get them: the pointer
 // from the mouse and from the first finger, keys, taps reaching UI buttons and typing reaching
-// the focused field, without a window.
+// the focused field, without a window; and everything fed told to the run recorder.
 #include "app/window/InputBridge.hpp"
 
 #include "engine/core/Engine.hpp"
@@ -10,6 +10,11 @@
 #include "engine/ui/UiImage.hpp"
 #include "engine/ui/UiRect.hpp"
 #include "engine/ui/UiTextInput.hpp"
+#include "engine/store/CredentialStore.hpp"
+#include "engine/store/PreferenceStore.hpp"
+#include "game/profile/MyUtilities.hpp"
+#include "game/verify/RunRecorder.hpp"
+#include "tests/support/TemporaryDirectory.hpp"
 
 #include <gtest/gtest.h>
 
@@ -186,3 +191,57 @@ TEST_F(InputBridgeTest, TabAndAGamepadMoveTheMenusAndTheStickPressesOnceAPush) {
 }
 
 }  // namespace
+
+// What the bridge feeds the engine is told to the run recorder with its step: the window's
+// size, both halves of a press (the pointer's and the UI's), one move per step, keys from the
+// keyboard and a gamepad; a run played from those events gets the same input.
+TEST(InputBridgeRecording, TellsTheRecorderWhatItFedWithItsStep) {
+    engine::testing::TemporaryDirectory directory;
+    engine::PreferenceStore preferences{directory.path()};
+    engine::CredentialStore credentials{directory.path(), engine::CredentialStore::Backend::File};
+    game::MyUtilities::useStores(preferences, credentials);
+    engine::Engine engine;
+    engine.registerScene("Game", [](engine::Engine&) {});
+    game::RunRecorder recorder(engine, 7, "");
+    app::InputBridge bridge(engine.input(), engine.ui());
+    bridge.setRecorder(&recorder);
+    bridge.setWindowSize({640, 360});
+    engine.loadScene("Game");
+    EXPECT_EQ(engine.random().seed(), 7u);
+    engine.step(1.0f / 60.0f);
+    bridge.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 20));
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    for (const int x : {30, 50, 70}) {
+        motion.motion.x = x;
+        motion.motion.y = 20;
+        bridge.handle(motion);
+    }
+    engine.step(1.0f / 60.0f);
+    bridge.handle(mouseButton(SDL_MOUSEBUTTONUP, 70, 20));
+    bridge.handle(key(SDLK_LEFT));
+    SDL_Event pad{};
+    pad.type = SDL_CONTROLLERBUTTONDOWN;
+    pad.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    bridge.handle(pad);
+
+    using Kind = game::RunEvent::Kind;
+    struct Want {
+        Kind kind;
+        std::uint32_t step;
+        glm::vec2 position;
+    };
+    const Want wanted[] = {{Kind::Screen, 0, {640, 360}},       {Kind::PointerPress, 1, {10, 20}}, {Kind::UiDown, 1, {10, 20}},
+                           {Kind::PointerMove, 1, {70, 20}},     {Kind::PointerRelease, 2, {70, 20}},
+                           {Kind::UiUp, 2, {70, 20}},            {Kind::Key, 2, {0, 0}},            {Kind::Key, 2, {0, 0}}};
+    const auto& events = recorder.current().events;
+    ASSERT_EQ(events.size(), std::size(wanted));
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(events[i].kind, wanted[i].kind);
+        EXPECT_EQ(events[i].step, wanted[i].step);
+        EXPECT_EQ(events[i].position, wanted[i].position);
+    }
+    EXPECT_EQ(events[6].key, engine::Key::Left);
+    EXPECT_EQ(events[7].key, engine::Key::Start);
+}

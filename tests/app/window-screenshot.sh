@@ -69,10 +69,42 @@ case "$scene" in
     printf '0.5 key start\n' >"$out/start.txt"
     export LANTERN_PROFILE_DIR="$out/profile"
     rm -rf "$LANTERN_PROFILE_DIR"
-    shot offer 600 640 360 --inputs "$out/start.txt"
+    rm -f "$out/offer.rec"
+    shot offer 600 640 360 --inputs "$out/start.txt" --record "$out/offer.rec"
     awk -v w="$(warmth "$out/$scene-offer.png" 340 115)" 'BEGIN { exit !(w > 0.4) }' \
       || fail "the revive offer's countdown ring is not drawn in $out/$scene-offer.png"
     echo "ok: the revive offer's countdown ring is drawn"
+    # The window's run is the runner's: its record, written at the game over, plays back there
+    # to the same score and state.
+    "$(dirname "$game")/runner" --replay "$out/offer.rec" >"$out/replay.log" 2>&1 \
+      || { cat "$out/replay.log" >&2; fail "the window's run record did not play back in the runner"; }
+    grep '^replay:' "$out/replay.log"
+    ;;
+  Startup)
+    # Offline and on a profile of its own, the start-up screen stays up through its first
+    # second whatever server this machine runs.
+    export LANTERN_OFFLINE=1 LANTERN_PROFILE_DIR="$out/profile-startup"
+    rm -rf "$LANTERN_PROFILE_DIR"
+    shot screen 30 360 640
+    ;;
+  Game.*.*)
+    # Seven seconds into the first run the first obstacles are close and their hint shows; the
+    # sky at the top corner is the day's blue or the night's dark, never the haze.
+    printf '0.5 key start\n' >"$out/start.txt"
+    export LANTERN_PROFILE_DIR="$out/profile-$scene"
+    for size in 1280x720 720x1280; do
+      rm -rf "$LANTERN_PROFILE_DIR"
+      shot "$size" 430 "${size%x*}" "${size#*x}" --inputs "$out/start.txt"
+      file="$out/$scene-$size.png"
+      read -r r g b < <(convert "$file" -format "%[fx:p{8,8}.r] %[fx:p{8,8}.g] %[fx:p{8,8}.b]\n" info:)
+      case "$scene" in
+        *.Day) awk -v r="$r" -v g="$g" -v b="$b" 'function d(x) { return x < 0 ? -x : x }
+                 BEGIN { exit !(b > 0.5 && d(r - 0.93) + d(g - 0.82) + d(b - 0.62) > 0.15) }' \
+                 || fail "$file: no day sky at the top ($r $g $b)" ;;
+        *.Night) awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r + g + b < 0.9) }' || fail "$file: no night sky at the top ($r $g $b)" ;;
+      esac
+      echo "ok: $file shows the sky ($r $g $b)"
+    done
     ;;
   *)
     shot start 120 640 360

@@ -1,6 +1,7 @@
 // The game API over real HTTP on both back ends: accounts and tokens, signatures, parameter
 // checks, boards, progress, configuration, the endpoints not offered, rate limits, client
 // addresses behind a proxy, and what reaches the request log.
+#include "ProofMinter.hpp"
 #include "ServerTestSupport.hpp"
 #include "server/common/Crypto.hpp"
 #include "server/GameServer.hpp"
@@ -17,12 +18,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 #include <tuple>
 
 using namespace server;
 using server::testing::Backend;
+using server::testing::RawConnection;
 using json = nlohmann::json;
 
 namespace {
@@ -33,48 +36,6 @@ const std::string salt = "Test-salt_0123456789abc";
 struct Reply {
     int status = 0;
     json body;
-};
-
-// A connection that writes whatever bytes a test gives it, as an attacker's client would.
-class RawConnection {
-public:
-    explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~RawConnection() { ::close(fd_); }
-    RawConnection(const RawConnection&) = delete;
-    RawConnection& operator=(const RawConnection&) = delete;
-
-    bool connected() const { return connected_; }
-    // False once the server has closed or reset the connection.
-    bool send(const std::string& bytes) {
-        return !closed_ && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-    }
-    // Takes what the server sent within `most`; true when it has closed the connection.
-    bool receive(std::chrono::milliseconds most) {
-        pollfd entry{fd_, POLLIN, 0};
-        while (!closed_ && ::poll(&entry, 1, static_cast<int>(most.count())) > 0) {
-            char chunk[4096];
-            const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
-            if (got <= 0) {
-                closed_ = true;
-            } else {
-                received_.append(chunk, static_cast<std::size_t>(got));
-            }
-        }
-        return closed_;
-    }
-    const std::string& received() const { return received_; }
-
-private:
-    int fd_;
-    bool connected_ = false;
-    bool closed_ = false;
-    std::string received_;
 };
 
 class ApiTest : public ::testing::TestWithParam<Backend> {
@@ -94,6 +55,16 @@ protected:
         config.rateLimitPerSecond = 0;
         config.accountsPerMinute = 0;
         config.entries = {{"android_version", "1.0.4,1.0.5"}, {"android_url", "https://store.invalid/a"}, {"b", "2"}};
+        const auto keyFile = dir.path() / "google-keys.pem";
+        std::ofstream(keyFile) << platformKeys.publicKeyPem();
+        config.identityTrust = {{"google", IdentityTrust{keyFile.string(), "test-issuer", "test-game"}}};
+    }
+
+    // The platform user's parameters with a proof the platform signed for them.
+    httplib::Params platformUser(const std::string& id) const {
+        return {{"platform", "google"},
+                {"platform_id", id},
+                {"identity_proof", platformKeys.mint(server::testing::ProofMinter::claimsFor(id, wednesday))}};
     }
 
     void TearDown() override { stop(); }
@@ -160,6 +131,7 @@ protected:
     }
 
     server::testing::TempDir dir;
+    server::testing::ProofMinter platformKeys;
     ManualClock clock{wednesday};
     ServerConfig config;
     std::unique_ptr<GameServer> server;
@@ -384,6 +356,17 @@ TEST_P(ApiTest, BoardsMarkThePlayerAndGiveTheRank) {
 
     const Reply reply = board(b, "weekly", "world");
     ASSERT_EQ(reply.status, 200);
+    // Boards are served from ready bytes; they must be what the JSON writer makes of the reply,
+    // also for names that need escaping, whether the reader is on the board or not.
+    post("/api/v1/user/name", {{"name", "Am\"al \\ \u0641"}}, a);
+    for (const std::string& token : {a, b, c}) {
+        const auto raw = client->Post("/api/v1/score/getTopByMode", {{"Authorization", "Bearer " + token}},
+                                      httplib::Params{{"mode", "single_player"}, {"type", "weekly"}, {"location", "world"}});
+        ASSERT_TRUE(raw);
+        EXPECT_EQ(raw->body, json::parse(raw->body).dump()) << raw->body;
+        EXPECT_EQ(raw->get_header_value("Content-Type"), "application/json");
+    }
+    post("/api/v1/user/name", {{"name", "Amal"}}, a);
     EXPECT_EQ(reply.body["result"], "success");
     const json& users = reply.body["data"]["users"];
     ASSERT_EQ(users.size(), 2u);
@@ -435,7 +418,7 @@ TEST_P(ApiTest, ProgressIsSignedOnUploadAndReturnedAsSent) {
 
 TEST_P(ApiTest, PlatformAccountsAreRetrievedAndAssociated) {
     start();
-    const httplib::Params platformUser = {{"platform", "google"}, {"platform_id", "g-1"}};
+    const httplib::Params platformUser = this->platformUser("g-1");
     EXPECT_EQ(post("/api/v1/retrieveAccount", platformUser).status, 404);
 
     const std::string a = anonymous();
@@ -471,6 +454,49 @@ TEST_P(ApiTest, PlatformAccountsAreRetrievedAndAssociated) {
     ASSERT_EQ(moved.status, 200);
     EXPECT_NE(moved.body["data"]["user"]["id"], idA);
     EXPECT_EQ(post("/api/v1/retrieveAccount", platformUser).body["data"]["user"]["id"], moved.body["data"]["user"]["id"]);
+}
+
+// Knowing a platform user's id is not enough to take their account: retrieve and associate
+// answer only to a proof that the platform signed for that user.
+TEST_P(ApiTest, PlatformAccountsAnswerOnlyToAProofOfTheUser) {
+    start();
+    const std::string owner = anonymous();
+    httplib::Params link = platformUser("g-7");
+    link.emplace("replace", "from_backend");
+    ASSERT_EQ(post("/api/v1/user/associateAccount", link, owner).status, 200);
+
+    const server::testing::ProofMinter stranger;
+    const auto withProof = [](std::string id, std::string proof) {
+        return httplib::Params{{"platform", "google"}, {"platform_id", id}, {"identity_proof", proof}, {"replace", "from_backend"}};
+    };
+    const auto claims = server::testing::ProofMinter::claimsFor("g-7", wednesday);
+    auto expired = claims;
+    expired["exp"] = wednesday - 3600;
+    struct Case {
+        const char* label;
+        httplib::Params params;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"no proof", {{"platform", "google"}, {"platform_id", "g-7"}, {"replace", "from_backend"}}, 401},
+        {"unknown key", withProof("g-7", stranger.mint(claims)), 401},
+        {"expired", withProof("g-7", platformKeys.mint(expired)), 401},
+        {"proof of another user", withProof("g-7", platformKeys.mint(server::testing::ProofMinter::claimsFor("g-8", wednesday))), 401},
+        {"platform without keys", {{"platform", "apple"}, {"platform_id", "g-7"}, {"identity_proof", platformKeys.mint(claims)}}, 403},
+    };
+    const std::string intruder = anonymous();
+    for (const Case& c : cases) {
+        const Reply retrieved = post("/api/v1/retrieveAccount", c.params);
+        EXPECT_EQ(retrieved.status, c.status) << c.label << ": " << retrieved.body.dump();
+        EXPECT_FALSE(retrieved.body.contains("data")) << c.label;
+        const Reply associated = post("/api/v1/user/associateAccount", c.params, intruder);
+        EXPECT_EQ(associated.status, c.status) << c.label << ": " << associated.body.dump();
+        EXPECT_FALSE(associated.body.contains("data")) << c.label;
+    }
+    const Reply retrieved = post("/api/v1/retrieveAccount", platformUser("g-7"));
+    ASSERT_EQ(retrieved.status, 200);
+    EXPECT_EQ(retrieved.body["data"]["user"]["id"], post("/api/v1/user/profile", {}, owner).body["data"]["id"])
+        << "the platform user still belongs to its owner";
 }
 
 TEST_P(ApiTest, ConfigurationIsOpenAndKeyLookupsNeedAToken) {
@@ -551,6 +577,38 @@ TEST_P(ApiTest, AKnownPathAskedWithAnotherMethodNamesTheMethodsItAnswers) {
             << result->body;
     }
     EXPECT_EQ(client->Delete("/api/v1/no/such/path")->status, 404);
+}
+
+TEST_P(ApiTest, OnlyConfiguredModesHaveBoards) {
+    config.modes = {"single_player", "ramadan", "eid"};
+    start();
+    const std::string token = anonymous();
+    EXPECT_EQ(submit(token, "eid", 5).status, 200);
+    EXPECT_EQ(board(token, "total", "world", "eid").body["data"]["users"].size(), 1u);
+    for (const std::string mode : {"made_up", "Single_player", "ramadan2"}) {
+        const Reply submitted = submit(token, mode, 5);
+        EXPECT_EQ(submitted.status, 400) << mode;
+        EXPECT_NE(submitted.body.value("message", "").find("single_player, ramadan, eid"), std::string::npos) << mode;
+        EXPECT_EQ(board(token, "total", "world", mode).status, 400) << mode;
+    }
+}
+
+TEST_P(ApiTest, IssuingTokensBeyondTheCapRevokesTheOldest) {
+    config.tokensPerAccount = 3;
+    start();
+    const std::string first = anonymous();
+    ASSERT_EQ(post("/api/v1/user/associateAccount", platformUser("g-7"), first).status, 200);
+    std::vector<std::string> tokens = {first};
+    for (int i = 0; i < 4; ++i) {
+        // A second apart, so which tokens are the oldest is plain.
+        clock.advance(1);
+        const Reply signedIn = post("/api/v1/retrieveAccount", platformUser("g-7"));
+        ASSERT_EQ(signedIn.status, 200);
+        tokens.push_back(signedIn.body["data"]["token"]);
+    }
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        EXPECT_EQ(post("/api/v1/user/profile", {}, tokens[i]).status, i < 2 ? 401 : 200) << "token " << i;
+    }
 }
 
 TEST_P(ApiTest, RateLimitsRefuseBurstsPerAddress) {

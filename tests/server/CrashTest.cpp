@@ -24,80 +24,17 @@
 
 using namespace server;
 using server::testing::Backend;
+using server::testing::freePort;
+using server::testing::ServerProcess;
 using json = nlohmann::json;
 
 namespace {
 
 const std::string salt = "Crash-test-salt-0123456";
 
-int freePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
 std::int64_t unixNow() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
-
-class ServerProcess {
-public:
-    ServerProcess(const std::string& databaseUrl, int port, const std::filesystem::path& logFile) {
-        std::vector<std::string> args = {GAME_SERVER_BINARY, "serve", "--listen", "127.0.0.1", "--port",
-                                         std::to_string(port), "--database", databaseUrl, "--threads", "96",
-                                         "--rate-limit", "0", "--accounts-per-minute", "0"};
-        std::vector<char*> argv;
-        for (std::string& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        pid_ = fork();
-        if (pid_ == 0) {
-            const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-            dup2(log, STDOUT_FILENO);
-            dup2(log, STDERR_FILENO);
-            setenv("LANTERN_SIGNING_SALT", salt.c_str(), 1);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        httplib::Client probe("127.0.0.1", port);
-        for (int attempt = 0; attempt < 300; ++attempt) {
-            if (const auto reply = probe.Get("/healthz"); reply && reply->status == 200) {
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ADD_FAILURE() << "game-server did not become healthy; see " << logFile;
-    }
-
-    ~ServerProcess() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    ServerProcess(const ServerProcess&) = delete;
-    ServerProcess& operator=(const ServerProcess&) = delete;
-
-    // Sends the signal and returns the exit status (or -signal when killed by it).
-    int signalAndWait(int signal) {
-        kill(pid_, signal);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    }
-
-private:
-    pid_t pid_ = -1;
-};
 
 class CrashTest : public ::testing::TestWithParam<Backend> {
 protected:
@@ -117,7 +54,7 @@ TEST_P(CrashTest, KillDuringSixtyFourClientsLosesNoAcknowledgedScore) {
     constexpr int clients = 64;
     const int port = freePort();
     const auto log = dir.path() / "server.log";
-    auto process = std::make_unique<ServerProcess>(url, port, log);
+    auto process = std::make_unique<ServerProcess>(url, port, log, salt);
 
     std::vector<std::string> ids(clients);
     std::vector<std::atomic<std::int64_t>> acknowledged(clients);
@@ -166,7 +103,7 @@ TEST_P(CrashTest, KillDuringSixtyFourClientsLosesNoAcknowledgedScore) {
         t.join();
     }
 
-    process = std::make_unique<ServerProcess>(url, port, log);
+    process = std::make_unique<ServerProcess>(url, port, log, salt);
     std::map<std::string, std::int64_t> stored;
     Database::open(url, {1, "normal"})->transact(Database::Access::Read, [&](DbSession& s) {
         for (const auto& row : s.query("SELECT player_id, score FROM scores WHERE mode = 'single_player' AND period = 0")) {

@@ -3,14 +3,22 @@
 #include "ServerTestSupport.hpp"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <libpq-fe.h>
 
+#include <arpa/inet.h>
+#include <csignal>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -136,6 +144,95 @@ std::string PostgresHarness::freshDatabase() {
         throw std::runtime_error(std::string("CREATE DATABASE failed: ") + PQerrorMessage(conn.get()));
     }
     return "postgresql:///" + name + "?host=" + dir_.string() + "&user=" + user_;
+}
+
+RawConnection::RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = fd_ >= 0 && ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+}
+
+RawConnection::~RawConnection() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+bool RawConnection::send(const std::string& bytes) {
+    return !closed_ && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+bool RawConnection::receive(std::chrono::milliseconds most) {
+    pollfd entry{fd_, POLLIN, 0};
+    while (!closed_ && ::poll(&entry, 1, static_cast<int>(most.count())) > 0) {
+        char chunk[4096];
+        const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
+        if (got <= 0) {
+            closed_ = true;
+        } else {
+            received_.append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+    return closed_;
+}
+
+int freePort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+ServerProcess::ServerProcess(const std::string& databaseUrl, int port, const std::filesystem::path& logFile,
+                             const std::string& salt, const std::vector<std::string>& extraFlags) {
+    std::vector<std::string> args = {GAME_SERVER_BINARY, "serve", "--listen", "127.0.0.1", "--port",
+                                     std::to_string(port), "--database", databaseUrl, "--threads", "16",
+                                     "--rate-limit", "0", "--accounts-per-minute", "0"};
+    args.insert(args.end(), extraFlags.begin(), extraFlags.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+        const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        dup2(log, STDOUT_FILENO);
+        dup2(log, STDERR_FILENO);
+        setenv("LANTERN_SIGNING_SALT", salt.c_str(), 1);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    httplib::Client probe("127.0.0.1", port);
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        if (const auto reply = probe.Get("/healthz"); reply && reply->status == 200) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "game-server did not become healthy; see " << logFile;
+}
+
+ServerProcess::~ServerProcess() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+int ServerProcess::signalAndWait(int signal) {
+    kill(pid_, signal);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
 std::optional<std::string> freshDatabaseUrl(Backend backend, const TempDir& dir) {

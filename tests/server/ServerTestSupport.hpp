@@ -3,9 +3,13 @@
 // databases of either back end.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <sys/types.h>
 
 namespace server::testing {
 
@@ -45,6 +49,48 @@ private:
     std::string user_;
     std::string runAs_;
     int databases_ = 0;
+};
+
+// A loopback connection that writes whatever bytes a test gives it, as an attacker's client would.
+class RawConnection {
+public:
+    explicit RawConnection(int port);
+    ~RawConnection();
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connected() const { return connected_; }
+    // False once the server has closed or reset the connection.
+    bool send(const std::string& bytes);
+    // Takes what the server sent within `most`; true when it has closed the connection.
+    bool receive(std::chrono::milliseconds most);
+    const std::string& received() const { return received_; }
+
+private:
+    int fd_;
+    bool connected_ = false;
+    bool closed_ = false;
+    std::string received_;
+};
+
+// A loopback port that was free a moment ago.
+int freePort();
+
+// The built game-server program, serving `databaseUrl` on loopback `port` with the rate limits
+// off and its log appended to `logFile`; the constructor waits until it answers /healthz.
+class ServerProcess {
+public:
+    ServerProcess(const std::string& databaseUrl, int port, const std::filesystem::path& logFile,
+                  const std::string& salt, const std::vector<std::string>& extraFlags = {});
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    // Sends the signal and returns the exit status (or -signal when killed by it).
+    int signalAndWait(int signal);
+
+private:
+    pid_t pid_ = -1;
 };
 
 // A fresh database URL for the back end, or nothing (and a skip) when it cannot be had.

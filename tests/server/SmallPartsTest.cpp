@@ -8,11 +8,13 @@
 #include "server/common/ManualClock.hpp"
 #include "server/ServerConfig.hpp"
 #include "server/api/SignatureCheck.hpp"
+#include "server/api/RateLimiter.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 using namespace server;
 
@@ -109,6 +111,31 @@ TEST(ServerConfig, SaltFromTheEnvironmentWinsOverTheFile) {
     config.loadEnvironment();
     config.finish();
     EXPECT_EQ(config.signingSalt, "ENV-salt-0123456789abcd");
+}
+
+TEST(RateLimiter, RefusesPastTheBurstAndKeepsItsTableBounded) {
+    RateLimiter limiter(0.001, 2, 100);
+    EXPECT_TRUE(limiter.allow("a"));
+    EXPECT_TRUE(limiter.allow("a"));
+    EXPECT_FALSE(limiter.allow("a"));
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_TRUE(limiter.allow("b" + std::to_string(i)));
+    }
+    EXPECT_FALSE(limiter.allow("a")) << "an address within the table's capacity was forgotten";
+    for (int i = 0; i < 10000; ++i) {
+        limiter.allow("10.0." + std::to_string(i / 256) + "." + std::to_string(i % 256));
+    }
+    EXPECT_LE(limiter.tracked(), 100u);
+    // Addresses that have refilled are forgotten as requests come, without a sweep.
+    RateLimiter quick(1000, 1, 100);
+    for (int i = 0; i < 50; ++i) {
+        quick.allow("c" + std::to_string(i));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 30; ++i) {
+        quick.allow("same");
+    }
+    EXPECT_LT(quick.tracked(), 50u);
 }
 
 TEST(GeoLocator, PlacesPublicAddressesAndLeavesOthersEmpty) {

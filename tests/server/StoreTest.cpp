@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
+#include <set>
 #include <random>
 #include <thread>
 
@@ -82,6 +84,25 @@ TEST_P(StoreTest, WeeklyBoardEmptiesAtMondayMidnightUtcButTotalKeeps) {
     EXPECT_EQ(store->top("single_player", Period::Total, "", 25).at(0).score, 900);
 }
 
+TEST_P(StoreTest, WeeksOlderThanTheKeptOnesArePurgedAndAllTimeStays) {
+    const std::int64_t player = newPlayer("old");
+    store->submitScore(player, "single_player", 10);
+    clock.advance(3 * 7 * 86400);
+    store->submitScore(newPlayer("recent"), "single_player", 20);
+    clock.advance(2 * 7 * 86400);
+    store->purgeWeeksBefore(4);
+    std::map<std::int64_t, int> rowsPerPeriod;
+    db->transact(Database::Access::Read, [&](DbSession& s) {
+        for (const auto& row : s.query("SELECT period, COUNT(*) FROM scores GROUP BY period")) {
+            rowsPerPeriod[std::stoll(row[0].value_or(""))] = std::stoi(row[1].value_or(""));
+        }
+    });
+    const std::int64_t thisWeek = Clock::weekStart(clock.now());
+    EXPECT_EQ(rowsPerPeriod, (std::map<std::int64_t, int>{{0, 2}, {thisWeek - 2 * 7 * 86400, 1}}))
+        << "the week five weeks back should be gone, the one two weeks back kept";
+    EXPECT_EQ(store->rank(player, "single_player", Period::Total, ""), 2);
+}
+
 TEST_P(StoreTest, NicknameHoldingQuotesAndSqlIsStoredLiterally) {
     const std::string name = "Robert'); DROP TABLE players;-- \"x\" \\ $1 ?1 فانوس";
     const std::int64_t id = newPlayer("first");
@@ -125,6 +146,44 @@ TEST_P(StoreTest, SixtyFourConcurrentSubmittersLoseNoScore) {
     }
 }
 
+// Writes of many callers may share one commit; a write that fails must undo only itself.
+TEST_P(StoreTest, AFailingWriteAmongConcurrentOnesUndoesOnlyItself) {
+    const std::int64_t owner = newPlayer("owner");
+    constexpr int writers = 48;
+    std::vector<std::thread> threads;
+    std::atomic<int> refused{0};
+    for (int w = 0; w < writers; ++w) {
+        threads.emplace_back([&, w] {
+            try {
+                db->transact(Database::Access::Write, [&](DbSession& s) {
+                    s.query("INSERT INTO tokens (hash, player_id, created_at) VALUES ($1, $2, 0)",
+                            {"group-" + std::to_string(w), owner});
+                    if (w % 3 == 0) {
+                        // Same key again: the constraint refuses it, after the first insert went in.
+                        s.query("INSERT INTO tokens (hash, player_id, created_at) VALUES ($1, $2, 0)",
+                                {"group-" + std::to_string(w), owner});
+                    }
+                });
+            } catch (const DbConflict&) {
+                ++refused;
+            }
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    std::set<std::string> stored;
+    db->transact(Database::Access::Read, [&](DbSession& s) {
+        for (const auto& row : s.query("SELECT hash FROM tokens WHERE hash LIKE 'group-%'")) {
+            stored.insert(row[0].value_or(""));
+        }
+    });
+    EXPECT_EQ(refused, writers / 3);
+    for (int w = 0; w < writers; ++w) {
+        EXPECT_EQ(stored.count("group-" + std::to_string(w)), w % 3 == 0 ? 0u : 1u) << w;
+    }
+}
+
 TEST_P(StoreTest, BoardsAndRanksAgreeWithBruteForceRanking) {
     constexpr int players = 2500;
     const std::vector<std::string> countries = {"EG", "SA", "AE", "ID", ""};
@@ -162,6 +221,7 @@ TEST_P(StoreTest, BoardsAndRanksAgreeWithBruteForceRanking) {
     std::sort(truth.begin(), truth.end(), [](const Truth& a, const Truth& b) {
         return std::tie(b.score, a.at, a.id) < std::tie(a.score, b.at, b.id);
     });
+    const auto checkBoards = [&] {
     for (const std::string& country : {std::string(), std::string("EG"), std::string("ID")}) {
         std::vector<Truth> board;
         std::copy_if(truth.begin(), truth.end(), std::back_inserter(board),
@@ -178,6 +238,50 @@ TEST_P(StoreTest, BoardsAndRanksAgreeWithBruteForceRanking) {
             }
         }
     }
+    };
+    // Ranks count deltas not yet folded into the range counts as well as folded ones.
+    checkBoards();
+    store->foldNow();
+    db->transact(Database::Access::Read, [](DbSession& s) {
+        EXPECT_EQ(s.query("SELECT COUNT(*) FROM score_bucket_deltas").at(0).at(0).value_or(""), "0");
+    });
+    checkBoards();
+}
+
+// A player's first score and a move to another country, at the same moment: the score must end
+// on the new country's board, the range counts must match the boards, and neither may deadlock.
+TEST_P(StoreTest, FirstScoresRacingLocationChangesKeepCountriesAndCountsRight) {
+    constexpr int players = 40;
+    std::vector<std::int64_t> ids;
+    for (int i = 0; i < players; ++i) {
+        ids.push_back(newPlayer("r" + std::to_string(i), "EG"));
+    }
+    std::vector<std::thread> threads;
+    for (int i = 0; i < players; ++i) {
+        threads.emplace_back([&, i] { store->submitScore(ids[static_cast<std::size_t>(i)], "single_player", 1000 + i); });
+        threads.emplace_back([&, i] { store->setLocation(ids[static_cast<std::size_t>(i)], {"AS", "SA", "", ""}); });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    store->foldNow();
+    db->transact(Database::Access::Read, [&](DbSession& s) {
+        const auto stale = s.query("SELECT COUNT(*) FROM scores s JOIN players p ON p.id = s.player_id "
+                                   "WHERE s.country <> p.country");
+        EXPECT_EQ(stale.at(0).at(0).value_or(""), "0") << "a score row kept its player's old country";
+    });
+    db->transact(Database::Access::Read, [&](DbSession& s) {
+        const auto wrong = s.query(
+            "SELECT COUNT(*) FROM (SELECT board, SUM(players) AS counted FROM "
+            "(SELECT board, players FROM score_buckets WHERE level = 1 UNION ALL "
+            "SELECT board, players FROM score_bucket_deltas WHERE level = 1) c GROUP BY board) k "
+            "WHERE counted <> (SELECT COUNT(*) FROM scores WHERE board = '' OR country = board)");
+        EXPECT_EQ(wrong.at(0).at(0).value_or(""), "0") << "range counts disagree with the boards";
+    });
+    for (const std::string& country : {std::string("SA"), std::string("")}) {
+        EXPECT_EQ(store->top("single_player", Period::Total, country, 100).size(), static_cast<std::size_t>(players));
+    }
+    EXPECT_TRUE(store->top("single_player", Period::Total, "EG", 100).empty());
 }
 
 TEST_P(StoreTest, BoardReadWalksAnIndexWithoutSortingOrScanning) {

@@ -1,18 +1,42 @@
-// Score milestones, as far as the run reports them: the latest score and new bests. The
-// milestone markers come with the analytics milestones.
+// Milestones noted once per device as marker entries in the preference store: the first run
+// that reaches a score threshold, every fifth owned board, every count of two or more owned
+// characters. Nothing leaves the device. The scroller reports scores, the store owned counts.
 #pragma once
 
 #include "engine/core/Component.hpp"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace game {
 
 class AnalyticsManager : public engine::Component {
 public:
-    int lastScore = 0;
-    int newHighScores = 0;
+    static constexpr std::array<std::int32_t, 8> scoresToSend{500, 1000, 2000, 3000, 4000, 5000, 6000, 7000};
 
-    void sendScoreAnalytics(int score) { lastScore = score; }
-    void sendNewHighScoreAnalytics() { ++newHighScores; }
+    static std::string scoreMarker(std::int32_t threshold);
+    static std::string carpetMarker(std::int32_t ownedCarpets);
+    static std::string characterMarker(std::int32_t ownedCharacters);
+
+    void sendScoreAnalytics(std::int32_t score);
+    void sendCarpetAnalytics(std::int32_t ownedCarpets);
+    void sendCharacterAnalytics(std::int32_t ownedCharacters);
+    void sendNewHighScoreAnalytics() {}
+
+    // Every marker this device holds, in threshold and count order (the dump's list).
+    static std::vector<std::string> markers();
+
+protected:
+    void start() override;
+    void onDestroy() override;
+
+private:
+    // Thresholds whose marker is known to be stored: the scroller asks every frame, and a
+    // marker once written never goes, so the store is asked once per threshold and scene.
+    std::array<bool, scoresToSend.size()> scoreKnown{};
+    std::uint64_t reportToken = 0;
 };
 
 }  // namespace game

@@ -13,7 +13,9 @@
 #include "game/run/GameManager.hpp"
 #include "game/run/LevelManager.hpp"
 #include "game/shell/menus/MenuMaanager.hpp"
+#include "game/profile/MyUtilities.hpp"
 #include "game/shell/ads/MyTapdaqManager.hpp"
+#include "game/shell/menus/Strings.hpp"
 
 #include <string>
 
@@ -57,7 +59,10 @@ void GameOverCanvasManager::awake() {
                               {"fanousButton", lanterns && lanterns->interactable},
                               {"score", ScoreText ? ScoreText->text() : ""},
                               {"coins", coinsText ? coinsText->text() : ""},
-                              {"fanous", fanousText ? fanousText->text() : ""}};
+                              {"fanous", fanousText ? fanousText->text() : ""},
+                              {"best", bestScoreText ? bestScoreText->text() : ""},
+                              {"newRecord", newRecordMark && newRecordMark->activeSelf()},
+                              {"fanousButtonLooksShort", reviveCoinsImage && reviveCoinsImage->color == reviveCoinsShortColor}};
     });
 }
 
@@ -91,6 +96,7 @@ void GameOverCanvasManager::gameOver(int coins, int fanous) {
         const bool videoReady = MyTapdaqManager::Instance && MyTapdaqManager::Instance->isRewardedReady();
         if (gm->revivedForAd || !videoReady)
             if (engine::UiButton* button = buttonOn(reviveAdsPanel)) button->interactable = false;
+        if (reviveCoinsImage) reviveCoinsImage->color = MyUtilities::getFanous() < gm->revivePrice ? reviveCoinsShortColor : reviveCoinsColor;
     } else {
         disactivateButton(reviveAdsPanel);
         disactivateButton(reviveCoinsPanel);
@@ -101,7 +107,17 @@ void GameOverCanvasManager::gameOver(int coins, int fanous) {
     setText(coinsText, std::string("+").append(std::to_string(coins)));
     setText(fanousText, std::string("+").append(std::to_string(fanous)));
     setText(revivePriceText, std::to_string(gm ? gm->revivePrice : 0));
-    setText(ScoreText, std::to_string(LevelManager::Instance ? LevelManager::Instance->score : 0));
+    const int score = LevelManager::Instance ? LevelManager::Instance->score : 0;
+    setText(ScoreText, std::to_string(score));
+    setText(bestScoreText, Strings::current().format("gameover.best", {{"score", std::to_string(MyUtilities::getBestScore())}}));
+    show(newRecordMark, score > bestBeforeRun && score >= MyUtilities::getBestScore());
+}
+
+void GameOverCanvasManager::declineOffer() {
+    if (!continueIsOn || videoShowing()) return;
+    continueIsOn = false;
+    if (continueCooldownFill) continueCooldownFill->setFillAmount(0.0f);
+    showResultPanel();
 }
 
 void GameOverCanvasManager::continueCounter() {

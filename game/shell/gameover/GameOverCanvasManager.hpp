@@ -9,6 +9,8 @@
 
 #include "engine/core/Component.hpp"
 
+#include <glm/vec4.hpp>
+
 #include <cstdint>
 #include <vector>
 
@@ -43,6 +45,16 @@ public:
     float countdown = 0.0f;
     bool continueIsOn = false;
     engine::GameObject* fanousShortagePanel = nullptr;
+    // The summary's best score, its new-record mark, and the lantern button's look when the
+    // player holds fewer lanterns than a revive costs (it still opens the shortage panel).
+    engine::UiText* bestScoreText = nullptr;
+    engine::GameObject* newRecordMark = nullptr;
+    engine::UiImage* reviveCoinsImage = nullptr;
+    glm::vec4 reviveCoinsColor{1.0f};
+    glm::vec4 reviveCoinsShortColor{0.5f, 0.5f, 0.55f, 1.0f};
+    // The best score when the scene was loaded (set by the scene, since the screen wakes only
+    // at the first death, after the run's score was stored): a run above it sets a new record.
+    std::int32_t bestBeforeRun = 0;
     // The figures handed to the last gameOver, for the state report and the run's tests.
     std::int32_t shownCoins = 0;
     std::int32_t shownFanous = 0;
@@ -53,6 +65,8 @@ public:
     void reviveForCoins();
     void reviveForAd();
     void showResultPanel();
+    // The player turns the offer down: the countdown ends at once and the summary shows.
+    void declineOffer();
     void showFanousShortagePanel();
     void hideFanousShortagePanel();
     void disactivateButton(engine::GameObject* panel);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
-#include "engine/core/Routine.hpp"
 
 #include <glm/vec3.hpp>
 
@@ -12,13 +11,16 @@ namespace game {
 
 class ShineRotation : public engine::Component {
 public:
+    static constexpr float stepSeconds = 0.01f;
+
     glm::vec3 rotationVector{0.0f, 0.0f, 40.0f};
 
 protected:
-    void onEnable() override;
+    void onEnable() override { waited = 0.0f; }
+    void update() override;
 
 private:
-    engine::Routine spin();
+    float waited = 0.0f;
 };
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "game/scenes/RiderTemplates.hpp"
 #include "game/shell/sound/AudioManager.hpp"
 #include "game/store/SkinManager.hpp"
+#include "game/store/StoreContent.hpp"
 
 namespace ridertest {
 
@@ -35,6 +36,8 @@ RiderScene::RiderScene(bool started) {
     skills = &managers.addComponent<SkillManager>();
     audio = &scene.createObject("Audio").addComponent<AudioManager>();
     skins = &managers.addComponent<SkinManager>();
+    skins->boardDataFile = StoreContent::boards();
+    skins->characterDataFile = StoreContent::characters();
     manager->missionManager = missions;
     manager->skillManager = skills;
     manager->audioManager = audio;

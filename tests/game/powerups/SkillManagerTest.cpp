@@ -54,7 +54,8 @@ TEST_F(SkillRuntime, APickUpWhileRunningRestartsItsTimeAndCountsTwiceWithoutStar
     EXPECT_TRUE(player->magnetCollider->activeSelf());
     frames(120);  // 2 of its 4 seconds
     EXPECT_NEAR(record(SkillName::Magnet).currentTime, 2.0f, 1e-3f);
-    EXPECT_NEAR(icon(SkillName::Magnet).icon->fillAmount(), 0.5f, 1e-3f);
+    const SkillCooldownUI& magnet = icon(SkillName::Magnet);
+    EXPECT_NEAR((magnet.ring ? magnet.ring : magnet.icon)->fillAmount(), 0.5f, 1e-3f) << "the time left shows";
     skills->activateSkillById(SkillName::Magnet);
     EXPECT_FLOAT_EQ(record(SkillName::Magnet).currentTime, 4.0f);
     EXPECT_EQ(skills->amountOfSkillsConsumed.at("Magnet"), 2);

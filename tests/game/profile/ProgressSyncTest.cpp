@@ -109,12 +109,27 @@ TEST_F(ProgressUpload, EveryEarnAndSpendSendsTheWholeRecordAsItWasThen) {
     for (int i = 0; i < 20; ++i) engine.step(1.0f / 60.0f);
     std::multiset<std::string> texts;
     for (const auto& request : uploads()) texts.insert(progressOf(request));
+    // Owned items go out in the order of the store's catalogues, where the moon carpet comes first.
     EXPECT_EQ(texts, (std::multiset<std::string>{
                          R"({"coins":30,"specialCurrency":0,"purchasedBoards":[],"purchasedCharacters":[]})",
-                         R"({"coins":20,"specialCurrency":0,"purchasedBoards":["Bird","CarpetMoon"],"purchasedCharacters":["Male3"]})",
-                         R"({"coins":20,"specialCurrency":4,"purchasedBoards":["Bird","CarpetMoon"],"purchasedCharacters":["Male3"]})",
-                         R"({"coins":20,"specialCurrency":3,"purchasedBoards":["Bird","CarpetMoon"],"purchasedCharacters":["Male3"]})"}));
+                         R"({"coins":20,"specialCurrency":0,"purchasedBoards":["CarpetMoon","Bird"],"purchasedCharacters":["Male3"]})",
+                         R"({"coins":20,"specialCurrency":4,"purchasedBoards":["CarpetMoon","Bird"],"purchasedCharacters":["Male3"]})",
+                         R"({"coins":20,"specialCurrency":3,"purchasedBoards":["CarpetMoon","Bird"],"purchasedCharacters":["Male3"]})"}));
     EXPECT_EQ(uploads().front().header("authorization"), "Bearer tok");
+}
+
+// Two records in flight at once could reach the server in either order and leave the older
+// one stored; a record leaves only when the one before it has its answer.
+TEST_F(ProgressUpload, ARecordWaitsForTheAnswerToTheOneBeforeIt) {
+    MyUtilities::setPlayerToken("tok");
+    server.answer({200, R"({"result":"success"})", "application/json", std::chrono::milliseconds(300)});
+    MyUtilities::earnCoins(30);
+    MyUtilities::earnFanous(2);
+    ASSERT_TRUE(testsupport::pumpUntil(engine, [&] { return uploads().size() == 1; }));
+    EXPECT_EQ(ServerComponent::Instance->loadingItems.size(), 1u) << "the second record waits";
+    ASSERT_TRUE(testsupport::pumpUntil(engine, [&] { return uploads().size() == 2; }));
+    EXPECT_EQ(progressOf(uploads()[0]), R"({"coins":30,"specialCurrency":0,"purchasedBoards":[],"purchasedCharacters":[]})");
+    EXPECT_EQ(progressOf(uploads()[1]), R"({"coins":30,"specialCurrency":2,"purchasedBoards":[],"purchasedCharacters":[]})");
 }
 
 TEST_F(ProgressUpload, AnUploadOutlivesAGeneralStopAndItsOutcomeIsOnlyLogged) {

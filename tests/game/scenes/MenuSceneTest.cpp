@@ -24,6 +24,7 @@
 #include "game/powerups/SkillRow.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/GameManager.hpp"
+#include "game/store/Prize.hpp"
 #include "game/run/LevelManager.hpp"
 #include "game/scenes/GameScenes.hpp"
 #include "game/scenes/MenuScreen.hpp"
@@ -209,7 +210,9 @@ TEST_F(MenuScene, TheWheelButtonFollowsThePlayTimeAndStaysHiddenAfterAPrizeIsWon
     EXPECT_TRUE(shown("Top"));
 
     ASSERT_TRUE(press(MenuScreen::wheelButton));
-    GameManager::Instance->wheelWinCallback(WheelPrize{50, 0});
+    Prize prize;
+    prize.bonusCoins = 50;
+    GameManager::Instance->wheelWinCallback(prize);
     ASSERT_TRUE(press(MenuScreen::closeWheelButton));
     EXPECT_FALSE(shown(MenuScreen::wheelButton)) << "the play time starts again from 0";
     EXPECT_TRUE(shown("BottomMenu"));
@@ -529,7 +532,17 @@ TEST_P(MenuLayout, ControlsAreOnScreenApartAndLargeEnoughInEveryView) {
         frames(2);
         std::vector<std::pair<std::string, engine::UiRectangle>> controls;
         for (const engine::UiDrawItem& item : engine.ui().drawList()) {
-            const engine::UiRectangle r = engine.ui().screenRect(*item.object);
+            const engine::UiRectangle full = engine.ui().screenRect(*item.object);
+            // In a scrolling list only the part inside the list's view is on the screen; a
+            // control's size is still its whole size.
+            engine::UiRectangle r = full;
+            if (item.clipped) {
+                const float x0 = std::max(full.x, item.clip.x), y0 = std::max(full.y, item.clip.y);
+                const float x1 = std::min(full.x + full.width, item.clip.x + item.clip.width);
+                const float y1 = std::min(full.y + full.height, item.clip.y + item.clip.height);
+                if (x1 <= x0 || y1 <= y0) continue;
+                r = {x0, y0, x1 - x0, y1 - y0};
+            }
             if (item.text && !item.text->text().empty()) {
                 // A key the strings table lacks shows as itself: "menu.section.Home".
                 EXPECT_FALSE(looksLikeKey(item.text->text()))
@@ -546,7 +559,7 @@ TEST_P(MenuLayout, ControlsAreOnScreenApartAndLargeEnoughInEveryView) {
             EXPECT_LE(r.x + r.width, s.width + 1.0f) << view.name << ": " << item.object->name();
             EXPECT_LE(r.y + r.height, s.height + 1.0f) << view.name << ": " << item.object->name();
             if (s.pixelsPerPoint > 0.0f && item.object->name() != MenuScreen::startArea) {
-                EXPECT_GE(std::min(r.width, r.height) / s.pixelsPerPoint, 44.0f - 0.01f) << view.name << ": " << item.object->name();
+                EXPECT_GE(std::min(full.width, full.height) / s.pixelsPerPoint, 44.0f - 0.01f) << view.name << ": " << item.object->name();
             }
         }
         EXPECT_FALSE(controls.empty()) << view.name;

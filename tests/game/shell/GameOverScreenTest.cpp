@@ -4,6 +4,8 @@
 #include "engine/ui/UiButton.hpp"
 #include "engine/ui/UiGraphic.hpp"
 #include "engine/ui/UiGroup.hpp"
+#include "engine/render/Shading.hpp"
+#include "engine/ui/UiImage.hpp"
 #include "engine/ui/UiText.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/GameManager.hpp"
@@ -110,6 +112,73 @@ TEST(GameOverScreen, TooFewLanternsOpenTheShortagePanelAndClosingItResumesTheRin
     EXPECT_NEAR(s.ringFill(), 0.5f, 0.01f) << "resumed at half, not full";
     s.seconds(offer / 2.0f + 0.1f);
     EXPECT_TRUE(s.resultShown());
+}
+
+TEST(GameOverScreen, TheLanternButtonLooksShortWithTooFewLanternsAndStillOpensTheShortagePanel) {
+    const struct {
+        int lanterns;
+        bool looksShort;
+    } cases[] = {{0, true}, {GameOverScene::revivePrice - 1, true}, {GameOverScene::revivePrice, false}};
+    for (const auto& c : cases) {
+        GameOverScene s;
+        MyUtilities::setFanous(c.lanterns);
+        s.die();
+        const auto& image = *s.button(GameOverScreen::reviveForFanousButton).gameObject().getComponent<engine::UiImage>();
+        EXPECT_EQ(image.color == s.screen->reviveCoinsShortColor, c.looksShort) << c.lanterns << " lanterns";
+        EXPECT_TRUE(s.button(GameOverScreen::reviveForFanousButton).interactable);
+        if (c.looksShort) {
+            EXPECT_TRUE(s.press(GameOverScreen::reviveForFanousButton));
+            EXPECT_TRUE(s.shortageShown()) << c.lanterns << " lanterns";
+        }
+    }
+}
+
+TEST(GameOverScreen, DecliningTheOfferEndsTheCountdownAtOnceAndShowsTheSummaryWithTheBestScore) {
+    GameOverScene s;
+    MyUtilities::setBestScore(1000000);
+    s.die();
+    s.seconds(0.5f);
+    EXPECT_TRUE(s.press(GameOverScreen::declineButton));
+    EXPECT_TRUE(s.resultShown());
+    EXPECT_FALSE(s.screen->continueIsOn);
+    EXPECT_FLOAT_EQ(s.ringFill(), 0.0f);
+    const float countdown = s.screen->countdown;
+    s.seconds(1.0f);
+    EXPECT_FLOAT_EQ(s.screen->countdown, countdown);
+    EXPECT_TRUE(s.manager->isDead) << "declining revives nothing";
+    EXPECT_EQ(s.screen->bestScoreText->text(), "Best 1000000");
+    EXPECT_FALSE(s.screen->newRecordMark->activeSelf());
+}
+
+TEST(GameOverScreen, ARunAboveTheBestScoreBeforeItIsMarkedAsANewRecord) {
+    GameOverScene s;
+    s.die();
+    s.seconds(0.5f);
+    ASSERT_GT(s.level->score, 0);
+    EXPECT_TRUE(s.press(GameOverScreen::declineButton));
+    EXPECT_TRUE(s.screen->newRecordMark->activeSelf());
+    EXPECT_EQ(s.screen->bestScoreText->text(), "Best " + std::to_string(s.level->score));
+}
+
+// Every button's label stands out from its button at 4.5:1 at least, the lantern button also
+// when it looks short of lanterns.
+TEST(GameOverScreen, ButtonLabelsContrastWithTheirButtons) {
+    GameOverScene s;
+    s.die();
+    const auto luminance = [](const glm::vec4& c) { return engine::relativeLuminance(glm::vec3(c)); };
+    for (const char* name : {GameOverScreen::reviveForFanousButton, GameOverScreen::reviveForAdButton, GameOverScreen::declineButton,
+                             GameOverScreen::closeShortageButton, GameOverScreen::restartButton}) {
+        engine::GameObject& button = s.button(name).gameObject();
+        std::vector<glm::vec4> backs{button.getComponent<engine::UiImage>()->color};
+        if (std::string_view(name) == GameOverScreen::reviveForFanousButton) backs.push_back(s.screen->reviveCoinsShortColor);
+        std::vector<engine::UiText*> labels;
+        button.getComponentsInChildren(labels, true);
+        for (const engine::UiText* label : labels) {
+            if (label->text().rfind("<sprite", 0) == 0) continue;
+            for (const glm::vec4& back : backs)
+                EXPECT_GE(engine::contrastRatio(luminance(label->color), luminance(back)), 4.5f) << name << ": " << label->text();
+        }
+    }
 }
 
 TEST(GameOverScreen, ABalanceEqualToThePriceRevivesOnTheClearedPieceAndLeavesNoLanterns) {
@@ -350,7 +419,8 @@ TEST_P(GameOverOnScreen, EveryButtonTakesATapAtItsPlaceAndNothingOverlaps) {
         }
     };
     s.die();
-    stacked({"ContinueTitle", "CountdownRing", "Hearts", GameOverScreen::reviveForFanousButton, GameOverScreen::reviveForAdButton});
+    stacked({"ContinueTitle", "CountdownRing", "Hearts", GameOverScreen::reviveForFanousButton, GameOverScreen::reviveForAdButton,
+             GameOverScreen::declineButton});
 
     EXPECT_TRUE(tapAt(GameOverScreen::reviveForFanousButton));
     EXPECT_TRUE(s.shortageShown());
@@ -359,7 +429,8 @@ TEST_P(GameOverOnScreen, EveryButtonTakesATapAtItsPlaceAndNothingOverlaps) {
     s.finishVideo(false);
     s.seconds(offer + 0.1f);
     ASSERT_TRUE(s.resultShown());
-    stacked({"ResultTitle", "ScoreLabel", "ScoreText", "CoinsText", "FanousText", GameOverScreen::restartButton});
+    stacked({"ResultTitle", "NewRecord", "ScoreLabel", "ScoreText", "BestScoreText", "CoinsText", "FanousText",
+             GameOverScreen::restartButton});
     // A summary row's figure stands beside its icon, not across a wide screen from it.
     const engine::UiRectangle coinIcon = rectOf("CoinsIcon");
     const engine::UiRectangle coins = rectOf("CoinsText");

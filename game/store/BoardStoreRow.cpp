@@ -1,0 +1,41 @@
+#include "game/store/BoardStoreRow.hpp"
+
+#include "game/profile/MyUtilities.hpp"
+#include "game/run/GameManager.hpp"
+#include "game/shell/menus/MenuMaanager.hpp"
+#include "game/store/SkinManager.hpp"
+#include "game/store/StoreManager.hpp"
+
+namespace game {
+
+void BoardStoreRow::setRow(const BoardData& entry) {
+    board = entry.board;
+    itemPrice = entry.price;
+    setRowLook(entry.icon, entry.price, entry.hasBoard(), entry.isCurrentBoard());
+}
+
+void BoardStoreRow::select() {
+    if (GameManager::Instance && GameManager::Instance->skinManager) GameManager::Instance->skinManager->setCurrentBoard(board, true);
+    if (storeManager) storeManager->removeBoardSelection();
+    StoreRow::select();
+}
+
+void BoardStoreRow::action() {
+    if (isPurchased) {
+        select();
+        return;
+    }
+    if (MyUtilities::getCoins() < itemPrice) {
+        if (GameManager::Instance && GameManager::Instance->menuManager) GameManager::Instance->menuManager->showCoinsPanel();
+        return;
+    }
+    if (storeManager) storeManager->setValidationPanel(*this);
+}
+
+void BoardStoreRow::confirmPurchase() {
+    if (!storeManager || !storeManager->purchaseBoard(board)) return;
+    purchase();
+    select();
+}
+
+}  // namespace game

@@ -1,0 +1,44 @@
+#include "game/store/CharacterStoreRow.hpp"
+
+#include "game/profile/MyUtilities.hpp"
+#include "game/run/GameManager.hpp"
+#include "game/shell/menus/MenuMaanager.hpp"
+#include "game/store/SkinManager.hpp"
+#include "game/store/StoreManager.hpp"
+
+namespace game {
+
+void CharacterStoreRow::setRow(const CharacterData& entry) {
+    character = entry.character;
+    itemPrice = entry.price;
+    setRowLook(entry.icon, entry.price, entry.hasCharacter(), entry.isCurrentCharacter());
+}
+
+// The character's selection is cleared before equipping, where a board's is cleared after;
+// either way only this list's rows change.
+void CharacterStoreRow::select() {
+    if (storeManager) storeManager->removeCharacterSelection();
+    if (GameManager::Instance && GameManager::Instance->skinManager)
+        GameManager::Instance->skinManager->setCurrentCharacter(character, true);
+    StoreRow::select();
+}
+
+void CharacterStoreRow::action() {
+    if (isPurchased) {
+        select();
+        return;
+    }
+    if (MyUtilities::getCoins() < itemPrice) {
+        if (GameManager::Instance && GameManager::Instance->menuManager) GameManager::Instance->menuManager->showCoinsPanel();
+        return;
+    }
+    if (storeManager) storeManager->setValidationPanel(*this);
+}
+
+void CharacterStoreRow::confirmPurchase() {
+    if (!storeManager || !storeManager->purchaseCharacter(character)) return;
+    purchase();
+    select();
+}
+
+}  // namespace game

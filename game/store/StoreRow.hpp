@@ -1,0 +1,59 @@
+// One row of the store's list: the item's icon, a background that shows the row's look (not
+// owned, owned, selected), and the price while the item is not owned. BoardStoreRow and
+// CharacterStoreRow add the item and what a tap does; the store manager builds them.
+#pragma once
+
+#include "engine/core/Component.hpp"
+
+#include <glm/vec4.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+class GameObject;
+class UiImage;
+class UiText;
+}  // namespace engine
+
+namespace game {
+
+class StoreManager;
+
+// A background look: the sheet's sprite name and the colour it is tinted with.
+struct RowSprite {
+    std::string sprite;
+    glm::vec4 color{1.0f};
+    bool operator==(const RowSprite&) const = default;
+};
+
+class StoreRow : public engine::Component {
+public:
+    engine::UiImage* icon = nullptr;
+    engine::UiImage* background = nullptr;
+    engine::GameObject* selected = nullptr;
+    RowSprite unselectedSprite, SelectedSprite, ownedSprite;
+    engine::GameObject* pricePanel = nullptr;
+    engine::UiText* priceText = nullptr;
+    bool isPurchased = false;
+    StoreManager* storeManager = nullptr;
+
+    virtual ~StoreRow() = default;
+    virtual void select();
+    virtual void removeSelection();
+    virtual void action() {}
+    virtual void confirmPurchase() {}
+    void purchase();
+
+    // "unselected", "owned" or "selected", as the background shows it.
+    std::string_view look() const;
+    // The item's storage name and price, for the dump and the confirmation panel.
+    virtual std::string_view itemName() const = 0;
+    virtual int price() const = 0;
+
+protected:
+    void showLook(const RowSprite& look);
+    void setRowLook(std::string_view icon, int price, bool owned, bool current);
+};
+
+}  // namespace game

@@ -1,0 +1,81 @@
+// The temporary profile lives only for the replay; the profile operations are bound to it.
+#include "game/verify/RunReplay.hpp"
+
+#include "engine/core/HeadlessRunner.hpp"
+#include "engine/store/CredentialStore.hpp"
+#include "engine/store/PreferenceStore.hpp"
+#include "game/backend/ServerComponent.hpp"
+#include "game/backend/ServerSettings.hpp"
+#include "game/profile/MyUtilities.hpp"
+#include "game/scenes/GameScenes.hpp"
+#include "game/verify/RunRecorder.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace game {
+namespace {
+
+struct TemporaryProfile {
+    TemporaryProfile() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lantern-replay-XXXXXX").string();
+        if (mkdtemp(pattern.data())) directory = pattern;
+    }
+    ~TemporaryProfile() {
+        std::error_code ignored;
+        if (!directory.empty()) std::filesystem::remove_all(directory, ignored);
+    }
+    TemporaryProfile(const TemporaryProfile&) = delete;
+    TemporaryProfile& operator=(const TemporaryProfile&) = delete;
+    std::filesystem::path directory;
+};
+
+}  // namespace
+
+ReplayResult RunReplay::play(const RunRecord& record, const std::string& dumpPath) {
+    ReplayResult result;
+    if (result.reason = RunRecorder::incompatibility(record); !result.reason.empty()) return result;
+    const TemporaryProfile profile;
+    if (profile.directory.empty()) {
+        result.reason = "cannot make a profile directory for the replay";
+        return result;
+    }
+    engine::PreferenceStore preferences(profile.directory);
+    engine::CredentialStore credentials(profile.directory, engine::CredentialStore::Backend::File);
+    MyUtilities::useStores(preferences, credentials);
+    ServerSettings offline = ServerSettings::fromEnvironment();
+    offline.offline = true;
+    ServerComponent::useSettings(offline);
+
+    engine::Engine engine;
+    registerGameScenes(engine);
+    RunRecorder recorder(engine, record);
+    engine::RunnerOptions options;
+    options.frames = record.endStep;
+    options.dumpPath = dumpPath;
+    engine::HeadlessRunner runner(engine, options);
+    runner.setHooks({.beforeFrame = [&](std::uint64_t) { recorder.feedDue(); },
+                     .fed = {},
+                     .afterFrame = [&](std::uint64_t) {
+                         recorder.afterStep();
+                         return true;
+                     }});
+    std::string error;
+    if (!runner.run(error)) {
+        result.reason = error;
+        return result;
+    }
+    result.score = recorder.reached().score;
+    result.coins = recorder.reached().coins;
+    result.finalState = recorder.reached().finalState;
+    result.verified = recorder.playbackMatched();
+    if (!result.verified)
+        result.reason = "the replay diverged: recorded score " + std::to_string(record.score) + ", coins " +
+                        std::to_string(record.coins) + ", state " + RunRecord::hex(record.finalState) + "; replayed score " +
+                        std::to_string(result.score) + ", coins " + std::to_string(result.coins) + ", state " +
+                        RunRecord::hex(result.finalState);
+    return result;
+}
+
+}  // namespace game

@@ -1,0 +1,270 @@
+// The read, dispatch and write cycle of one connection, for plain TCP and for TLS. Every
+// step runs on the connection's event loop; one timer bounds whatever the connection waits for.
+#include "server/http/HttpConnection.hpp"
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl/stream.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/stream_traits.hpp>
+#include <boost/beast/http.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+namespace server {
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using TlsStream = asio::ssl::stream<tcp::socket>;
+
+constexpr std::size_t readChunk = 4096;
+const std::string continueLine = "HTTP/1.1 100 Continue\r\n\r\n";
+
+template <class Stream>
+class Connection final : public std::enable_shared_from_this<Connection<Stream>> {
+public:
+    static constexpr bool tls = std::is_same_v<Stream, TlsStream>;
+
+    Connection(Stream stream, HttpShared& shared)
+        : stream_(std::move(stream)), timer_(beast::get_lowest_layer(stream_).get_executor()), shared_(shared) {
+        beast::error_code ignored;
+        const auto peer = beast::get_lowest_layer(stream_).remote_endpoint(ignored);
+        remoteAddress_ = peer.address().to_string();
+        beast::get_lowest_layer(stream_).set_option(tcp::no_delay(true), ignored);
+        overCap_ = shared_.open.fetch_add(1) >= shared_.limits.connections;
+    }
+
+    ~Connection() { shared_.open.fetch_sub(1); }
+
+    void start() {
+        if constexpr (tls) {
+            arm(shared_.limits.perRequest);
+            stream_.async_handshake(asio::ssl::stream_base::server, [self = this->shared_from_this()](beast::error_code ec) {
+                if (ec) {
+                    self->close();
+                } else {
+                    self->awaitRequest();
+                }
+            });
+        } else {
+            awaitRequest();
+        }
+    }
+
+private:
+    // Bounds the next wait: when the timer runs out, the pending operation is cancelled.
+    void arm(std::chrono::milliseconds most) {
+        timedOut_ = false;
+        const std::uint64_t generation = ++armed_;
+        timer_.expires_after(most);
+        // A wait that expired just before it was re-armed still completes without an error.
+        timer_.async_wait([self = this->shared_from_this(), generation](beast::error_code ec) {
+            if (!ec && generation == self->armed_) {
+                self->timedOut_ = true;
+                beast::error_code ignored;
+                beast::get_lowest_layer(self->stream_).cancel(ignored);
+            }
+        });
+    }
+
+    void awaitRequest() {
+        if (buffer_.size() > 0) {
+            beginRequest(); // the client sent its next request right behind the last one
+            return;
+        }
+        if (shared_.stopping) {
+            close();
+            return;
+        }
+        arm(shared_.limits.keepAlive);
+        stream_.async_read_some(buffer_.prepare(readChunk),
+                                [self = this->shared_from_this()](beast::error_code ec, std::size_t got) {
+                                    if (ec || got == 0) {
+                                        self->close();
+                                        return;
+                                    }
+                                    self->buffer_.commit(got);
+                                    self->beginRequest();
+                                });
+    }
+
+    void beginRequest() {
+        parser_.emplace();
+        parser_->header_limit(static_cast<std::uint32_t>(shared_.limits.headerBytes));
+        parser_->body_limit(shared_.limits.bodyBytes);
+        arm(shared_.limits.perRequest);
+        http::async_read_header(stream_, buffer_, *parser_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+            if (ec) {
+                self->failed(ec);
+            } else {
+                self->readBody();
+            }
+        });
+    }
+
+    void readBody() {
+        if (parser_->is_done()) {
+            dispatch();
+            return;
+        }
+        const auto onBody = [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+            if (ec) {
+                self->failed(ec);
+            } else {
+                self->dispatch();
+            }
+        };
+        const auto& header = parser_->get();
+        if (beast::iequals(header[http::field::expect], "100-continue")) {
+            asio::async_write(stream_, asio::buffer(continueLine),
+                              [self = this->shared_from_this(), onBody](beast::error_code ec, std::size_t) {
+                                  if (ec) {
+                                      self->close();
+                                  } else {
+                                      http::async_read(self->stream_, self->buffer_, *self->parser_, onBody);
+                                  }
+                              });
+            return;
+        }
+        http::async_read(stream_, buffer_, *parser_, onBody);
+    }
+
+    // The request could not be read whole: answer why when the client can still hear it.
+    void failed(beast::error_code ec) {
+        ++armed_;
+        timer_.cancel();
+        if (ec == http::error::end_of_stream || ec == asio::error::eof || ec == asio::error::connection_reset ||
+            (tls && timedOut_)) {
+            close();
+            return;
+        }
+        int status = 400;
+        std::string message = "The request could not be read";
+        if (ec == http::error::body_limit) {
+            status = 413;
+            message = "The request is too large";
+        } else if (ec == http::error::header_limit) {
+            message = "The request's headers are too large";
+        } else if (timedOut_) {
+            message = "The request took too long to arrive";
+        } else if (&ec.category() != &beast::error_code(http::error::body_limit).category()) {
+            close(); // the connection itself failed
+            return;
+        }
+        keepAlive_ = false;
+        version_ = 11;
+        write(shared_.handlers.refuse(status, message), false);
+    }
+
+    void dispatch() {
+        ++armed_;
+        timer_.cancel();
+        auto message = parser_->release();
+        parser_.reset();
+        keepAlive_ = message.keep_alive();
+        version_ = message.version();
+        if (overCap_) {
+            keepAlive_ = false;
+            write(shared_.handlers.refuse(503, "The server has too many connections open; try again shortly"), false);
+            return;
+        }
+        auto request = std::make_shared<HttpRequest>();
+        request->method = std::string(message.method_string());
+        request->setTarget(std::string_view(message.target().data(), message.target().size()));
+        for (const auto& field : message) {
+            request->headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+        }
+        request->body = std::move(message.body());
+        request->addFormBody();
+        request->remoteAddress = remoteAddress_;
+        if (shared_.handlers.answerAtOnce) {
+            std::optional<HttpResponse> ready;
+            try {
+                ready = shared_.handlers.answerAtOnce(*request);
+            } catch (const std::exception&) {
+                ready = shared_.handlers.refuse(500, "The server could not complete the request");
+            }
+            if (ready) {
+                write(std::move(*ready), false);
+                return;
+            }
+        }
+        shared_.inFlight.fetch_add(1);
+        asio::post(shared_.workers, [self = this->shared_from_this(), request] {
+            HttpResponse response;
+            try {
+                response = self->shared_.handlers.handle(*request);
+            } catch (const std::exception&) {
+                response = self->shared_.handlers.refuse(500, "The server could not complete the request");
+            }
+            asio::post(self->timer_.get_executor(), [self, response = std::move(response)]() mutable {
+                self->write(std::move(response), true);
+            });
+        });
+    }
+
+    void write(HttpResponse response, bool counted) {
+        reply_.emplace(static_cast<http::status>(response.status), version_);
+        reply_->set(http::field::content_type, response.contentType);
+        for (const auto& [name, value] : response.headers) {
+            reply_->set(name, value);
+        }
+        reply_->keep_alive(keepAlive_ && !shared_.stopping);
+        reply_->body() = std::move(response.body);
+        reply_->prepare_payload();
+        arm(shared_.limits.perWrite);
+        http::async_write(stream_, *reply_, [self = this->shared_from_this(), counted](beast::error_code ec, std::size_t) {
+            if (counted) {
+                self->shared_.inFlight.fetch_sub(1);
+            }
+            const bool keep = !ec && self->reply_->keep_alive();
+            self->reply_.reset();
+            if (keep) {
+                self->awaitRequest();
+            } else {
+                self->close();
+            }
+        });
+    }
+
+    void close() {
+        timer_.cancel();
+        beast::error_code ignored;
+        auto& socket = beast::get_lowest_layer(stream_);
+        socket.shutdown(tcp::socket::shutdown_both, ignored);
+        socket.close(ignored);
+    }
+
+    Stream stream_;
+    asio::steady_timer timer_;
+    HttpShared& shared_;
+    std::string remoteAddress_;
+    bool overCap_ = false;
+    bool timedOut_ = false;
+    std::uint64_t armed_ = 0;
+    bool keepAlive_ = true;
+    unsigned version_ = 11;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    std::optional<http::response<http::string_body>> reply_;
+};
+
+} // namespace
+
+void HttpConnection::startPlain(tcp::socket socket, HttpShared& shared) {
+    std::make_shared<Connection<tcp::socket>>(std::move(socket), shared)->start();
+}
+
+void HttpConnection::startTls(tcp::socket socket, asio::ssl::context& tls, HttpShared& shared) {
+    std::make_shared<Connection<TlsStream>>(TlsStream(std::move(socket), tls), shared)->start();
+}
+
+} // namespace server

@@ -1,0 +1,38 @@
+// One client connection on an event loop: reads requests under the per-request time and size
+// limits, hands each whole request to the worker pool and writes its reply, keeping the
+// connection alive between requests. Started by HttpServer for every accepted socket.
+#pragma once
+
+#include "server/http/HttpServer.hpp"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include <atomic>
+#include <cstddef>
+
+namespace server {
+
+// What every connection of one HttpServer shares.
+struct HttpShared {
+    HttpShared(HttpHandlers handlers, const HttpLimits& limits, int workers)
+        : handlers(std::move(handlers)), limits(limits), workers(static_cast<std::size_t>(workers)) {}
+
+    const HttpHandlers handlers;
+    const HttpLimits limits;
+    boost::asio::thread_pool workers;
+    std::atomic<std::size_t> open{0};
+    // Requests read whole whose reply is not yet written.
+    std::atomic<std::size_t> inFlight{0};
+    std::atomic<bool> stopping{false};
+};
+
+class HttpConnection {
+public:
+    // Serves the socket until it closes; over the cap it answers every request with a refusal.
+    static void startPlain(boost::asio::ip::tcp::socket socket, HttpShared& shared);
+    static void startTls(boost::asio::ip::tcp::socket socket, boost::asio::ssl::context& tls, HttpShared& shared);
+};
+
+} // namespace server

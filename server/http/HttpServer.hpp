@@ -1,0 +1,75 @@
+// The server's HTTP/1.1 layer on Boost.Beast: a fixed set of event loops (one thread each)
+// holds every connection, so an open or idle connection costs no thread; each whole request
+// is handed to a small pool of workers, which run the (blocking) handler and give the reply
+// back to the connection's loop. Plain TCP or TLS. Used by GameServer.
+#pragma once
+
+#include "server/http/HttpRequest.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace server {
+
+struct HttpLimits {
+    std::chrono::milliseconds perRequest{10000}; // from a request's first byte to its last
+    std::chrono::milliseconds keepAlive{60000};  // an idle connection is closed after this
+    std::chrono::milliseconds perWrite{10000};   // a reply must be taken by the client within this
+    std::size_t headerBytes = 32 * 1024;         // request line and headers
+    std::size_t bodyBytes = 64 * 1024;
+    std::size_t connections = 16384;             // open at once; more are refused with 503
+};
+
+struct HttpHandlers {
+    // Runs on a worker thread and may block on the database.
+    std::function<HttpResponse(HttpRequest&)> handle;
+    // Tried first, on the event loop: answers from memory without blocking, or gives nothing
+    // and the request goes to a worker. May be empty.
+    std::function<std::optional<HttpResponse>(HttpRequest&)> answerAtOnce;
+    // The reply for a request the HTTP layer refuses itself (malformed, too large, too slow,
+    // over the connection cap); runs on an event loop and must not block.
+    std::function<HttpResponse(int status, const std::string& message)> refuse;
+};
+
+struct HttpTls {
+    std::string certificateFile;
+    std::string keyFile;
+};
+
+class HttpServer {
+public:
+    // No TLS when `tls.certificateFile` is empty.
+    HttpServer(HttpHandlers handlers, const HttpLimits& limits, int eventLoops, int workers, const HttpTls& tls);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // Listens; returns the port (the one chosen when `port` is 0).
+    int bind(const std::string& address, int port);
+    // Serves until stop(); then stops accepting, lets the requests in flight finish, and returns.
+    void serve();
+    void stop();
+
+    std::size_t openConnections() const;
+
+    struct State;
+
+private:
+    void accept();
+
+    std::unique_ptr<State> state_;
+    std::mutex stopMutex_;
+    std::condition_variable stopRequested_;
+    bool stopping_ = false;
+};
+
+} // namespace server

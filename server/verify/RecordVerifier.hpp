@@ -1,0 +1,64 @@
+// The server's queue of run records to check: worker threads take records in the order they
+// came and play each back in a `game-server verify FILE` child process under a CPU budget,
+// then hand the verdict to the caller's callback (on the worker's thread). The game keeps its
+// managers in process-wide singletons, so each replay needs a process of its own; the budget
+// is the kernel's CPU limit on that process, so a record that would play for hours costs no
+// more than the budget.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace server {
+
+struct RecordVerdict {
+    bool verified = false;
+    // The verify command's line ("verified: score ..." or "rejected: reason"), or why the
+    // check itself failed (over the budget, the program missing).
+    std::string text;
+};
+
+class RecordVerifier {
+public:
+    struct Settings {
+        // The program run as `program verify FILE`; game-server itself.
+        std::string program;
+        unsigned workers = 0;  // 0: one per core
+        unsigned cpuSecondsPerRecord = 5;
+    };
+    using Callback = std::function<void(const std::string& file, const RecordVerdict&)>;
+
+    explicit RecordVerifier(Settings settings);
+    // Finishes the records still queued, then stops the workers.
+    ~RecordVerifier();
+    RecordVerifier(const RecordVerifier&) = delete;
+    RecordVerifier& operator=(const RecordVerifier&) = delete;
+
+    void submit(std::string file, Callback done);
+    std::size_t waiting() const;
+
+    // One record, on the calling thread.
+    static RecordVerdict verifyNow(const Settings& settings, const std::string& file);
+
+private:
+    struct Job {
+        std::string file;
+        Callback done;
+    };
+    void work();
+
+    Settings settings;
+    mutable std::mutex guard;
+    std::condition_variable wake;
+    std::deque<Job> jobs;
+    bool stopping = false;
+    std::vector<std::thread> threads;
+};
+
+}  // namespace server

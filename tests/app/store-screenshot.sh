@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Screenshot test of the store and the prize wheel in the real window under Xvfb, on a phone
+# (720x1280) and a desktop window (1280x720): the store's rows, its confirmation panel, and the
+# wheel before the spin, during it and after the win, where the won segment must be the one
+# lit at the top under the pointer.
+#   store-screenshot.sh GAME_BINARY OUTPUT_DIR
+set -euo pipefail
+game="$1"
+out="$2"
+mkdir -p "$out"
+export LIBGL_ALWAYS_SOFTWARE=1
+export SDL_AUDIODRIVER=dummy
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0"
+xvfb=(xvfb-run -a -n "$((100 + RANDOM % 800))" -s "-screen 0 1920x1080x24")
+if ldd "$game" | grep -q libasan; then
+  dri=$(find /usr/lib/*/dri -name swrast_dri.so 2>/dev/null | head -n 1)
+  [ -n "$dri" ] && xvfb+=(env LD_PRELOAD="$(gcc -print-file-name=libasan.so) $dri")
+fi
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# A profile with coins for a purchase, one more board and character owned, and a spin earned.
+profile() {
+  export LANTERN_PROFILE_DIR="$out/profile"
+  rm -rf "$LANTERN_PROFILE_DIR"
+  mkdir -p "$LANTERN_PROFILE_DIR"
+  sqlite3 "$LANTERN_PROFILE_DIR/preferences.sqlite3" \
+    "CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;
+     INSERT INTO preferences VALUES('Coins', 2600), ('CarpetGreen', 1), ('Female1', 1), ('WheelTime', 600.0);"
+}
+
+# shot NAME FRAMES WIDTH HEIGHT INPUTS
+shot() {
+  local name="$1" frames="$2" width="$3" height="$4" inputs="$5"
+  local file="$out/$name-${width}x$height.png"
+  rm -f "$file"
+  profile
+  printf '%b' "$inputs" >"$out/$name.txt"
+  "${xvfb[@]}" "$game" --scene Game --seed 3 --frames "$frames" --width "$width" --height "$height" \
+    --screenshot "$file" --inputs "$out/$name.txt" || fail "$name exited with $?"
+  [ -s "$file" ] || fail "$file was not written"
+  read -r w h deviation < <(identify -format "%w %h %[fx:standard_deviation]\n" "$file")
+  [ "$w" = "$width" ] && [ "$h" = "$height" ] || fail "$file is ${w}x${h}, expected ${width}x${height}"
+  awk -v d="$deviation" 'BEGIN { exit !(d > 0.02) }' || fail "$file is nearly one flat colour (deviation $deviation)"
+  echo "ok: $file"
+}
+
+# The green of the segment at the top of the wheel, just inside its left edge: the lit (won)
+# segment is pale gold, the others red or blue with little green.
+top_segment_green() {
+  local file="$1" width="$2" height="$3"
+  local scale x y
+  scale=$(awk -v h="$height" 'BEGIN { print h / 1920 }')
+  x=$(awk -v w="$width" -v s="$scale" 'BEGIN { printf "%d", w / 2 - 78 * s }')
+  y=$(awk -v h="$height" -v s="$scale" 'BEGIN { printf "%d", 0.46 * h - 285 * s }')
+  convert "$file" -format "%[fx:p{$x,$y}.g]" info:
+}
+
+store='0.3 button Store\n1.0 button StoreRow_CarpetGreen\n'
+confirm='0.3 button Store\n1.0 button StoreRow_CXarpetDots\n'
+wheel='0.3 button WheelButton\n'
+spin='0.3 button WheelButton\n1.0 button SpinButton\n'
+for size in "720 1280" "1280 720"; do
+  set -- $size
+  shot store 150 "$1" "$2" "$store"
+  shot store-confirm 120 "$1" "$2" "$confirm"
+  shot wheel-before 60 "$1" "$2" "$wheel"
+  shot wheel-during 240 "$1" "$2" "$spin"
+  shot wheel-won 1200 "$1" "$2" "$spin"
+  before=$(top_segment_green "$out/wheel-before-$1x$2.png" "$1" "$2")
+  won=$(top_segment_green "$out/wheel-won-$1x$2.png" "$1" "$2")
+  awk -v g="$before" 'BEGIN { exit !(g < 0.45) }' || fail "the top segment is lit before the spin ($before) at $1x$2"
+  awk -v g="$won" 'BEGIN { exit !(g > 0.5) }' || fail "the won segment is not lit under the pointer ($won) at $1x$2"
+  echo "ok: the won segment rests lit under the pointer at $1x$2"
+done

@@ -1,0 +1,307 @@
+// Run records: the binary form keeps every field exactly and refuses damaged bytes; runs
+// recorded through the headless runner (a long steered one with a power-up, a note and the
+// Day/Night switches; deaths with a revive for lanterns and one for a video) play back on a
+// fresh profile to the same end; a changed record does not; a record written by the runner
+// program plays back in this one, and the game server's verify command judges such records.
+#include "engine/core/HeadlessRunner.hpp"
+#include "engine/store/CredentialStore.hpp"
+#include "engine/store/PreferenceStore.hpp"
+#include "game/profile/MyUtilities.hpp"
+#include "game/scenes/GameScenes.hpp"
+#include "game/verify/RunRecorder.hpp"
+#include "tests/support/TemporaryDirectory.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+using game::RunEvent;
+using game::RunRecord;
+using game::RunRecorder;
+
+namespace {
+
+struct Profile {
+    engine::testing::TemporaryDirectory directory;
+    engine::PreferenceStore preferences{directory.path()};
+    engine::CredentialStore credentials{directory.path(), engine::CredentialStore::Backend::File};
+    Profile() {
+        game::MyUtilities::useStores(preferences, credentials);
+        game::MyUtilities::setClock([] { return std::chrono::system_clock::from_time_t(1798200000); });
+    }
+};
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// What a recording saw on its way, sampled twice a second.
+struct Seen {
+    std::set<std::string> skins;
+    std::set<std::string> powerUps;
+    int notes = 0;
+};
+
+// Plays the script on a fresh profile with the recorder on; the record of its last game over.
+RunRecord record(std::uint64_t seed, const std::string& script, double seconds, std::int32_t lanterns = 0,
+                 Seen* seen = nullptr) {
+    Profile profile;
+    if (lanterns) game::MyUtilities::setFanous(lanterns);
+    engine::Engine engine;
+    game::registerGameScenes(engine);
+    RunRecorder recorder(engine, seed, "");
+    const auto inputs = profile.directory.path() / "inputs.txt";
+    std::ofstream(inputs) << script;
+    engine::RunnerOptions options;
+    options.seed = seed;
+    options.frames = static_cast<std::uint64_t>(seconds * 60);
+    options.inputsPath = inputs.string();
+    engine::HeadlessRunner runner(engine, options);
+    runner.setHooks({.beforeFrame = {},
+                     .fed = [&](const engine::InputScript::Event& event) { recorder.note(event); },
+                     .afterFrame = [&](std::uint64_t frame) {
+                         recorder.afterStep();
+                         if (seen && frame % 30 == 0) {
+                             const auto state = engine::HeadlessRunner::snapshot(engine);
+                             seen->skins.insert(state["run"]["skin"].get<std::string>());
+                             for (const auto& running : state["powerups"]["running"]) seen->powerUps.insert(running["id"]);
+                             seen->notes = state["items"]["notesCollected"];
+                         }
+                         return true;
+                     }});
+    std::string error;
+    EXPECT_TRUE(runner.run(error)) << error;
+    EXPECT_TRUE(recorder.written()) << "the run never ended";
+    return recorder.current();
+}
+
+// Plays the record back on a profile of its own; whether it reached the recorded end.
+bool replays(const RunRecord& wanted, RunRecord* reached = nullptr) {
+    Profile profile;
+    engine::Engine engine;
+    game::registerGameScenes(engine);
+    RunRecorder recorder(engine, wanted);
+    engine::RunnerOptions options;
+    options.frames = wanted.endStep;
+    engine::HeadlessRunner runner(engine, options);
+    runner.setHooks({.beforeFrame = [&](std::uint64_t) { recorder.feedDue(); },
+                     .fed = {},
+                     .afterFrame = [&](std::uint64_t) {
+                         recorder.afterStep();
+                         return true;
+                     }});
+    std::string error;
+    EXPECT_TRUE(runner.run(error)) << error;
+    EXPECT_TRUE(recorder.playbackDone());
+    if (reached) *reached = recorder.reached();
+    return recorder.playbackMatched();
+}
+
+// Nobody steers: the first death is revived for lanterns, the second for a video, the third
+// ends the run. The buttons are pressed every quarter second; a hidden one takes no click.
+std::string reviveScript() {
+    std::ostringstream script;
+    script << "0.1 key start\n";
+    for (int quarter = 2; quarter < 48; ++quarter) script << quarter * 0.25 << " button ReviveForFanousButton\n";
+    for (int quarter = 48; quarter < 120; ++quarter) script << quarter * 0.25 << " button ReviveForAdButton\n";
+    return script.str();
+}
+
+}  // namespace
+
+TEST(RunRecord, KeepsEveryFieldExactlyAndRefusesDamagedBytes) {
+    RunRecord record;
+    record.gameVersion = "0.1.0";
+    record.contentHash.fill(0xab);
+    record.seed = 0xfedcba9876543210ull;
+    record.date = "2026-12-25";
+    record.tunnelLookIndex = 3;
+    record.tunnelLooksUsed = {4, 0, 2};
+    using Type = engine::PreferenceStore::Entry::Type;
+    const auto entry = [](std::string key, Type type, std::int32_t number, float fraction, std::string text) {
+        engine::PreferenceStore::Entry e;
+        e.key = std::move(key);
+        e.type = type;
+        e.intValue = number;
+        e.floatValue = fraction;
+        e.text = std::move(text);
+        return e;
+    };
+    record.profile = {entry("Coins", Type::Int, -7, 0.0f, ""), entry("WheelTime", Type::Float, 0, 0.1f, ""),
+                      entry("Today", Type::Text, 0, 0.0f, "12 / 25 / 2026")};
+    record.events = {RunEvent::at(RunEvent::Kind::Screen, {1280.0f, 720.0f}),
+                     RunEvent::at(RunEvent::Kind::PointerPress, {640.0f, 360.0f}),
+                     RunEvent::at(RunEvent::Kind::PointerMove, {773.3333f, 360.0f}),
+                     RunEvent::at(RunEvent::Kind::PointerMove, {-20.0f, 9000.0f}),
+                     RunEvent::at(RunEvent::Kind::UiScroll, {3.0f, 4.0f}, {0.0f, -40.0f}),
+                     RunEvent::at(RunEvent::Kind::UiDown, {3.0f, 4.0f}),
+                     RunEvent::at(RunEvent::Kind::UiUp, {3.0f, 4.0f}),
+                     RunEvent::at(RunEvent::Kind::PointerRelease, {3.5f, 4.0f}),
+                     RunEvent::pressed(engine::Key::Previous)};
+    RunEvent button;
+    button.kind = RunEvent::Kind::Button;
+    button.button = "ReviveForAdButton";
+    record.events.push_back(button);
+    for (std::size_t i = 0; i < record.events.size(); ++i) record.events[i].step = static_cast<std::uint32_t>(i * 70);
+    record.endStep = 1000;
+    record.score = 1234;
+    record.coins = 56;
+    record.finalState.fill(0x5c);
+
+    const auto bytes = record.encode();
+    std::string error;
+    const auto back = RunRecord::decode(bytes, error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->gameVersion, record.gameVersion);
+    EXPECT_EQ(back->contentHash, record.contentHash);
+    EXPECT_EQ(back->seed, record.seed);
+    EXPECT_EQ(back->date, record.date);
+    ASSERT_EQ(back->profile.size(), 3u);
+    EXPECT_EQ(back->profile[0].intValue, -7);
+    EXPECT_EQ(back->profile[1].floatValue, 0.1f);
+    EXPECT_EQ(back->profile[2].text, "12 / 25 / 2026");
+    EXPECT_EQ(back->events, record.events);
+    EXPECT_EQ(back->tunnelLookIndex, 3);
+    EXPECT_EQ(back->tunnelLooksUsed, record.tunnelLooksUsed);
+    EXPECT_EQ(back->endStep, record.endStep);
+    EXPECT_EQ(back->score, record.score);
+    EXPECT_EQ(back->coins, record.coins);
+    EXPECT_EQ(back->finalState, record.finalState);
+
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+        const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+        EXPECT_FALSE(RunRecord::decode(cut, error)) << "cut to " << size << " bytes";
+    }
+    auto longer = bytes;
+    longer.push_back(0);
+    EXPECT_FALSE(RunRecord::decode(longer, error));
+    EXPECT_EQ(error, "the run record has bytes past its end");
+    auto foreign = bytes;
+    foreign[0] = 'X';
+    EXPECT_FALSE(RunRecord::decode(foreign, error));
+    EXPECT_EQ(error, "not a run record of this format");
+}
+
+TEST(RunRecord, RecordedRunsPlayBackToTheSameEnd) {
+    struct Case {
+        const char* name;
+        std::uint64_t seed;
+        std::string script;
+        double seconds;
+        std::int32_t lanterns;
+    };
+    const Case cases[] = {
+        {"a steered run", 3, fileText(PROJECT_SOURCE_DIR "/tests/game/verify/steered-run-seed3.txt"), 80.0, 0},
+        {"deaths with a revive for lanterns and one for a video", 5, reviveScript(), 30.0, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Seen seen;
+        const RunRecord recorded = record(c.seed, c.script, c.seconds, c.lanterns, &seen);
+        EXPECT_GT(recorded.score, 0);
+        if (c.lanterns) {
+            EXPECT_FALSE(recorded.profile.empty());
+        }
+        EXPECT_EQ(recorded.date, "2026-12-25");
+        RunRecord reached;
+        EXPECT_TRUE(replays(recorded, &reached));
+        EXPECT_EQ(reached.endStep, recorded.endStep);
+        EXPECT_EQ(reached.score, recorded.score);
+        if (c.seed == 3) {
+            EXPECT_GT(recorded.endStep, 60u * 60u) << "the steered run died early; find a new one with find-surviving-run.py";
+            EXPECT_EQ(seen.skins, (std::set<std::string>{"Day", "Night"}));
+            EXPECT_FALSE(seen.powerUps.empty());
+            EXPECT_GE(seen.notes, 1);
+        } else {
+            // The last game over is the third death, after both revives.
+            EXPECT_GT(recorded.endStep, 20u * 60u);
+            EXPECT_GT(recorded.events.size(), 100u);
+        }
+    }
+}
+
+TEST(RunRecord, AChangedRecordDoesNotPlayBackToItsEnd) {
+    const RunRecord honest = record(5, reviveScript(), 30.0, 5);
+    struct Change {
+        const char* name;
+        void (*apply)(RunRecord&);
+    };
+    const Change changes[] = {
+        {"score raised by one", [](RunRecord& r) { r.score += 1; }},
+        {"the start taken later", [](RunRecord& r) { r.events.front().step += 20; }},
+        {"the video revive left out", [](RunRecord& r) {
+             std::erase_if(r.events, [](const RunEvent& e) { return e.button == "ReviveForAdButton"; });
+         }},
+        {"another seed", [](RunRecord& r) { r.seed += 1; }},
+        {"no lanterns for the revive", [](RunRecord& r) {
+             for (auto& entry : r.profile)
+                 if (entry.key == "Fanous") entry.intValue = 0;
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        RunRecord changed = honest;
+        change.apply(changed);
+        EXPECT_FALSE(replays(changed));
+    }
+}
+
+TEST(RunRecord, ARecordFromTheRunnerProgramPlaysBackHere) {
+    engine::testing::TemporaryDirectory work;
+    const std::string script = (work.path() / "moves.txt").string();
+    const std::string file = (work.path() / "run.rec").string();
+    std::ofstream(script) << reviveScript();
+    setenv("LANTERN_OFFLINE", "1", 1);
+    const std::string command = std::string(PROJECT_BINARY_DIR "/app/runner --seed 9 --seconds 30 --date 2026-12-25 --profile ") +
+                                (work.path() / "profile").string() + " --inputs " + script + " --record " + file + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string error;
+    const auto recorded = RunRecord::load(file, error);
+    ASSERT_TRUE(recorded) << error;
+    EXPECT_EQ(RunRecorder::incompatibility(*recorded), "");
+    EXPECT_EQ(recorded->seed, 9u);
+    EXPECT_TRUE(replays(*recorded));
+}
+
+#ifdef GAME_SERVER_BINARY
+// The operators' check: game-server verify plays a record from the runner program back and
+// accepts it; the same record with its score raised by one is rejected with the reason.
+TEST(RunRecord, TheServersVerifyCommandAcceptsAnHonestRecordAndRejectsARaisedScore) {
+    engine::testing::TemporaryDirectory work;
+    const std::string script = (work.path() / "moves.txt").string();
+    const std::string honest = (work.path() / "honest.rec").string();
+    const std::string raised = (work.path() / "raised.rec").string();
+    std::ofstream(script) << reviveScript();
+    setenv("LANTERN_OFFLINE", "1", 1);
+    const std::string recordCommand = std::string(PROJECT_BINARY_DIR "/app/runner --seed 4 --seconds 30 --profile ") +
+                                      (work.path() / "profile").string() + " --inputs " + script + " --record " + honest +
+                                      " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(recordCommand.c_str()), 0);
+    std::string error;
+    auto record = RunRecord::load(honest, error);
+    ASSERT_TRUE(record) << error;
+    record->score += 1;
+    ASSERT_TRUE(record->save(raised, error)) << error;
+
+    const auto verify = [&](const std::string& file, std::string& said) {
+        const std::string out = (work.path() / "verdict.txt").string();
+        const int status = std::system((std::string(GAME_SERVER_BINARY " verify ") + file + " >" + out + " 2>/dev/null").c_str());
+        said = fileText(out);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::string said;
+    EXPECT_EQ(verify(honest, said), 0);
+    EXPECT_EQ(said.rfind("verified: score ", 0), 0u) << said;
+    EXPECT_EQ(verify(raised, said), 1);
+    EXPECT_EQ(said.rfind("rejected: the replay diverged: recorded score " + std::to_string(record->score) + ",", 0), 0u) << said;
+}
+#endif

@@ -1,0 +1,92 @@
+// The queue of run records: verdicts from the verify program's first line and exit code, a
+// replay stopped at its CPU budget, a program that does not start, every queued record
+// answered by the workers, and the real game-server refusing a file that is no record.
+#include "server/verify/RecordVerifier.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace {
+
+struct Scripts {
+    std::filesystem::path dir;
+    Scripts() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lantern-verifier-XXXXXX").string();
+        if (mkdtemp(pattern.data())) dir = pattern;
+    }
+    ~Scripts() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    // A stand-in for the verify program with that shell body.
+    std::string program(const std::string& name, const std::string& body) const {
+        const auto path = dir / name;
+        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+        chmod(path.c_str(), 0700);
+        return path.string();
+    }
+};
+
+}  // namespace
+
+TEST(RecordVerifier, VerdictsComeFromTheVerifyProgramWithinItsBudget) {
+    const Scripts scripts;
+    struct Case {
+        const char* name;
+        std::string body;
+        bool verified;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"accepted", "echo 'verified: score 5, coins 1'; echo more", true, "verified: score 5, coins 1"},
+        {"rejected", "echo 'rejected: the replay diverged'; exit 1", false, "rejected: the replay diverged"},
+        {"a verified line with a failing exit", "echo 'verified: score 5'; exit 3", false, "verified: score 5"},
+        {"silent", "exit 1", false, "rejected: the replay gave no verdict"},
+        {"over budget", "while :; do :; done", false, "rejected: the replay ran over its budget of 1 CPU seconds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const server::RecordVerifier::Settings settings{scripts.program("verify", c.body), 1, 1};
+        const server::RecordVerdict verdict = server::RecordVerifier::verifyNow(settings, "run.rec");
+        EXPECT_EQ(verdict.verified, c.verified);
+        EXPECT_EQ(verdict.text, c.text);
+    }
+    const server::RecordVerdict missing = server::RecordVerifier::verifyNow({"/nonexistent/game-server", 1, 1}, "run.rec");
+    EXPECT_FALSE(missing.verified);
+    EXPECT_EQ(missing.text, "rejected: the replay did not run (/nonexistent/game-server)");
+}
+
+TEST(RecordVerifier, WorkersAnswerEveryQueuedRecordAndTheRealProgramRefusesANonRecord) {
+    const Scripts scripts;
+    // Each stand-in replay names the file it was given.
+    const std::string program = scripts.program("verify", "echo \"verified: $2\"");
+    std::atomic<int> verified{0};
+    std::mutex seenGuard;
+    std::set<std::string> seen;
+    {
+        server::RecordVerifier verifier({program, 3, 2});
+        for (int i = 0; i < 12; ++i)
+            verifier.submit("run" + std::to_string(i) + ".rec", [&](const std::string& file, const server::RecordVerdict& verdict) {
+                if (verdict.verified && verdict.text == "verified: " + file) ++verified;
+                const std::lock_guard lock(seenGuard);
+                seen.insert(file);
+            });
+    }
+    EXPECT_EQ(verified, 12);
+    EXPECT_EQ(seen.size(), 12u);
+
+    const auto notARecord = scripts.dir / "notes.txt";
+    std::ofstream(notARecord) << "a score of a million\n";
+    const server::RecordVerdict verdict = server::RecordVerifier::verifyNow({GAME_SERVER_BINARY, 1, 10}, notARecord.string());
+    EXPECT_FALSE(verdict.verified);
+    EXPECT_EQ(verdict.text, "rejected: " + notARecord.string() + ": not a run record of this format");
+}
