@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -33,9 +35,18 @@ struct Profile {
     engine::CredentialStore credentials{directory.path(), engine::CredentialStore::Backend::File};
     Profile() {
         game::MyUtilities::useStores(preferences, credentials);
+        // A returning player: a first entry opens the nickname panel over the menu.
+        game::MyUtilities::setFirstEntry();
         game::MyUtilities::setClock([] { return std::chrono::system_clock::from_time_t(1798200000); });
     }
 };
+
+// The profile directory of a returning player, for the runner program: a first entry opens
+// the nickname panel over the menu.
+std::string returningProfile(const std::filesystem::path& directory) {
+    engine::PreferenceStore(directory).setInt("FirstEntry", 1);
+    return directory.string();
+}
 
 std::string fileText(const std::string& path) {
     std::ifstream in(path);
@@ -262,7 +273,7 @@ TEST(RunRecord, ARecordFromTheRunnerProgramPlaysBackHere) {
     std::ofstream(script) << reviveScript();
     setenv("LANTERN_OFFLINE", "1", 1);
     const std::string command = std::string(PROJECT_BINARY_DIR "/app/runner --seed 9 --seconds 30 --date 2026-12-25 --profile ") +
-                                (work.path() / "profile").string() + " --inputs " + script + " --record " + file + " >/dev/null 2>&1";
+                                returningProfile(work.path() / "profile") + " --inputs " + script + " --record " + file + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::string error;
     const auto recorded = RunRecord::load(file, error);
@@ -283,7 +294,7 @@ TEST(RunRecord, TheServersVerifyCommandAcceptsAnHonestRecordAndRejectsARaisedSco
     std::ofstream(script) << reviveScript();
     setenv("LANTERN_OFFLINE", "1", 1);
     const std::string recordCommand = std::string(PROJECT_BINARY_DIR "/app/runner --seed 4 --seconds 30 --profile ") +
-                                      (work.path() / "profile").string() + " --inputs " + script + " --record " + honest +
+                                      returningProfile(work.path() / "profile") + " --inputs " + script + " --record " + honest +
                                       " >/dev/null 2>&1";
     ASSERT_EQ(std::system(recordCommand.c_str()), 0);
     std::string error;
