@@ -13,12 +13,25 @@ namespace {
 using nlohmann::json;
 
 std::optional<json> readJson(const std::filesystem::path& file, std::string& error) {
+    // A folder opens as a stream too, and its first read throws; a level named "" or "." in
+    // the game file is one.
+    std::error_code kind;
+    if (std::filesystem::is_directory(file, kind)) {
+        error = file.string() + ": a folder, not a file";
+        return std::nullopt;
+    }
     std::ifstream in(file);
     if (!in) {
         error = file.string() + ": cannot read the file";
         return std::nullopt;
     }
-    json value = json::parse(in, nullptr, false);
+    json value;
+    try {
+        value = json::parse(in, nullptr, false);
+    } catch (const std::ios_base::failure&) {
+        error = file.string() + ": cannot read the file";
+        return std::nullopt;
+    }
     if (value.is_discarded()) {
         error = file.string() + ": not valid JSON";
         return std::nullopt;
