@@ -2,6 +2,8 @@
 // the file, and turned into a message; nothing past this point sees an exception.
 #include "game/run/GameDataLoader.hpp"
 
+#include "game/run/DataNumbers.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
@@ -38,6 +40,10 @@ std::optional<json> readJson(const std::filesystem::path& file, std::string& err
     }
     if (!value.is_object()) {
         error = file.string() + ": the top level must be an object";
+        return std::nullopt;
+    }
+    if (const std::string fault = DataNumbers::findOutOfRange(value); !fault.empty()) {
+        error = file.string() + ": " + fault;
         return std::nullopt;
     }
     return value;
