@@ -133,6 +133,8 @@ WebRequest WebClient::send(Request request) {
     transfer->maxReplyBytes = bounds.maxReplyBytes;
     // A length announced in the headers fails the request before any of the body comes.
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bounds.maxReplyBytes));
+    if (bounds.maxReceiveBytesPerSecond > 0)
+        curl_easy_setopt(easy, CURLOPT_MAX_RECV_SPEED_LARGE, static_cast<curl_off_t>(bounds.maxReceiveBytesPerSecond));
     std::chrono::milliseconds timeout = bounds.maxRequestTime;
     if (request.timeout.count() > 0 && (timeout.count() <= 0 || request.timeout < timeout)) timeout = request.timeout;
     if (timeout.count() > 0) {

@@ -46,6 +46,9 @@ public:
         // The longest a request may take, connection to last byte; a request's own shorter
         // timeout wins. Zero lifts the bound.
         std::chrono::milliseconds maxRequestTime{30'000};
+        // The fastest a reply is read, so that a server pouring bytes in costs a frame's
+        // poll() a few kilobytes of copying rather than megabytes. Zero lifts the bound.
+        std::size_t maxReceiveBytesPerSecond = 1024 * 1024;
     };
 
     WebClient();
