@@ -17,16 +17,11 @@ export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print
 # Each run starts its search for a free display at a random number: two runs at once (the
 # scenes' tests run in parallel) could otherwise both take the first free one.
 xvfb=(xvfb-run -a -n "$((100 + RANDOM % 800))" -s "-screen 0 1920x1080x24")
-# A sanitizer build: Mesa unloads its driver at exit, and SDL the libraries it opened, leaving
-# leak reports without a module name that no suppression can match; keeping the driver and
-# every library opened at run time loaded (KEEP_LIBRARIES_LOADED, a preload that makes
-# dlclose keep the library) lets the list above apply.
+# A sanitizer build: Mesa unloads its driver at exit, leaving leak reports without a module
+# name that no suppression can match; keeping the driver loaded lets the list above apply.
 if ldd "$game" | grep -q libasan; then
-  preload="$(gcc -print-file-name=libasan.so)"
-  [ -n "${KEEP_LIBRARIES_LOADED:-}" ] && preload+=" $KEEP_LIBRARIES_LOADED"
   dri=$(find /usr/lib/*/dri -name swrast_dri.so 2>/dev/null | head -n 1)
-  [ -n "$dri" ] && preload+=" $dri"
-  xvfb+=(env LD_PRELOAD="$preload")
+  [ -n "$dri" ] && xvfb+=(env LD_PRELOAD="$(gcc -print-file-name=libasan.so) $dri")
 fi
 
 fail() {
