@@ -92,17 +92,18 @@ std::filesystem::path setAside(const std::filesystem::path& file) {
 // connection never blocks the game's writer, and no connection is shared between threads.
 class PreferenceStore::BackgroundSync {
 public:
-    static std::unique_ptr<BackgroundSync, BackgroundSyncStop> open(const std::filesystem::path& file) {
+    static std::unique_ptr<BackgroundSync> open(const std::filesystem::path& file) {
         sqlite3* raw = nullptr;
         const int code = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
         if (code == SQLITE_OK && sqlite3_exec(raw, "PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr) == SQLITE_OK)
-            return std::unique_ptr<BackgroundSync, BackgroundSyncStop>(new BackgroundSync(raw));
+            return std::make_unique<BackgroundSync>(raw);
         Log::error("preference store: no background sync for " + file.string() + " (" +
                    (raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(code)) + "); every write syncs itself");
         sqlite3_close_v2(raw);
         return nullptr;
     }
 
+    explicit BackgroundSync(sqlite3* connection) : connection(connection), thread([this] { loop(); }) {}
     ~BackgroundSync() {
         {
             const std::lock_guard lock(mutex);
@@ -127,8 +128,6 @@ public:
     std::uint64_t syncs() const { return syncCount.load(); }
 
 private:
-    explicit BackgroundSync(sqlite3* connection) : connection(connection), thread([this] { loop(); }) {}
-
     void loop() {
         std::unique_lock lock(mutex);
         while (true) {
@@ -180,8 +179,6 @@ private:
     // Started last, once every member it uses is built.
     std::thread thread;
 };
-
-void PreferenceStore::BackgroundSyncStop::operator()(BackgroundSync* sync) const { delete sync; }
 
 void PreferenceStore::DatabaseClose::operator()(sqlite3* handle) const { sqlite3_close_v2(handle); }
 void PreferenceStore::StatementFinalize::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }

@@ -68,9 +68,6 @@ public:
 
 private:
     class BackgroundSync;
-    struct BackgroundSyncStop {
-        void operator()(BackgroundSync* sync) const;
-    };
 
     struct DatabaseClose {
         void operator()(sqlite3* db) const;
@@ -106,7 +103,7 @@ private:
     Statement rollbackBatch;
     int batchDepth = 0;
     // Declared last so that it stops, with a last sync, before the database closes.
-    std::unique_ptr<BackgroundSync, BackgroundSyncStop> backgroundSync;
+    std::unique_ptr<BackgroundSync> backgroundSync;
 };
 
 }  // namespace engine
