@@ -2,9 +2,9 @@
 // parameters, one "name=value" a line; it is checked as sent, and once more signed correctly
 // so that the time-stamp reading behind a good hash is reached too.
 #include "fuzz/support/FuzzInput.hpp"
-#include "server/ApiError.hpp"
-#include "server/ManualClock.hpp"
-#include "server/SignatureCheck.hpp"
+#include "server/api/ApiError.hpp"
+#include "server/api/SignatureCheck.hpp"
+#include "server/common/ManualClock.hpp"
 
 #include <map>
 #include <string>

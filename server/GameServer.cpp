@@ -1,8 +1,8 @@
 // Wiring of the server's parts and of the HTTP server's limits.
 #include "server/GameServer.hpp"
 
-#include "server/GuardedHttpServer.hpp"
-#include "server/Migrations.hpp"
+#include "server/http/GuardedHttpServer.hpp"
+#include "server/storage/Migrations.hpp"
 
 #include <sys/socket.h>
 

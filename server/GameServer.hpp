@@ -2,12 +2,12 @@
 // (TLS when a certificate and key are set) and serves until stop(). Used by main and the tests.
 #pragma once
 
-#include "server/AccessLog.hpp"
-#include "server/Clock.hpp"
-#include "server/Database.hpp"
-#include "server/GameApi.hpp"
-#include "server/GameStore.hpp"
-#include "server/GeoLocator.hpp"
+#include "server/http/AccessLog.hpp"
+#include "server/common/Clock.hpp"
+#include "server/storage/Database.hpp"
+#include "server/api/GameApi.hpp"
+#include "server/storage/GameStore.hpp"
+#include "server/api/GeoLocator.hpp"
 #include "server/ServerConfig.hpp"
 
 #include <httplib.h>

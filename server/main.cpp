@@ -1,9 +1,9 @@
 // game-server: serves the game API (default), applies the schema migrations (migrate), or
 // fills a database for the load benchmark (seed). SIGTERM and SIGINT stop it gracefully.
-#include "server/BenchSeeder.hpp"
+#include "server/storage/BenchSeeder.hpp"
 #include "server/GameServer.hpp"
-#include "server/Migrations.hpp"
-#include "server/SystemClock.hpp"
+#include "server/storage/Migrations.hpp"
+#include "server/common/SystemClock.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // export-sounds OUTDIR: writes every clip of the game's sound design as a 16-bit mono WAV
 // file named after the clip, so that a person can listen to them. The WAV header is a fixed
 // 44 bytes and written here, which keeps the tool free of an audio library.
-#include "game/shell/SoundDesign.hpp"
+#include "game/shell/sound/SoundDesign.hpp"
 
 #include <algorithm>
 #include <cmath>

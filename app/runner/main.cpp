@@ -1,10 +1,14 @@
 // The headless runner: plays one of the game's scenes frame by frame without a window and
 // prints a summary; see `runner --help`. Besides the engine's options it takes the game's
 // profile options: --profile DIR (the stores of that directory) and --date YYYY-MM-DD (the
-// local date the profile's day checks see; also LANTERN_DATE).
+// local date the profile's day checks see; also LANTERN_DATE), and the server options:
+// --server URL, --offline, --ca-file FILE. Before it exits the runner lets the requests still
+// in flight (the scores and progress of a run that ended) finish for a few seconds.
 #include "engine/core/HeadlessRunner.hpp"
 #include "engine/store/CredentialStore.hpp"
 #include "engine/store/PreferenceStore.hpp"
+#include "game/backend/ServerComponent.hpp"
+#include "game/backend/ServerSettings.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/scenes/GameScenes.hpp"
 
@@ -78,6 +82,7 @@ int main(int argc, char** argv) {
         if (a == "--help" || a == "-h") {
             std::fputs(engine::RunnerOptions::usage(), stdout);
             std::fputs(profileUsage, stdout);
+            std::fputs(game::ServerSettings::usage(), stdout);
             return 0;
         }
     std::string error;
@@ -86,6 +91,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "runner: %s\n%s%s", error.c_str(), engine::RunnerOptions::usage(), profileUsage);
         return 2;
     }
+    game::ServerSettings server = game::ServerSettings::fromEnvironment();
+    if (!server.takeOptions(args, error)) {
+        std::fprintf(stderr, "runner: %s\n%s%s%s", error.c_str(), engine::RunnerOptions::usage(), profileUsage,
+                     game::ServerSettings::usage());
+        return 2;
+    }
+    game::ServerComponent::useSettings(server);
     const auto options = engine::RunnerOptions::parse(args, error);
     if (!options) {
         std::fprintf(stderr, "runner: %s\n%s%s", error.c_str(), engine::RunnerOptions::usage(), profileUsage);
@@ -108,6 +120,10 @@ int main(int argc, char** argv) {
     if (!runner.run(error)) {
         std::fprintf(stderr, "runner: %s\n", error.c_str());
         return 1;
+    }
+    if (game::ServerComponent::Instance) {
+        const std::size_t unfinished = game::ServerComponent::Instance->finishTransfers(std::chrono::seconds(5));
+        if (unfinished > 0) std::fprintf(stderr, "runner: %zu requests to the game server did not finish\n", unfinished);
     }
     const auto& state = runner.lastSnapshot();
     std::printf("scene %s: %llu frames, %.2f s, %zu objects (%zu active)\n", options->scene.c_str(),

@@ -2,7 +2,43 @@
 // already moved the pointer.
 #include "app/window/InputBridge.hpp"
 
+#include <algorithm>
+
 namespace app {
+
+namespace {
+
+// Past half way a stick counts as pushed; back under a quarter, as let go.
+constexpr Sint16 stickPushed = 16384;
+constexpr Sint16 stickReleased = 8192;
+
+}  // namespace
+
+InputBridge::~InputBridge() {
+    for (SDL_GameController* pad : gamepads) SDL_GameControllerClose(pad);
+}
+
+void InputBridge::openGamepads() {
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_IsGameController(i))
+            if (SDL_GameController* pad = SDL_GameControllerOpen(i)) gamepads.push_back(pad);
+}
+
+std::optional<engine::Key> InputBridge::keyFor(SDL_GameControllerButton button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return engine::Key::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return engine::Key::Right;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return engine::Key::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return engine::Key::Down;
+    case SDL_CONTROLLER_BUTTON_A: return engine::Key::Start;
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_START:
+    case SDL_CONTROLLER_BUTTON_BACK: return engine::Key::Back;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return engine::Key::Previous;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return engine::Key::Next;
+    default: return std::nullopt;
+    }
+}
 
 void InputBridge::setWindowSize(glm::ivec2 size) {
     if (size.x <= 0 || size.y <= 0) return;
@@ -106,9 +142,47 @@ bool InputBridge::handle(const SDL_Event& event) {
             return true;
         }
         if (event.key.repeat) return false;
+        if (event.key.keysym.sym == SDLK_TAB) {
+            input.keyPress((event.key.keysym.mod & KMOD_SHIFT) ? engine::Key::Previous : engine::Key::Next);
+            return true;
+        }
         const auto key = keyFor(event.key.keysym.sym);
         if (!key) return false;
         input.keyPress(*key);
+        return true;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which)) {
+            // SDL reports the pads present at start-up again as added.
+            if (std::find(gamepads.begin(), gamepads.end(), pad) == gamepads.end()) gamepads.push_back(pad);
+            else SDL_GameControllerClose(pad);
+        }
+        return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        for (auto it = gamepads.begin(); it != gamepads.end(); ++it) {
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) != event.cdevice.which) continue;
+            SDL_GameControllerClose(*it);
+            gamepads.erase(it);
+            break;
+        }
+        return true;
+    case SDL_CONTROLLERBUTTONDOWN: {
+        const auto key = keyFor(static_cast<SDL_GameControllerButton>(event.cbutton.button));
+        if (!key) return false;
+        input.keyPress(*key);
+        return true;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+        const int axis = event.caxis.axis;
+        if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) return false;
+        const Sint16 value = event.caxis.value;
+        int& side = axisSide[static_cast<std::size_t>(axis)];
+        if (side != 0 && value > -stickReleased && value < stickReleased) side = 0;
+        if (side != 0 || (value > -stickPushed && value < stickPushed)) return false;
+        side = value > 0 ? 1 : -1;
+        const bool horizontal = axis == SDL_CONTROLLER_AXIS_LEFTX;
+        input.keyPress(horizontal ? (side > 0 ? engine::Key::Right : engine::Key::Left)
+                                  : (side > 0 ? engine::Key::Down : engine::Key::Up));
         return true;
     }
     default: return false;

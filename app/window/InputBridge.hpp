@@ -1,7 +1,9 @@
 // Turns SDL's mouse, touch and key events into the engine's input: the primary pointer in
 // window pixels (the engine's screen size follows the window) and the game's keys; and into
 // the UI's: taps on buttons and fields, drags and the wheel on scroll views, typing into the
-// focused text field (SDL's text input runs only while a field has focus).
+// focused text field (SDL's text input runs only while a field has focus). Gamepads (SDL's game
+// controllers) give the same keys: the D-pad and the left stick steer and move the menus'
+// focus, A starts or presses, B and Start go back, the shoulder buttons step the focus.
 #pragma once
 
 #include "engine/core/Input.hpp"
@@ -11,13 +13,18 @@
 
 #include <glm/glm.hpp>
 
+#include <array>
 #include <optional>
+#include <vector>
 
 namespace app {
 
 class InputBridge {
 public:
     InputBridge(engine::Input& input, engine::UiSystem& ui) : input(input), ui(ui) {}
+    ~InputBridge();
+    InputBridge(const InputBridge&) = delete;
+    InputBridge& operator=(const InputBridge&) = delete;
 
     void setWindowSize(glm::ivec2 size);
     // Returns true when the event was input for the engine.
@@ -27,6 +34,9 @@ public:
 
     // The key for an SDL key code, if the game reads it.
     static std::optional<engine::Key> keyFor(SDL_Keycode code);
+    static std::optional<engine::Key> keyFor(SDL_GameControllerButton button);
+    // Opens every gamepad already plugged in; later ones arrive as events.
+    void openGamepads();
 
 private:
     glm::vec2 fingerPosition(float x, float y) const { return {x * windowSize.x, y * windowSize.y}; }
@@ -43,6 +53,9 @@ private:
     // The finger that acts as the pointer; other fingers are ignored until it lifts.
     std::optional<SDL_FingerID> primaryFinger;
     bool mouseHeld = false;
+    std::vector<SDL_GameController*> gamepads;
+    // Where each stick axis last stood: -1, 0 or 1; a key is pressed as it leaves 0.
+    std::array<int, SDL_CONTROLLER_AXIS_MAX> axisSide{};
 };
 
 }  // namespace app

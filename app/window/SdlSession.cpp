@@ -14,6 +14,8 @@ SdlSession::SdlSession() {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     if (!started) message = SDL_GetError();
+    // Gamepads are welcome, not needed: a machine without the subsystem plays on the keyboard.
+    if (started && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) SDL_ClearError();
 }
 
 SdlSession::~SdlSession() {

@@ -12,6 +12,7 @@
 #include "app/window/GameWindow.hpp"
 #include "app/window/InputBridge.hpp"
 #include "app/window/Screenshot.hpp"
+#include "app/window/UiReport.hpp"
 #include "app/window/SdlSession.hpp"
 
 #include "engine/core/InputScript.hpp"
@@ -88,6 +89,7 @@ int WindowApp::run() {
 
     InputBridge bridge(engine.input(), engine.ui());
     bridge.setWindowSize(window->windowSize());
+    bridge.openGamepads();
     const bool fixedStep = options.frames > 0;
     engine.time().useWallClock(!fixedStep);
     engine.random().setSeed(options.seed);
@@ -160,7 +162,8 @@ int WindowApp::run() {
         ++frame;
         const bool last = options.frames > 0 && frame >= options.frames;
         if (last && !options.screenshotPath.empty()) {
-            if (!writeScreenshot(options.screenshotPath, pixels.x, pixels.y, error)) {
+            if (!writeScreenshot(options.screenshotPath, pixels.x, pixels.y, error) ||
+                (!options.uiReportPath.empty() && !writeUiReport(engine.ui(), scale, options.uiReportPath, error))) {
                 std::fprintf(stderr, "game: %s\n", error.c_str());
                 return 1;
             }

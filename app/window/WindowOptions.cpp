@@ -18,8 +18,11 @@ bool readNumber(const std::string& text, Number& out, Number low, Number high) {
 
 }  // namespace
 
-std::optional<WindowOptions> WindowOptions::parse(const std::vector<std::string>& args, std::string& error) {
+std::optional<WindowOptions> WindowOptions::parse(const std::vector<std::string>& commandLine, std::string& error) {
     WindowOptions options;
+    options.server = game::ServerSettings::fromEnvironment();
+    std::vector<std::string> args = commandLine;
+    if (!options.server.takeOptions(args, error)) return std::nullopt;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const auto value = [&](std::string& out) {
@@ -35,6 +38,8 @@ std::optional<WindowOptions> WindowOptions::parse(const std::vector<std::string>
             if (!value(options.scene)) return std::nullopt;
         } else if (a == "--screenshot") {
             if (!value(options.screenshotPath)) return std::nullopt;
+        } else if (a == "--ui-report") {
+            if (!value(options.uiReportPath)) return std::nullopt;
         } else if (a == "--inputs") {
             if (!value(options.inputsPath)) return std::nullopt;
         } else if (a == "--frames") {
@@ -77,19 +82,23 @@ std::optional<WindowOptions> WindowOptions::parse(const std::vector<std::string>
     return options;
 }
 
-const char* WindowOptions::usage() {
-    return "usage: game [options]\n"
-           "  --scene NAME        scene to open (default Game; Demo is the renderer's test track)\n"
-           "  --width N --height N  window size in pixels (default 1280x720)\n"
-           "  --frames N          stop after N frames, stepping a fixed 1/60 s each\n"
-           "  --screenshot FILE   write the last frame as a PNG (with --frames; default 1 frame)\n"
-           "  --inputs FILE       replay an input script as the runner does (with --frames)\n"
-           "  --fps               show frame time and draw calls, and print them once a second\n"
-           "  --uncapped          no vsync and no 60 fps cap, to measure the frame time\n"
-           "  --fullscreen        start in fullscreen (F11 toggles)\n"
-           "  --gles              ask for an OpenGL ES 3.0 context\n"
-           "  --seed N            seed of the engine's random source (default 1)\n"
-           "keys: arrows or WASD move, Space or Enter start, Escape back, F11 fullscreen\n";
+std::string WindowOptions::usage() {
+    return std::string("usage: game [options]\n"
+                       "  --scene NAME        scene to open (default Game; Demo is the renderer's test track)\n"
+                       "  --width N --height N  window size in pixels (default 1280x720)\n"
+                       "  --frames N          stop after N frames, stepping a fixed 1/60 s each\n"
+                       "  --screenshot FILE   write the last frame as a PNG (with --frames; default 1 frame)\n"
+                       "  --inputs FILE       replay an input script as the runner does (with --frames)\n"
+                       "  --ui-report FILE    with --screenshot: write the shot's texts and buttons with their\n"
+                       "                      places on the screen as JSON\n"
+                       "  --fps               show frame time and draw calls, and print them once a second\n"
+                       "  --uncapped          no vsync and no 60 fps cap, to measure the frame time\n"
+                       "  --fullscreen        start in fullscreen (F11 toggles)\n"
+                       "  --gles              ask for an OpenGL ES 3.0 context\n"
+                       "  --seed N            seed of the engine's random source (default 1)\n") +
+           game::ServerSettings::usage() +
+           "keys: arrows or WASD move, Space or Enter start, Escape back, Tab and Shift+Tab move the\n"
+           "menus' focus, F11 fullscreen; a gamepad steers and moves through the menus (A, B, Start)\n";
 }
 
 }  // namespace app

@@ -1,6 +1,9 @@
 // The window program's command line: which scene, the window size, and the screenshot, frame
-// count, input script, frame-time display and benchmark switches. main() reads it; see `game --help`.
+// count, input script, frame-time display and benchmark switches, and where the game server is
+// (--server, --offline, --ca-file). main() reads it; see `game --help`.
 #pragma once
+
+#include "game/backend/ServerSettings.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -19,6 +22,8 @@ struct WindowOptions {
     // An input script as the headless runner replays (engine/core/InputScript.hpp), fed by the
     // fixed frame clock, so a screenshot can show a scene past its first screen; needs frames.
     std::string inputsPath;
+    // Where the screenshot's UI report goes (UiReport.hpp); empty writes none.
+    std::string uiReportPath;
     bool showFrameTime = false;
     // Renders as fast as it can (no vsync, no 60 fps cap), for measuring the frame time.
     bool uncapped = false;
@@ -26,10 +31,12 @@ struct WindowOptions {
     // Asks for an OpenGL ES 3.0 context instead of OpenGL 3.3 core.
     bool gles = false;
     std::uint64_t seed = 1;
+    // The environment's server settings with the command line's changes.
+    game::ServerSettings server;
 
     // Reads the command line; on a bad argument gives nullopt with a message in error.
     static std::optional<WindowOptions> parse(const std::vector<std::string>& args, std::string& error);
-    static const char* usage();
+    static std::string usage();
 };
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include "app/demo/DemoScene.hpp"
 #include "app/window/WindowApp.hpp"
 #include "app/window/WindowOptions.hpp"
+#include "game/backend/ServerComponent.hpp"
 #include "game/scenes/GameScenes.hpp"
 
 #include "engine/core/Engine.hpp"
@@ -26,15 +27,16 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     for (const auto& a : args)
         if (a == "--help" || a == "-h") {
-            std::fputs(app::WindowOptions::usage(), stdout);
+            std::fputs(app::WindowOptions::usage().c_str(), stdout);
             return 0;
         }
     std::string error;
     auto options = app::WindowOptions::parse(args, error);
     if (!options) {
-        std::fprintf(stderr, "game: %s\n%s", error.c_str(), app::WindowOptions::usage());
+        std::fprintf(stderr, "game: %s\n%s", error.c_str(), app::WindowOptions::usage().c_str());
         return 2;
     }
+    game::ServerComponent::useSettings(options->server);
     engine::Engine engine;
     game::registerGameScenes(engine);
     app::registerDemoScene(engine);

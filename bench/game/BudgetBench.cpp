@@ -1,5 +1,6 @@
 // The game's budgets: the logic frame of the whole "Game" scene at top speed with power-ups
 // running, beside a bare walk over the same objects and transforms (the ratio is printed), the
+// same frame with the pool twice as large (a frame should cost what plays, not what waits), the
 // heap allocations of a ten-minute headless run in steady state, and the parsing of lane
 // strings.
 #include "bench/support/CountingAllocator.hpp"
@@ -22,7 +23,7 @@
 namespace {
 
 struct SteadyGame : bench::RunningGame {
-    SteadyGame() : bench::RunningGame(11, true) {}
+    explicit SteadyGame(int poolTimes = 1) : bench::RunningGame(11, true, poolTimes) {}
 
     // A player's hand: an arrow key every half second (lane changes, jumps, crouches) and a
     // pointer stroke every second and a half, so the rider's moves and the swipe recogniser are
@@ -72,6 +73,9 @@ FrameTimes measureFrameBesideWalk(benchmark::State& state, SteadyGame& game) {
         static_cast<double>(frames);
     state.counters["bare_walk_us"] = walkMicros;
     state.counters["objects"] = static_cast<double>(game.engine.scene().objectCount());
+    state.counters["active"] = static_cast<double>(game.engine.scene().activeObjectCount());
+    state.counters["update_hooks"] = static_cast<double>(game.engine.scene().updateHookCount());
+    state.counters["late_hooks"] = static_cast<double>(game.engine.scene().lateUpdateHookCount());
     state.counters["speed"] = game::LevelManager::Instance->movementSpeed;
     state.counters["frame_over_walk"] = frameMicros / walkMicros;
     std::size_t running = 0;
@@ -85,6 +89,13 @@ void BM_LogicFrameBesideABareWalk(benchmark::State& state) {
     measureFrameBesideWalk(state, game);
 }
 BENCHMARK(BM_LogicFrameBesideABareWalk)->Unit(benchmark::kMicrosecond);
+
+// The same frame with twice the copies in the pool: the extra ones never leave it.
+void BM_LogicFrameWithThePoolDoubled(benchmark::State& state) {
+    SteadyGame game(2);
+    measureFrameBesideWalk(state, game);
+}
+BENCHMARK(BM_LogicFrameWithThePoolDoubled)->Unit(benchmark::kMicrosecond);
 
 // The same with both distance missions of the day open: they report at every score change
 // and each report is a write of the preference store, so this is the dearest frame. It is

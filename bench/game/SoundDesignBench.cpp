@@ -2,7 +2,7 @@
 // window pays once at start-up), each clip alone, and building the catalogue, which is all the
 // headless game pays since it only asks for lengths.
 #include "bench/support/CountingAllocator.hpp"
-#include "game/shell/SoundDesign.hpp"
+#include "game/shell/sound/SoundDesign.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -12,9 +12,10 @@ Transform& Component::transform() const { return owner->transform(); }
 Scene& Component::scene() const { return owner->scene(); }
 Engine& Component::engine() const { return owner->scene().engine(); }
 
-void Component::attach(GameObject& object, std::size_t sceneIndex) {
+void Component::attach(GameObject& object, std::size_t sceneIndex, std::uint64_t order) {
     owner = &object;
     sceneSlot = sceneIndex;
+    creationOrder = order;
 }
 
 void Component::setEnabled(bool value) {
@@ -32,6 +33,7 @@ void Component::refreshLive() {
     const bool shouldBeLive = owner->activeInHierarchy() && !owner->isDestroyed() && enabledFlag;
     if (shouldBeLive == live) return;
     live = shouldBeLive;
+    scene().refreshHooks(*this);
     if (live) {
         onEnable();
         if (!started && live) scene().queueStart(*this);

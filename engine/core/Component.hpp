@@ -1,5 +1,6 @@
 // Base of every behaviour attached to a GameObject. The scene calls the hooks below in the
-// frame order documented in Engine.hpp; a component owns the routines it starts.
+// frame order documented in Engine.hpp (update and lateUpdate only on components whose class
+// declares them); a component owns the routines it starts.
 #pragma once
 
 #include "engine/core/Routine.hpp"
@@ -54,11 +55,19 @@ private:
     friend class Scene;
     friend class PhysicsWorld;
 
-    void attach(GameObject& object, std::size_t sceneIndex);
+    void attach(GameObject& object, std::size_t sceneIndex, std::uint64_t order);
     void refreshLive();
 
     GameObject* owner = nullptr;
     std::size_t sceneSlot = 0;
+    // Creation number: the frame calls hooks in this order.
+    std::uint64_t creationOrder = 0;
+    // Whether the concrete class has its own update or lateUpdate; set when it is added, so
+    // the scene never lists a component for a hook that would do nothing.
+    bool ownsUpdate = true;
+    bool ownsLateUpdate = true;
+    bool inUpdateList = false;
+    bool inLateUpdateList = false;
     bool enabledFlag = true;
     bool awoken = false;
     bool started = false;

@@ -48,6 +48,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
     }
     parentObject = newParent;
     if (newParent) newParent->childObjects.push_back(this);
+    ownTransform.worldChanged();
     if (worldPositionStays) {
         ownTransform.setPosition(worldPos);
         ownTransform.setRotation(worldRot);
@@ -79,8 +80,10 @@ GameObject* GameObject::findDescendant(std::string_view childName) const {
     return nullptr;
 }
 
-void GameObject::adopt(std::unique_ptr<Component> component) {
+void GameObject::adopt(std::unique_ptr<Component> component, bool ownsUpdate, bool ownsLateUpdate) {
     Component& ref = *component;
+    ref.ownsUpdate = ownsUpdate;
+    ref.ownsLateUpdate = ownsLateUpdate;
     components.push_back(std::move(component));
     ownerScene.registerComponent(ref, *this);
     ref.refreshLive();

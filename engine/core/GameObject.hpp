@@ -66,7 +66,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
-        adopt(std::move(component));
+        adopt(std::move(component), ownsUpdate<T>(), ownsLateUpdate<T>());
         return ref;
     }
 
@@ -110,7 +110,23 @@ private:
     friend class Scene;
     friend class TweenSystem;
 
-    void adopt(std::unique_ptr<Component> component);
+    void adopt(std::unique_ptr<Component> component, bool ownsUpdate, bool ownsLateUpdate);
+
+    // Whether T, or a class between it and Component, declares the hook. &T::update names the
+    // lowest declaration: Component's own is reachable from here (a friend) and has Component's
+    // pointer type; one declared below Component is either out of reach (not public) or has
+    // another pointer type.
+    template <class T>
+    static consteval bool ownsUpdate() {
+        if constexpr (requires { &T::update; }) return !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+        else return true;
+    }
+    template <class T>
+    static consteval bool ownsLateUpdate() {
+        if constexpr (requires { &T::lateUpdate; })
+            return !std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>;
+        else return true;
+    }
     void refreshActive();
     void markDestroyed();
 

@@ -9,7 +9,8 @@
 
 namespace engine {
 
-enum class Key { Left, Right, Up, Down, Start, Back, Count };
+// Next and Previous move the menus' focus (Tab and Shift+Tab, a gamepad's shoulder buttons).
+enum class Key { Left, Right, Up, Down, Start, Back, Next, Previous, Count };
 
 class Input {
 public:

@@ -19,6 +19,8 @@ std::optional<Key> keyNamed(const std::string& name) {
     if (name == "down") return Key::Down;
     if (name == "start") return Key::Start;
     if (name == "back") return Key::Back;
+    if (name == "next") return Key::Next;
+    if (name == "previous") return Key::Previous;
     return std::nullopt;
 }
 
@@ -62,7 +64,7 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
             std::string name;
             words >> name;
             const auto key = keyNamed(name);
-            if (!key) return fail("unknown key \"" + name + "\" (left, right, up, down, start, back)");
+            if (!key) return fail("unknown key \"" + name + "\" (left, right, up, down, start, back, next, previous)");
             event.kind = Event::Kind::KeyPress;
             event.key = *key;
         } else if (verb == "swipe") {

@@ -1,6 +1,6 @@
 // A timed script of pointer and key input, replayed into Input by the headless runner so a run
 // is a function of its seed, its script and the frame time. One event a line:
-//   <seconds> press <x> <y> | move <x> <y> | release <x> <y> | key <left|right|up|down|start|back>
+//   <seconds> press <x> <y> | move <x> <y> | release <x> <y> | key <left|right|up|down|start|back|next|previous>
 //   <seconds> swipe <left|right|up|down>   a quick stroke from the middle of a 1280x720 screen:
 //                                          a press, moves over 0.1 s and a release
 //   <seconds> button <name>                clicks the UI button of that object name

@@ -1,6 +1,7 @@
-// Object ownership and the frame phases of the scene. Components are visited through a flat
-// list; a destroyed component leaves a hole that is compacted at the end of the frame, so a
-// frame never reallocates or shifts the list while visiting it.
+// Object ownership and the frame phases of the scene. Every component is in a flat list in
+// creation order (a destroyed one leaves a hole that is compacted at the end of the frame);
+// the frame and late hooks visit only the hook lists, which hold the live, started components
+// whose class has the hook.
 #include "engine/core/Scene.hpp"
 
 #include "engine/core/Engine.hpp"
@@ -136,8 +137,24 @@ std::size_t Scene::activeObjectCount() const {
 }
 
 void Scene::registerComponent(Component& component, GameObject& object) {
-    component.attach(object, componentList.size());
+    component.attach(object, componentList.size(), nextCreationOrder++);
     componentList.push_back(&component);
+}
+
+void Scene::refreshHooks(Component& component) {
+    const bool called = component.live && component.started;
+    const bool wantsUpdate = called && component.ownsUpdate;
+    if (wantsUpdate != component.inUpdateList) {
+        component.inUpdateList = wantsUpdate;
+        if (wantsUpdate) updateHooks.join(component, component.creationOrder);
+        else updateHooks.leave(component.creationOrder);
+    }
+    const bool wantsLateUpdate = called && component.ownsLateUpdate;
+    if (wantsLateUpdate != component.inLateUpdateList) {
+        component.inLateUpdateList = wantsLateUpdate;
+        if (wantsLateUpdate) lateUpdateHooks.join(component, component.creationOrder);
+        else lateUpdateHooks.leave(component.creationOrder);
+    }
 }
 
 void Scene::queueStart(Component& component) {
@@ -153,25 +170,24 @@ void Scene::runStarts() {
         c->startQueued = false;
         if (c->started || !c->isActiveAndEnabled() || c->gameObject().isDestroyed()) continue;
         c->started = true;
+        refreshHooks(*c);
         c->start();
     }
     startQueue.clear();
 }
 
+// An object destroyed during the frame keeps its components listed until the frame's end,
+// but they hear nothing more.
 void Scene::runUpdates() {
-    const std::size_t count = componentList.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = componentList[i];
-        if (c && c->started && c->isActiveAndEnabled() && !c->gameObject().isDestroyed()) c->update();
-    }
+    updateHooks.visit([](Component& c) {
+        if (!c.gameObject().isDestroyed()) c.update();
+    });
 }
 
 void Scene::runLateUpdates() {
-    const std::size_t count = componentList.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = componentList[i];
-        if (c && c->started && c->isActiveAndEnabled() && !c->gameObject().isDestroyed()) c->lateUpdate();
-    }
+    lateUpdateHooks.visit([](Component& c) {
+        if (!c.gameObject().isDestroyed()) c.lateUpdate();
+    });
 }
 
 }  // namespace engine

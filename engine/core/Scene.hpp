@@ -1,8 +1,9 @@
-// Owns every GameObject of the running game and the list of components the frame visits.
+// Owns every GameObject of the running game and the lists of components the frame visits.
 // Creation is immediate; destruction is deferred to the end of the frame.
 #pragma once
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/HookList.hpp"
 
 #include <memory>
 #include <string>
@@ -46,6 +47,10 @@ public:
     // Destroys every object that is not persistent, at once.
     void unloadNonPersistent();
     void setFrameInProgress(bool value) { inFrame = value; }
+    // How many components the frame and late hooks call: the live, started ones whose class
+    // has that hook.
+    std::size_t updateHookCount() const { return updateHooks.size(); }
+    std::size_t lateUpdateHookCount() const { return lateUpdateHooks.size(); }
 
     template <class Visit>
     void forEachLiveComponent(Visit&& visit) const {
@@ -62,6 +67,8 @@ private:
 
     void registerComponent(Component& component, GameObject& object);
     void queueStart(Component& component);
+    // Brings the component's place in the hook lists in line with its live and started flags.
+    void refreshHooks(Component& component);
     void destroyNow(GameObject& object);
     void compactComponents();
 
@@ -69,6 +76,9 @@ private:
     std::vector<std::unique_ptr<GameObject>> objectList;
     std::vector<Component*> componentList;
     std::vector<Component*> startQueue;
+    HookList updateHooks;
+    HookList lateUpdateHooks;
+    std::uint64_t nextCreationOrder = 0;
     std::vector<GameObject*> pendingDestroys;
     std::size_t removedComponents = 0;
     bool inFrame = false;

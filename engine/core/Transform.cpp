@@ -1,5 +1,6 @@
-// World values are computed on demand by walking the parent chain: hierarchies in the game are
-// shallow (a piece, its obstacles, their parts), so a cache would cost more than it saves.
+// World values are kept from the last read and rebuilt on the next read after a change of
+// this transform or one above it: a frame reads most world values many times (the renderer,
+// the triggers, the game) and changes few of them.
 #include "engine/core/Transform.hpp"
 
 #include "engine/core/GameObject.hpp"
@@ -13,7 +14,10 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-void Transform::setLocalEulerAngles(const glm::vec3& degrees) { localRot = glm::quat(glm::radians(degrees)); }
+void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
+    localRot = glm::quat(glm::radians(degrees));
+    worldChanged();
+}
 
 glm::vec3 Transform::localEulerAngles() const { return glm::degrees(glm::eulerAngles(localRot)); }
 
@@ -22,34 +26,39 @@ glm::mat4 Transform::localMatrix() const {
     return glm::scale(m, localScl);
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-    const Transform* p = parent();
-    return p ? p->localToWorldMatrix() * localMatrix() : localMatrix();
+void Transform::refreshWorld() const {
+    if (const Transform* p = parent()) {
+        const WorldValues& above = p->world();
+        cachedWorld.matrix = above.matrix * localMatrix();
+        cachedWorld.rotation = above.rotation * localRot;
+        cachedWorld.scale = above.scale * localScl;
+    } else {
+        cachedWorld.matrix = localMatrix();
+        cachedWorld.rotation = localRot;
+        cachedWorld.scale = localScl;
+    }
+    worldStale = false;
 }
 
+void Transform::markSubtreeStale() {
+    worldStale = true;
+    for (GameObject* child : owner.children()) child->transform().worldChanged();
+}
+
+// A root's world values are its local ones, used as they are so that no rounding creeps in.
 glm::vec3 Transform::position() const {
-    const Transform* p = parent();
-    return p ? p->transformPoint(localPos) : localPos;
-}
-
-glm::quat Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? p->rotation() * localRot : localRot;
-}
-
-glm::vec3 Transform::lossyScale() const {
-    const Transform* p = parent();
-    return p ? p->lossyScale() * localScl : localScl;
+    if (!owner.parent()) return localPos;
+    return glm::vec3(world().matrix[3]);
 }
 
 void Transform::setPosition(const glm::vec3& world) {
     const Transform* p = parent();
-    localPos = p ? p->inverseTransformPoint(world) : world;
+    setLocalPosition(p ? p->inverseTransformPoint(world) : world);
 }
 
 void Transform::setRotation(const glm::quat& world) {
     const Transform* p = parent();
-    localRot = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+    setLocalRotation(p ? glm::inverse(p->rotation()) * world : world);
 }
 
 glm::vec3 Transform::eulerAngles() const { return glm::degrees(glm::eulerAngles(rotation())); }
@@ -57,11 +66,12 @@ glm::vec3 Transform::eulerAngles() const { return glm::degrees(glm::eulerAngles(
 void Transform::setEulerAngles(const glm::vec3& degrees) { setRotation(glm::quat(glm::radians(degrees))); }
 
 glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
-    glm::vec3 p = localPos + localRot * (localScl * local);
-    const Transform* up = parent();
-    return up ? up->transformPoint(p) : p;
+    if (!owner.parent()) return localPos + localRot * (localScl * local);
+    return glm::vec3(world().matrix * glm::vec4(local, 1.0f));
 }
 
+// Walks the parents rather than inverting the world matrix: a zero scale on the way leaves
+// that axis as it is instead of making the whole matrix singular.
 glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {
     const Transform* up = parent();
     const glm::vec3 inParent = up ? up->inverseTransformPoint(world) : world;

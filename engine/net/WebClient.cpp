@@ -130,6 +130,10 @@ WebRequest WebClient::send(Request request) {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    // The bundle file is replaced; the system's certificate directory stays in use beside it.
+    if (!request.extraCaFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, request.extraCaFile.c_str());
     transfer->maxReplyBytes = bounds.maxReplyBytes;
     // A length announced in the headers fails the request before any of the body comes.
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bounds.maxReplyBytes));

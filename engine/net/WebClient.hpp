@@ -2,8 +2,10 @@
 // run in the background by libcurl's multi interface. The frame loop calls poll() once per
 // frame; completions are handed over there, on the main thread, in the order they finished.
 // Only http and https are spoken, and redirects are not followed: a redirect reply fails its
-// request. Every request is bounded in reply size and in time (Limits), so a hostile or broken
-// server costs at most that and then fails the request through the error path.
+// request. HTTPS always verifies the server's certificate and name; a certificate that does
+// not verify fails the request with the transport's message. Every request is bounded in reply
+// size and in time (Limits), so a hostile or broken server costs at most that and then fails
+// the request through the error path.
 #pragma once
 
 #include "engine/net/WebRequest.hpp"
@@ -33,8 +35,11 @@ public:
         Pairs fields{};
         // Name and value of each extra header.
         Pairs headers{};
-        // Limit for the whole exchange; zero leaves it to the transport.
+        // Limit for the whole exchange; zero leaves it to the client's Limits.
         std::chrono::milliseconds timeout{0};
+        // A PEM file of one more certificate authority, trusted for HTTPS beside the system's
+        // store (a development server's own certificate); empty trusts the system's only.
+        std::string extraCaFile{};
         // Run by poll() once the request is done, in finishing order; never after the
         // handle was aborted or released.
         std::function<void()> onDone{};

@@ -13,10 +13,21 @@ namespace {
 constexpr std::string_view spriteOpen = "<sprite=";
 constexpr std::size_t maxSpriteDigits = 6;
 
-void appendText(std::vector<TextRun>& runs, std::string_view piece) {
+// Runs are taken over in place, up to `used`, so their texts keep the room they had.
+TextRun& nextRun(std::vector<TextRun>& runs, std::size_t& used, TextRunKind kind) {
+    if (used == runs.size()) runs.emplace_back();
+    TextRun& run = runs[used++];
+    run.kind = kind;
+    run.text.clear();
+    run.sprite = -1;
+    run.direction = TextDirection::Neutral;
+    return run;
+}
+
+void appendText(std::vector<TextRun>& runs, std::size_t& used, std::string_view piece) {
     if (piece.empty()) return;
-    if (runs.empty() || runs.back().kind != TextRunKind::Text) runs.push_back(TextRun{});
-    runs.back().text.append(piece);
+    if (used == 0 || runs[used - 1].kind != TextRunKind::Text) nextRun(runs, used, TextRunKind::Text);
+    runs[used - 1].text.append(piece);
 }
 
 // The sprite number of a well-formed tag at the start of text, and the tag's length.
@@ -40,6 +51,12 @@ bool readSpriteTag(std::string_view text, int& sprite, std::size_t& length) {
 
 std::vector<TextRun> RichText::parse(std::string_view text) {
     std::vector<TextRun> runs;
+    parseInto(text, runs);
+    return runs;
+}
+
+void RichText::parseInto(std::string_view text, std::vector<TextRun>& runs) {
+    std::size_t used = 0;
     std::size_t plainStart = 0;
     std::size_t pos = 0;
     while ((pos = text.find('<', pos)) != std::string_view::npos) {
@@ -49,15 +66,15 @@ std::vector<TextRun> RichText::parse(std::string_view text) {
             ++pos;
             continue;
         }
-        appendText(runs, text.substr(plainStart, pos - plainStart));
-        runs.push_back(TextRun{TextRunKind::Sprite, {}, sprite, TextDirection::Neutral});
+        appendText(runs, used, text.substr(plainStart, pos - plainStart));
+        nextRun(runs, used, TextRunKind::Sprite).sprite = sprite;
         pos += length;
         plainStart = pos;
     }
-    appendText(runs, text.substr(plainStart));
+    appendText(runs, used, text.substr(plainStart));
+    runs.resize(used);
     for (TextRun& run : runs)
         if (run.kind == TextRunKind::Text) run.direction = direction(run.text);
-    return runs;
 }
 
 std::vector<TextRun> RichText::plain(std::string_view text) {

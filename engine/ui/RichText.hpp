@@ -29,6 +29,9 @@ public:
     // Recognises "<sprite=N>" with N a decimal number of up to six digits; anything else that
     // looks like a tag is kept as text, character for character. Adjacent text joins one run.
     static std::vector<TextRun> parse(std::string_view text);
+    // The same into a list that keeps its storage and its runs' texts, so a text that changes
+    // every frame (the score) allocates nothing once texts that long have been seen.
+    static void parseInto(std::string_view text, std::vector<TextRun>& runs);
     // Every character is text: for names and other strings that come from players.
     static std::vector<TextRun> plain(std::string_view text);
     static TextDirection direction(std::string_view text);

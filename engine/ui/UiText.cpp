@@ -21,6 +21,9 @@ void UiText::setRichText(bool value) {
     reparse();
 }
 
-void UiText::reparse() { parsed = rich ? RichText::parse(content) : RichText::plain(content); }
+void UiText::reparse() {
+    if (rich) RichText::parseInto(content, parsed);
+    else parsed = RichText::plain(content);
+}
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 // What the fuzz targets share: the input as text, and as a file for the loaders that read a
-// path (a memory file, so no disk is touched and nothing is left behind).
+// path.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +21,6 @@ public:
     const std::string& path() const { return name; }
 
 private:
-    int descriptor = -1;
     std::string name;
 };
 

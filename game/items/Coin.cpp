@@ -14,7 +14,7 @@
 #include "game/powerups/SkillManager.hpp"
 #include "game/run/GameManager.hpp"
 #include "game/run/LevelManager.hpp"
-#include "game/shell/AudioManager.hpp"
+#include "game/shell/sound/AudioManager.hpp"
 
 #include <glm/gtc/quaternion.hpp>
 

@@ -4,7 +4,7 @@
 #include "engine/physics/TriggerVolume.hpp"
 #include "game/items/NotesManager.hpp"
 #include "game/run/GameManager.hpp"
-#include "game/shell/AudioManager.hpp"
+#include "game/shell/sound/AudioManager.hpp"
 
 namespace game {
 

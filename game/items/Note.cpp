@@ -8,7 +8,7 @@
 #include "game/items/NotesManager.hpp"
 #include "game/run/GameManager.hpp"
 #include "game/run/ObstacleManager.hpp"
-#include "game/shell/AudioManager.hpp"
+#include "game/shell/sound/AudioManager.hpp"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 #include "game/items/NotesDataFile.hpp"
 
 #include "game/run/DataNumbers.hpp"
-#include "game/shell/AudioManager.hpp"
+#include "game/shell/sound/AudioManager.hpp"
 
 #include <nlohmann/json.hpp>
 

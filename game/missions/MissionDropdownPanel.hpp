@@ -1,11 +1,17 @@
-// The banner that drops down during play when a mission is completed. MissionManager shows it
-// through GameManager::Instance->missionDropdownPanel. For now it only keeps what it would
-// show and for how long; the slide and the done sign come with the mission panels.
+// The banner that drops down during play when a mission is completed: it slides in and out
+// through its animator's bool "Show", and its done sign appears waitTime seconds after it
+// arrived. MissionManager shows it through GameManager::Instance->missionDropdownPanel.
 #pragma once
 
 #include "engine/core/Component.hpp"
 
+#include <cstdint>
 #include <string>
+
+namespace engine {
+class Animator;
+class UiText;
+}  // namespace engine
 
 namespace game {
 
@@ -15,6 +21,10 @@ public:
     MissionDropdownPanel() { missionDescription.reserve(128); }
 
     std::string missionDescription;
+    // The text the banner shows missionDescription in, when it has one.
+    engine::UiText* descriptionText = nullptr;
+    engine::Animator* panelAnimator = nullptr;
+    engine::Animator* doneSignAnimator = nullptr;
     float waitTime = 1.0f;
     float doneAnimationTime = 1.5f;
     bool isShowing = false;
@@ -24,10 +34,14 @@ public:
     void show(const std::string& missionText);
 
 protected:
+    void awake() override;
     void update() override;
+    void onDestroy() override;
 
 private:
-    float secondsLeft = 0.0f;
+    float sinceShown = 0.0f;
+    bool doneSignDue = false;
+    std::uint64_t reportToken = 0;
 };
 
 }  // namespace game

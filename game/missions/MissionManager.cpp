@@ -6,11 +6,12 @@
 #include "engine/core/Log.hpp"
 #include "engine/store/PreferenceStore.hpp"
 #include "game/missions/MissionDropdownPanel.hpp"
+#include "game/missions/MissionTexts.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/GameDataLoader.hpp"
 #include "game/run/GameManager.hpp"
-#include "game/shell/AudioManager.hpp"
-#include "game/shell/MenuMaanager.hpp"
+#include "game/shell/sound/AudioManager.hpp"
+#include "game/shell/menus/MenuMaanager.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -74,6 +75,8 @@ void MissionManager::resetMissions() {
 void MissionManager::appendFromStore(const MissionData& data) {
     const std::int32_t stored = data.getProgess();
     currentMissions.push_back(RuntimeMission{data.id, data.target, stored >= data.target, stored});
+    // Ready before play, so the banner of its completion allocates nothing.
+    missionDescription(data);
 }
 
 void MissionManager::getRandomMissions() {
@@ -154,7 +157,7 @@ void MissionManager::notify(MissionID id, int value) {
     if (!mission->isCompleted) return;
     GameManager* gm = GameManager::Instance;
     const MissionData* data = list().getMissionById(id);
-    if (gm && gm->missionDropdownPanel && data) gm->missionDropdownPanel->show(data->description);
+    if (gm && gm->missionDropdownPanel && data) gm->missionDropdownPanel->show(missionDescription(*data));
 }
 
 bool MissionManager::skipMission(MissionID id) {

@@ -18,7 +18,7 @@
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/GameManager.hpp"
 #include "game/run/LevelManager.hpp"
-#include "game/shell/AudioManager.hpp"
+#include "game/shell/sound/AudioManager.hpp"
 #include "game/store/SkinManager.hpp"
 
 #include <algorithm>

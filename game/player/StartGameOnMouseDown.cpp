@@ -16,7 +16,7 @@ void StartGameOnMouseDown::update() {
     const engine::Input& input = engine().input();
     const bool pressAnywhere = input.pointerPressedThisFrame() && !gameObject().getComponent<engine::UiButton>() &&
                                !engine().ui().pointerOverControl(input.pointerPosition());
-    if (pressAnywhere || input.keyPressedThisFrame(engine::Key::Start)) startGame();
+    if (pressAnywhere || (startsOnKey && input.keyPressedThisFrame(engine::Key::Start))) startGame();
 }
 
 void StartGameOnMouseDown::startGame() {

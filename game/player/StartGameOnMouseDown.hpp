@@ -9,6 +9,10 @@ namespace game {
 
 class StartGameOnMouseDown : public engine::Component {
 public:
+    // Cleared by the menu's focus while a menu button has the focus: the start key then
+    // clicks that button instead of starting a run.
+    bool startsOnKey = true;
+
     void startGame();
 
 protected:

@@ -6,6 +6,8 @@
 #include "engine/core/Log.hpp"
 #include "engine/store/CredentialStore.hpp"
 #include "engine/store/PreferenceStore.hpp"
+#include "game/backend/GameService.hpp"
+#include "game/store/ItemOwnership.hpp"
 
 #include <ctime>
 #include <memory>
@@ -191,6 +193,59 @@ void MyUtilities::setPlayerToken(std::string_view token) {
 std::string MyUtilities::getPlatformId() { return store().getString(platformIdKey, ""); }
 void MyUtilities::setPlatformId(std::string_view platformId) { store().setString(platformIdKey, platformId); }
 
-void MyUtilities::saveProgressToServer() {}
+PlayerData MyUtilities::currentProgress() {
+    PlayerData record;
+    record.coins = getCoins();
+    record.specialCurrency = getFanous();
+    // The store's catalogues list every board and character in enumeration order.
+    for (std::size_t i = 0; i < boardNames.size(); ++i)
+        if (ItemOwnership::isOwned(static_cast<Board>(i))) record.purchasedBoards.emplace_back(boardNames[i]);
+    for (std::size_t i = 0; i < characterNames.size(); ++i)
+        if (ItemOwnership::isOwned(static_cast<Character>(i)))
+            record.purchasedCharacters.emplace_back(characterNames[i]);
+    return record;
+}
+
+void MyUtilities::saveProgressToServer() {
+    const LoadingItemHandle item = GameService::saveProgress(
+        [](const ProgressResponse& reply) {
+            engine::Log::debug("progress saved: result ", reply.result, ", progress ", reply.progress);
+        },
+        [](const std::string& message) { engine::Log::debug("progress upload failed: ", message); },
+        currentProgress().toText());
+    item->stoppable = false;
+}
+
+LoadingItemHandle MyUtilities::loadProgressFromServer(std::function<void()> callback) {
+    return GameService::getProgress(
+        [callback](const ProgressResponse& reply) {
+            parseProgress(reply.progress);
+            if (callback) callback();
+        },
+        [callback](const std::string&) {
+            if (callback) callback();
+        });
+}
+
+void MyUtilities::parseProgress(const std::string& data) {
+    if (data.empty()) return;
+    const std::optional<PlayerData> record = PlayerData::fromText(data);
+    if (!record) {
+        engine::Log::debug("the server's progress is not a progress record; nothing is merged");
+        return;
+    }
+    if (getCoins() < record->coins) setCoins(record->coins);
+    if (getFanous() < record->specialCurrency) setFanous(record->specialCurrency);
+    // Only names of boards and characters become ownership keys: any other name would land
+    // on a key of the profile ("Coins", "FirstEntry", ...) and overwrite it.
+    for (const std::string& name : record->purchasedBoards) {
+        if (const auto board = boardFromName(name)) ItemOwnership::markOwned(*board);
+        else engine::Log::debug("the server's progress names an unknown board; it is skipped");
+    }
+    for (const std::string& name : record->purchasedCharacters) {
+        if (const auto character = characterFromName(name)) ItemOwnership::markOwned(*character);
+        else engine::Log::debug("the server's progress names an unknown character; it is skipped");
+    }
+}
 
 }  // namespace game

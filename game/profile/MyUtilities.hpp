@@ -5,6 +5,8 @@
 // The bearer token lives in the credential store, never in the plain one.
 #pragma once
 
+#include "game/backend/LoadingItem.hpp"
+#include "game/profile/PlayerData.hpp"
 #include "game/store/Board.hpp"
 #include "game/store/Character.hpp"
 
@@ -99,9 +101,18 @@ public:
     static std::string getPlatformId();
     static void setPlatformId(std::string_view platformId);
 
-    // Hands the progress record to the server after every earn or spend of a currency.
-    // The server client is not part of the game yet, so for now this sends nothing.
+    // Sends the whole progress record (both currencies, every owned board and character) to
+    // the server: a signed upload that a general stop of requests never cancels. Called
+    // after every earn or spend of coins or lanterns; failures are logged and dropped.
     static void saveProgressToServer();
+    // Fetches the server's record, merges it (parseProgress) and then runs callback, which
+    // also runs, with nothing changed, when the download fails.
+    static LoadingItemHandle loadProgressFromServer(std::function<void()> callback);
+    // Merges a progress text: a higher balance wins, owned items are only ever added.
+    // Nothing changes for an empty text or one that is not a progress record.
+    static void parseProgress(const std::string& data);
+    // The record of the device as saveProgressToServer sends it.
+    static PlayerData currentProgress();
 
 private:
     static void toggleKey(std::string_view key);

@@ -15,11 +15,12 @@ namespace {
 using nlohmann::json;
 
 std::optional<json> readJson(const std::filesystem::path& file, std::string& error) {
-    // A folder opens as a stream too, and its first read throws; a level named "" or "." in
-    // the game file is one.
+    // A folder opens as a stream too, and its first read throws (a level named "" or "." in
+    // the game file is one); a pipe or a terminal would hold the load up for good.
     std::error_code kind;
-    if (std::filesystem::is_directory(file, kind)) {
-        error = file.string() + ": a folder, not a file";
+    const std::filesystem::file_status status = std::filesystem::status(file, kind);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        error = file.string() + ": not a regular file";
         return std::nullopt;
     }
     std::ifstream in(file);

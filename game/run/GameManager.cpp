@@ -19,11 +19,11 @@
 #include "game/run/ObjectPooler.hpp"
 #include "game/run/SwitchSkinChunk.hpp"
 #include "game/run/ObstacleManager.hpp"
-#include "game/shell/AnalyticsManager.hpp"
-#include "game/shell/AudioManager.hpp"
-#include "game/shell/GameOverCanvasManager.hpp"
-#include "game/shell/MenuMaanager.hpp"
-#include "game/shell/MyTapdaqManager.hpp"
+#include "game/shell/analytics/AnalyticsManager.hpp"
+#include "game/shell/sound/AudioManager.hpp"
+#include "game/shell/gameover/GameOverCanvasManager.hpp"
+#include "game/shell/menus/MenuMaanager.hpp"
+#include "game/shell/ads/MyTapdaqManager.hpp"
 #include "game/store/WheelManager.hpp"
 
 #include <algorithm>

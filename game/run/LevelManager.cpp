@@ -16,9 +16,9 @@
 #include "game/run/ObstacleManager.hpp"
 #include "game/run/SwitchSkinChunk.hpp"
 #include "game/run/Tunnel.hpp"
-#include "game/shell/AnalyticsManager.hpp"
-#include "game/shell/GameOverCanvasManager.hpp"
-#include "game/shell/MenuMaanager.hpp"
+#include "game/shell/analytics/AnalyticsManager.hpp"
+#include "game/shell/gameover/GameOverCanvasManager.hpp"
+#include "game/shell/menus/MenuMaanager.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -287,7 +287,7 @@ void LevelManager::updateScore(float value) {
         else
             report();
     }
-    if (gm->menuManager) gm->menuManager->scoreText = std::to_string(score);
+    if (gm->menuManager) gm->menuManager->showScore(score);
     if (gm->analyticsManager) gm->analyticsManager->sendScoreAnalytics(score);
 }
 

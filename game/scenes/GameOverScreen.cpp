@@ -13,8 +13,9 @@
 #include "engine/ui/UiImage.hpp"
 #include "engine/ui/UiRect.hpp"
 #include "engine/ui/UiText.hpp"
-#include "game/shell/GameOverCanvasManager.hpp"
-#include "game/shell/Heart.hpp"
+#include "game/shell/gameover/GameOverCanvasManager.hpp"
+#include "game/shell/menus/Heart.hpp"
+#include "game/shell/menus/Strings.hpp"
 
 #include <glm/vec4.hpp>
 
@@ -90,7 +91,7 @@ GameOverCanvasManager& GameOverScreen::build(engine::Scene& scene) {
 
     GameObject& offer = filling(scene, "ContinuePanel", root);
     screen.ContinuePanel = &offer;
-    label(scene, "ContinueTitle", offer, {0.5f, 0.2f}, {900, 120}, "Continue?", 88.0f);
+    label(scene, "ContinueTitle", offer, {0.5f, 0.2f}, {900, 120}, Strings::current().text("gameover.continue"), 88.0f);
     GameObject& ring = node(scene, "CountdownRing", offer, {0.5f, 0.38f}, {380, 380});
     ring.addComponent<UiImage>("", ringBack);
     auto& fill = filling(scene, "CountdownFill", ring).addComponent<UiImage>("", gold);
@@ -111,21 +112,21 @@ GameOverCanvasManager& GameOverScreen::build(engine::Scene& scene) {
     screen.reviveAdsPanel = &videoPanel;
     GameObject& videoButton = filling(scene, reviveForAdButton, videoPanel);
     button(videoButton, videoGreen).addClickAction([&screen] { screen.reviveForAd(); });
-    label(scene, "ReviveForAdLabel", videoButton, {0.5f, 0.5f}, {600, 120}, "Watch a video", 56.0f);
+    label(scene, "ReviveForAdLabel", videoButton, {0.5f, 0.5f}, {600, 120}, Strings::current().text("gameover.watchVideo"), 56.0f);
 
     GameObject& shortage = node(scene, "FanousShortagePanel", root, {0.5f, 0.5f}, {860, 640}, false);
     screen.fanousShortagePanel = &shortage;
     shortage.addComponent<UiImage>("", panelColor);
-    label(scene, "ShortageTitle", shortage, {0.5f, 0.2f}, {800, 110}, "Not enough <sprite=1>", 70.0f);
-    label(scene, "ShortageText", shortage, {0.5f, 0.45f}, {780, 160}, "Collect lanterns on your runs to revive.", 44.0f);
+    label(scene, "ShortageTitle", shortage, {0.5f, 0.2f}, {800, 110}, Strings::current().text("gameover.notEnoughFanous"), 70.0f);
+    label(scene, "ShortageText", shortage, {0.5f, 0.45f}, {780, 160}, Strings::current().text("gameover.collectFanous"), 44.0f);
     GameObject& close = node(scene, closeShortageButton, shortage, {0.5f, 0.8f}, {360, 130});
     button(close, gold).addClickAction([&screen] { screen.hideFanousShortagePanel(); });
-    label(scene, "CloseShortageLabel", close, {0.5f, 0.5f}, {340, 120}, "OK", 64.0f);
+    label(scene, "CloseShortageLabel", close, {0.5f, 0.5f}, {340, 120}, Strings::current().text("common.ok"), 64.0f);
 
     GameObject& result = filling(scene, "ResultPanel", root, false);
     screen.resultPanel = &result;
-    label(scene, "ResultTitle", result, {0.5f, 0.18f}, {900, 130}, "Game Over", 96.0f);
-    label(scene, "ScoreLabel", result, {0.5f, 0.3f}, {600, 80}, "Score", 52.0f);
+    label(scene, "ResultTitle", result, {0.5f, 0.18f}, {900, 130}, Strings::current().text("gameover.title"), 96.0f);
+    label(scene, "ScoreLabel", result, {0.5f, 0.3f}, {600, 80}, Strings::current().text("gameover.score"), 52.0f);
     screen.ScoreText = &label(scene, "ScoreText", result, {0.5f, 0.38f}, {900, 150}, "0", 130.0f);
     // Icon and figure of a row keep their spacing on the phone's 1080 width however wide the
     // screen is.
@@ -136,7 +137,7 @@ GameOverCanvasManager& GameOverScreen::build(engine::Scene& scene) {
     screen.fanousText = &label(scene, "FanousText", result, {0.5f, 0.62f}, {360, 120}, "+0", 72.0f, figure);
     GameObject& restart = node(scene, restartButton, result, {0.5f, 0.8f}, {560, 160});
     button(restart, gold).addClickAction([&screen] { screen.restart(); });
-    label(scene, "RestartLabel", restart, {0.5f, 0.5f}, {540, 140}, "Play again", 64.0f);
+    label(scene, "RestartLabel", restart, {0.5f, 0.5f}, {540, 140}, Strings::current().text("gameover.playAgain"), 64.0f);
     return screen;
 }
 

@@ -1,7 +1,8 @@
 // The scene builders. "Game" is the run: the pool, the scroller and the run controller wake in
 // that order (each object is built inactive, wired, then activated), around them the managers
-// the run calls, the rider, the sky, the camera, the start area and the game-over screen; the
-// advertising manager is made on the first load and outlives the scene.
+// the run calls, the rider, the sky, the camera, the menu with its start area, and the
+// game-over screen; the advertising manager and the popup holder are made on the first load
+// and outlive the scene.
 #include "game/scenes/GameScenes.hpp"
 
 #include "engine/core/Engine.hpp"
@@ -9,6 +10,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/render/Camera.hpp"
 #include "game/backend/NicknamePanel.hpp"
+#include "game/backend/ServerComponent.hpp"
 #include "game/items/NotesManager.hpp"
 #include "game/missions/MissionDropdownPanel.hpp"
 #include "game/missions/MissionManager.hpp"
@@ -25,16 +27,17 @@
 #include "game/scenes/ChunkTemplates.hpp"
 #include "game/scenes/GameOverScreen.hpp"
 #include "game/scenes/ItemTemplates.hpp"
+#include "game/scenes/MenuScreen.hpp"
 #include "game/scenes/ObstacleCatalogue.hpp"
 #include "game/scenes/ObstacleTemplates.hpp"
 #include "game/scenes/PowerupTemplates.hpp"
 #include "game/scenes/RiderTemplates.hpp"
 #include "game/scenes/ShapeKit.hpp"
-#include "game/shell/AnalyticsManager.hpp"
-#include "game/shell/AudioManager.hpp"
-#include "game/shell/GameOverCanvasManager.hpp"
-#include "game/shell/MenuMaanager.hpp"
-#include "game/shell/MyTapdaqManager.hpp"
+#include "game/shell/analytics/AnalyticsManager.hpp"
+#include "game/shell/sound/AudioManager.hpp"
+#include "game/shell/gameover/GameOverCanvasManager.hpp"
+#include "game/shell/menus/MenuMaanager.hpp"
+#include "game/shell/ads/MyTapdaqManager.hpp"
 #include "game/store/SkinManager.hpp"
 #include "game/store/WheelManager.hpp"
 
@@ -137,6 +140,7 @@ void buildGameScene(engine::Engine& e, std::shared_ptr<GameDataFile> data) {
     Background& sky = buildSky(e);
 
     MyTapdaqManager::ensure(e);
+    ServerComponent::ensure(e);
     GameOverCanvasManager& gameOver = GameOverScreen::build(scene);
 
     GameObject& scrollerObject = scene.createObject("LevelManager", nullptr, false);
@@ -155,12 +159,12 @@ void buildGameScene(engine::Engine& e, std::shared_ptr<GameDataFile> data) {
     GameObject& managers = scene.createObject("Managers");
     auto& generator = managers.addComponent<ObstacleManager>();
     for (const ObstacleKind& kind : ObstacleCatalogue::kinds()) generator.obstacleTemplates.push_back(std::string(kind.templateName));
-    auto& menu = managers.addComponent<MenuMaanager>();
+    const BuiltMenu built = MenuScreen::build(e);
+    MenuMaanager& menu = built.menu;
     auto& notes = managers.addComponent<NotesManager>();
     auto& missions = managers.addComponent<MissionManager>();
     auto& skills = managers.addComponent<SkillManager>();
     PowerupTemplates::buildCooldownPanel(e, skills);
-    auto& banner = managers.addComponent<MissionDropdownPanel>();
     auto& audio = managers.addComponent<AudioManager>();
     auto& analytics = managers.addComponent<AnalyticsManager>();
     auto& nickname = managers.addComponent<NicknamePanel>();
@@ -176,7 +180,9 @@ void buildGameScene(engine::Engine& e, std::shared_ptr<GameDataFile> data) {
     gm.missionManager = &missions;
     gm.skillManager = &skills;
     gm.skinManager = &skins;
-    gm.missionDropdownPanel = &banner;
+    gm.missionDropdownPanel = &built.banner;
+    gm.missionPanel = &built.missions;
+    gm.skillPowerupPanel = &built.upgrades;
     gm.audioManager = &audio;
     gm.levelManager = &scroller;
     gm.analyticsManager = &analytics;
@@ -200,7 +206,6 @@ void buildGameScene(engine::Engine& e, std::shared_ptr<GameDataFile> data) {
 
     RiderTemplates::buildSwipes(e, player);
     buildStartGate(e);
-    RiderTemplates::buildStartArea(e);
 }
 
 void registerGameScenes(engine::Engine& engine) {

@@ -137,4 +137,52 @@ TEST_F(InputBridgeTest, TapsReachButtonsAndTypingReachesTheFocusedField) {
     EXPECT_FALSE(engine.input().keyPressedThisFrame(engine::Key::Start));
 }
 
+TEST_F(InputBridgeTest, TabAndAGamepadMoveTheMenusAndTheStickPressesOnceAPush) {
+    auto pressed = [this](engine::Key k) {
+        const bool was = engine.input().keyPressedThisFrame(k);
+        engine.step(1.0f / 60.0f);
+        return was;
+    };
+    EXPECT_TRUE(bridge.handle(key(SDLK_TAB)));
+    EXPECT_TRUE(pressed(engine::Key::Next));
+    SDL_Event shifted = key(SDLK_TAB);
+    shifted.key.keysym.mod = KMOD_LSHIFT;
+    EXPECT_TRUE(bridge.handle(shifted));
+    EXPECT_TRUE(pressed(engine::Key::Previous));
+
+    const struct {
+        SDL_GameControllerButton button;
+        engine::Key key;
+    } buttons[] = {{SDL_CONTROLLER_BUTTON_DPAD_LEFT, engine::Key::Left},     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, engine::Key::Right},
+                   {SDL_CONTROLLER_BUTTON_DPAD_UP, engine::Key::Up},         {SDL_CONTROLLER_BUTTON_DPAD_DOWN, engine::Key::Down},
+                   {SDL_CONTROLLER_BUTTON_A, engine::Key::Start},            {SDL_CONTROLLER_BUTTON_B, engine::Key::Back},
+                   {SDL_CONTROLLER_BUTTON_START, engine::Key::Back},         {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, engine::Key::Previous},
+                   {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, engine::Key::Next}};
+    for (const auto& b : buttons) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERBUTTONDOWN;
+        e.cbutton.button = static_cast<Uint8>(b.button);
+        EXPECT_TRUE(bridge.handle(e));
+        EXPECT_TRUE(pressed(b.key)) << SDL_GameControllerGetStringForButton(b.button);
+    }
+
+    auto stick = [this](Uint8 axis, Sint16 value) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = axis;
+        e.caxis.value = value;
+        return bridge.handle(e);
+    };
+    EXPECT_FALSE(stick(SDL_CONTROLLER_AXIS_LEFTX, 9000)) << "a small push is no step";
+    EXPECT_TRUE(stick(SDL_CONTROLLER_AXIS_LEFTX, 30000));
+    EXPECT_TRUE(pressed(engine::Key::Right));
+    EXPECT_FALSE(stick(SDL_CONTROLLER_AXIS_LEFTX, 32000)) << "held over, no second step";
+    EXPECT_FALSE(pressed(engine::Key::Right));
+    EXPECT_FALSE(stick(SDL_CONTROLLER_AXIS_LEFTX, 0));
+    EXPECT_TRUE(stick(SDL_CONTROLLER_AXIS_LEFTX, -30000));
+    EXPECT_TRUE(pressed(engine::Key::Left));
+    EXPECT_TRUE(stick(SDL_CONTROLLER_AXIS_LEFTY, 30000));
+    EXPECT_TRUE(pressed(engine::Key::Down));
+}
+
 }  // namespace

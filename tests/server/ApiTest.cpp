@@ -2,9 +2,9 @@
 // checks, boards, progress, configuration, the endpoints not offered, rate limits, client
 // addresses behind a proxy, and what reaches the request log.
 #include "ServerTestSupport.hpp"
-#include "server/Crypto.hpp"
+#include "server/common/Crypto.hpp"
 #include "server/GameServer.hpp"
-#include "server/ManualClock.hpp"
+#include "server/common/ManualClock.hpp"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -509,6 +509,25 @@ TEST_P(ApiTest, EndpointsNotOfferedAnswerWithAnErrorMessage) {
         EXPECT_NE(reply.body.value("message", "").find("does not offer"), std::string::npos) << path;
     }
     EXPECT_EQ(post("/api/v1/no/such/path", {}, token).status, 404);
+}
+
+// The game's URLs are its base URL ("http://host/") followed by "/api/...".
+TEST_P(ApiTest, PathsAreAnsweredAlsoWithTheTwoSlashesTheGameSends) {
+    start();
+    const Reply account = post("//api/v1/anonymous", {});
+    ASSERT_EQ(account.status, 200);
+    const std::string token = account.body["data"]["token"].get<std::string>();
+    EXPECT_EQ(post("//api/v1/user/score", signedScore("single_player", "42", clock.now()), token).status, 200);
+    const Reply top = post("//api/v1/score/getTopByMode",
+                           {{"mode", "single_player"}, {"type", "total"}, {"location", "world"}, {"limit", "25"}}, token);
+    ASSERT_EQ(top.status, 200);
+    EXPECT_EQ(top.body["data"]["users"][0]["score"], "42") << top.body.dump();
+    EXPECT_EQ(get("//api/v1/user/winBox", token).status, 501);
+    httplib::Request wrongMethod;
+    wrongMethod.method = "GET";
+    wrongMethod.path = "//api/v1/user/score";
+    EXPECT_EQ(client->send(wrongMethod)->status, 405);
+    EXPECT_EQ(post("///api/v1/anonymous", {}).status, 404);
 }
 
 TEST_P(ApiTest, AKnownPathAskedWithAnotherMethodNamesTheMethodsItAnswers) {

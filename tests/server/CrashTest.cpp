@@ -2,8 +2,8 @@
 // killed with SIGKILL mid-load and started again, and every acknowledged score must be there.
 // Also checks that SIGTERM ends the program cleanly.
 #include "ServerTestSupport.hpp"
-#include "server/Crypto.hpp"
-#include "server/Database.hpp"
+#include "server/common/Crypto.hpp"
+#include "server/storage/Database.hpp"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

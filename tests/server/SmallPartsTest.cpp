@@ -1,13 +1,13 @@
 // The server's small parts on their own: week boundaries, digests, the signature input,
 // setting sources and their precedence, and GeoIP lookups.
 #include "ServerTestSupport.hpp"
-#include "server/ApiError.hpp"
-#include "server/Clock.hpp"
-#include "server/Crypto.hpp"
-#include "server/GeoLocator.hpp"
-#include "server/ManualClock.hpp"
+#include "server/api/ApiError.hpp"
+#include "server/common/Clock.hpp"
+#include "server/common/Crypto.hpp"
+#include "server/api/GeoLocator.hpp"
+#include "server/common/ManualClock.hpp"
 #include "server/ServerConfig.hpp"
-#include "server/SignatureCheck.hpp"
+#include "server/api/SignatureCheck.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // GameStore on both back ends: best-score keeping, the weekly reset, literal nicknames,
 // concurrent submits, boards against a brute-force ranking, and index use of the board read.
 #include "ServerTestSupport.hpp"
-#include "server/Database.hpp"
-#include "server/GameStore.hpp"
-#include "server/ManualClock.hpp"
-#include "server/Migrations.hpp"
+#include "server/storage/Database.hpp"
+#include "server/storage/GameStore.hpp"
+#include "server/common/ManualClock.hpp"
+#include "server/storage/Migrations.hpp"
 
 #include <gtest/gtest.h>
 

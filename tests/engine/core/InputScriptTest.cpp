@@ -32,6 +32,26 @@ TEST(InputScript, ASwipeIsAPressMovesAndAReleaseWithinATenthOfASecond) {
     EXPECT_FALSE(InputScript::parse("0.1 button\n", "moves.txt", error));
 }
 
+TEST(InputScript, EveryKeyHasItsName) {
+    const struct {
+        const char* name;
+        engine::Key key;
+    } keys[] = {{"left", engine::Key::Left}, {"right", engine::Key::Right}, {"up", engine::Key::Up},
+                {"down", engine::Key::Down}, {"start", engine::Key::Start}, {"back", engine::Key::Back},
+                {"next", engine::Key::Next}, {"previous", engine::Key::Previous}};
+    for (const auto& k : keys) {
+        std::string error;
+        auto script = InputScript::parse(std::string("0 key ") + k.name + "\n", "keys.txt", error);
+        ASSERT_TRUE(script) << error;
+        engine::Input input;
+        script->feedDue(0.0, input);
+        EXPECT_TRUE(input.keyPressedThisFrame(k.key)) << k.name;
+    }
+    std::string error;
+    EXPECT_FALSE(InputScript::parse("0 key tab\n", "keys.txt", error));
+    EXPECT_NE(error.find("next, previous"), std::string::npos) << error;
+}
+
 TEST(InputScript, AButtonLineClicksTheButtonOfThatName) {
     engine::Engine e;
     auto& canvas = e.scene().createObject("Canvas");

@@ -11,7 +11,7 @@
 #include "game/run/LevelManager.hpp"
 #include "game/run/ObjectPooler.hpp"
 #include "game/run/ObstacleManager.hpp"
-#include "game/shell/AudioManager.hpp"
+#include "game/shell/sound/AudioManager.hpp"
 #include "tests/game/items/ItemsFixture.hpp"
 
 #include <algorithm>

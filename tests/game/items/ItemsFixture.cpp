@@ -17,7 +17,7 @@
 #include "game/run/LevelManager.hpp"
 #include "game/run/ObjectPooler.hpp"
 #include "game/run/ObstacleManager.hpp"
-#include "game/shell/AudioManager.hpp"
+#include "game/shell/sound/AudioManager.hpp"
 
 namespace itemtest {
 

@@ -9,7 +9,7 @@
 #include "game/run/GameManager.hpp"
 #include "game/run/LevelManager.hpp"
 #include "game/run/ObstacleManager.hpp"
-#include "game/shell/AudioManager.hpp"
+#include "game/shell/sound/AudioManager.hpp"
 #include "tests/game/items/ItemsFixture.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 

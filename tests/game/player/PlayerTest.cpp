@@ -14,7 +14,7 @@
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/LevelManager.hpp"
 #include "game/scenes/ObstacleTemplates.hpp"
-#include "game/shell/AudioManager.hpp"
+#include "game/shell/sound/AudioManager.hpp"
 #include "tests/game/missions/TodaysMissions.hpp"
 
 #include <gtest/gtest.h>

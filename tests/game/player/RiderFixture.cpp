@@ -11,7 +11,7 @@
 #include "game/run/GameManager.hpp"
 #include "game/run/LevelManager.hpp"
 #include "game/scenes/RiderTemplates.hpp"
-#include "game/shell/AudioManager.hpp"
+#include "game/shell/sound/AudioManager.hpp"
 #include "game/store/SkinManager.hpp"
 
 namespace ridertest {

@@ -7,7 +7,7 @@
 #include "engine/core/HeadlessRunner.hpp"
 #include "engine/store/CredentialStore.hpp"
 #include "engine/store/PreferenceStore.hpp"
-#include "game/backend/GameService.hpp"
+#include "game/backend/ServerComponent.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/GameDataFile.hpp"
 #include "game/run/LevelDataFile.hpp"
@@ -88,7 +88,6 @@ class RiderRun : public ::testing::Test {
 protected:
     void SetUp() override {
         MyUtilities::useStores(preferences, credentials);
-        GameService::submitted().clear();
         const auto data = trackData();
         engine.registerScene("RiderTrack", [data](engine::Engine& e) { buildGameScene(e, data); });
     }
@@ -172,7 +171,10 @@ TEST_F(RiderRun, WithoutInputTheRunEndsOnceAtTheFirstWall) {
     EXPECT_EQ(MyUtilities::getPlayedGames(), 1);
     EXPECT_EQ(MyUtilities::getBestScore(), level.score);
     EXPECT_EQ(MyUtilities::getCoins(), level.coins);
-    EXPECT_EQ(GameService::submitted().size(), 2u) << "one game over, two boards";
+    ASSERT_NE(ServerComponent::Instance, nullptr);
+    const auto& byPath = ServerComponent::Instance->requestsByPath();
+    ASSERT_TRUE(byPath.contains("/api/v1/user/score"));
+    EXPECT_EQ(byPath.find("/api/v1/user/score")->second.sent, 2) << "one game over, two boards";
 }
 
 }  // namespace

@@ -1,18 +1,22 @@
 // The run controller: lantern and event-collectable timers, level changes, the Day/Night
 // switch and its undo in flight, score colours, revives and the game over.
 #include "engine/core/GameObject.hpp"
-#include "game/backend/GameService.hpp"
+#include "game/backend/ServerComponent.hpp"
+#include "tests/support/BackendTestSetup.hpp"
+#include "tests/support/CaptureServer.hpp"
 #include "game/player/Player.hpp"
 #include "game/powerups/SkillManager.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/GameManager.hpp"
 #include "game/run/LevelManager.hpp"
 #include "game/run/ObstacleManager.hpp"
-#include "game/shell/GameOverCanvasManager.hpp"
-#include "game/shell/MenuMaanager.hpp"
+#include "game/shell/gameover/GameOverCanvasManager.hpp"
+#include "game/shell/menus/MenuMaanager.hpp"
 #include "tests/game/run/RunFixture.hpp"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace game;
 using runtest::lane;
@@ -124,18 +128,37 @@ TEST(GameManager, RevivesCostLanternsAtMostThreeTimes) {
 }
 
 TEST(GameManager, GameOverBanksLanternsOnceAndSubmitsBothScores) {
+    testsupport::CaptureServer server;
+    const testsupport::ScopedServerSettings online(server.baseUrl());
     runtest::RunScene run(data(0));
+    game::ServerComponent::ensure(run.engine);
     run.manager->startGame();
     run.manager->fanous = 3;
     run.manager->collectedFanousAllGame = 3;
-    GameService::submitted().clear();
+    MyUtilities::setEventCollectable(0);
+    run.manager->eventCollectable = 7;
     run.manager->gameOver(120, 4);
     EXPECT_EQ(MyUtilities::getFanous(), 3);
     EXPECT_EQ(run.manager->fanous, 0);
     EXPECT_EQ(run.manager->gameOverCanvas->shownFanous, 3);
-    ASSERT_EQ(GameService::submitted().size(), 2u);
-    EXPECT_EQ(GameService::submitted()[0], (std::pair<std::string, std::string>{"single_player", "120"}));
-    EXPECT_EQ(GameService::submitted()[1].first, "ramadan");
+    const auto scores = [&server] {
+        std::vector<testsupport::CapturedRequest> found;
+        for (const auto& request : server.requests())
+            if (request.path() == "//api/v1/user/score") found.push_back(request);
+        return found;
+    };
+    ASSERT_TRUE(testsupport::pumpUntil(run.engine, [&] { return scores().size() >= 2; }));
+    run.frames(10);
+    const auto submitted = scores();
+    ASSERT_EQ(submitted.size(), 2u);
+    const auto field = [](const testsupport::CapturedRequest& request, const std::string& name) {
+        for (const auto& [key, value] : request.form())
+            if (key == name) return value;
+        return std::string("(absent)");
+    };
+    std::multiset<std::pair<std::string, std::string>> boards;
+    for (const auto& request : submitted) boards.emplace(field(request, "mode"), field(request, "value"));
+    EXPECT_EQ(boards, (std::multiset<std::pair<std::string, std::string>>{{"single_player", "120"}, {"ramadan", "7"}}));
     run.manager->gameOver(150, 6);
     EXPECT_EQ(MyUtilities::getFanous(), 3) << "not banked twice";
 }

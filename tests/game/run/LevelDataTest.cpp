@@ -201,7 +201,7 @@ TEST_F(DataFiles, TheLoaderReadsLevelsAndNamesFaultyFiles) {
     EXPECT_NE(error.find("missing.json: cannot read"), std::string::npos) << error;
     write("game.json", R"({"scoreColors": [[1, 1, 1, 1]], "levels": [""]})");
     EXPECT_FALSE(GameDataLoader::loadGame(dir / "game.json", error)) << "a level that names the folder itself";
-    EXPECT_NE(error.find("a folder, not a file"), std::string::npos) << error;
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
 }
 
 TEST_F(DataFiles, ValidateDataIsSilentWhenCleanAndPrintsTheExactMessageOtherwise) {

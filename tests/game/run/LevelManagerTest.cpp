@@ -11,7 +11,7 @@
 #include "game/run/ObstacleManager.hpp"
 #include "game/run/SwitchSkinChunk.hpp"
 #include "game/run/Tunnel.hpp"
-#include "game/shell/GameOverCanvasManager.hpp"
+#include "game/shell/gameover/GameOverCanvasManager.hpp"
 #include "tests/game/run/RunFixture.hpp"
 
 #include <gtest/gtest.h>

@@ -16,8 +16,8 @@
 #include "game/run/ObstacleManager.hpp"
 #include "game/run/SwitchSkinChunk.hpp"
 #include "game/run/Tunnel.hpp"
-#include "game/shell/GameOverCanvasManager.hpp"
-#include "game/shell/MenuMaanager.hpp"
+#include "game/shell/gameover/GameOverCanvasManager.hpp"
+#include "game/shell/menus/MenuMaanager.hpp"
 
 namespace runtest {
 

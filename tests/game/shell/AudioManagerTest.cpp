@@ -2,7 +2,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/sound/AudioSource.hpp"
-#include "game/shell/AudioManager.hpp"
+#include "game/shell/sound/AudioManager.hpp"
 #include "tests/game/profile/ProfileFixture.hpp"
 
 #include <gtest/gtest.h>

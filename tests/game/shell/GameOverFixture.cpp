@@ -15,9 +15,9 @@
 #include "game/run/ObjectPooler.hpp"
 #include "game/run/ObstacleManager.hpp"
 #include "game/scenes/GameOverScreen.hpp"
-#include "game/shell/GameOverCanvasManager.hpp"
-#include "game/shell/MenuMaanager.hpp"
-#include "game/shell/MyTapdaqManager.hpp"
+#include "game/shell/gameover/GameOverCanvasManager.hpp"
+#include "game/shell/menus/MenuMaanager.hpp"
+#include "game/shell/ads/MyTapdaqManager.hpp"
 
 #include <gtest/gtest.h>
 

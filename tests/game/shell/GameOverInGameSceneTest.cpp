@@ -10,8 +10,8 @@
 #include "game/run/LevelManager.hpp"
 #include "game/scenes/GameOverScreen.hpp"
 #include "game/scenes/GameScenes.hpp"
-#include "game/shell/GameOverCanvasManager.hpp"
-#include "game/shell/MyTapdaqManager.hpp"
+#include "game/shell/gameover/GameOverCanvasManager.hpp"
+#include "game/shell/ads/MyTapdaqManager.hpp"
 
 #include <gtest/gtest.h>
 

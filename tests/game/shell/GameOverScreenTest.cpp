@@ -9,9 +9,9 @@
 #include "game/run/GameManager.hpp"
 #include "game/run/LevelManager.hpp"
 #include "game/scenes/GameOverScreen.hpp"
-#include "game/shell/GameOverCanvasManager.hpp"
-#include "game/shell/MenuMaanager.hpp"
-#include "game/shell/MyTapdaqManager.hpp"
+#include "game/shell/gameover/GameOverCanvasManager.hpp"
+#include "game/shell/menus/MenuMaanager.hpp"
+#include "game/shell/ads/MyTapdaqManager.hpp"
 
 #include <glm/vec2.hpp>
 #include <gtest/gtest.h>

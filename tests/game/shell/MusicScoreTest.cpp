@@ -1,5 +1,5 @@
-#include "game/shell/Compositions.hpp"
-#include "game/shell/MusicScore.hpp"
+#include "game/shell/sound/Compositions.hpp"
+#include "game/shell/sound/MusicScore.hpp"
 
 #include "engine/core/Log.hpp"
 

@@ -7,7 +7,7 @@
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/GameManager.hpp"
 #include "game/run/LevelManager.hpp"
-#include "game/shell/MyTapdaqManager.hpp"
+#include "game/shell/ads/MyTapdaqManager.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

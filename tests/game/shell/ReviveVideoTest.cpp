@@ -3,7 +3,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/platform/DesktopRewardedVideo.hpp"
 #include "engine/platform/FakeRewardedVideo.hpp"
-#include "game/shell/MyTapdaqManager.hpp"
+#include "game/shell/ads/MyTapdaqManager.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/shell/SoundDesign.hpp"
+#include "game/shell/sound/SoundDesign.hpp"
 
 #include "engine/core/Log.hpp"
 

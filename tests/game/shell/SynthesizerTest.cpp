@@ -1,4 +1,4 @@
-#include "game/shell/Synthesizer.hpp"
+#include "game/shell/sound/Synthesizer.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,50 @@
+// Moves a visible focus through the buttons on screen with the keyboard and a gamepad: Tab
+// (Key::Next) and Shift+Tab in reading order, the arrows to the nearest button that way, and
+// the start key clicks the focused one. Only buttons a tap could reach count, so a panel over
+// the menu keeps the focus on itself. While a run is in play the arrows steer and the focus
+// rests. With nothing focused the start key is left to the start area, which starts a run from
+// "Home".
+#pragma once
+
+#include "engine/core/Component.hpp"
+
+#include <glm/vec2.hpp>
+
+#include <vector>
+
+namespace engine {
+class GameObject;
+class UiButton;
+class UiRect;
+}  // namespace engine
+
+namespace game {
+
+class StartGameOnMouseDown;
+
+class MenuFocus : public engine::Component {
+public:
+    // The frame drawn around the focused button: an object on a pixel canvas, placed by its rect.
+    engine::UiRect* frame = nullptr;
+    StartGameOnMouseDown* startArea = nullptr;
+
+    engine::UiButton* focused() const { return current; }
+    void focus(engine::UiButton* button);
+    // The buttons a tap could reach now, in reading order (top to bottom, left to right).
+    std::vector<engine::UiButton*> reachable() const;
+    // Moves the focus the way an arrow does (a unit step, y down) or through the reading order.
+    void moveBy(glm::vec2 direction);
+    void cycle(int step);
+
+protected:
+    void update() override;
+
+private:
+    bool steering() const;
+    bool isReachable(const engine::UiButton& button) const;
+    void showFrame();
+
+    engine::UiButton* current = nullptr;
+};
+
+}  // namespace game

@@ -1,0 +1,284 @@
+// The start area is shown only on "Home" before a run, so the start key and a tap on the centre
+// start a run from there and nowhere else; the close button of the sections is shown on every
+// section but "Home". Both follow showSection.
+#include "game/shell/menus/MenuMaanager.hpp"
+
+#include "engine/core/Engine.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/ui/UiButton.hpp"
+#include "engine/ui/UiText.hpp"
+#include "game/profile/MyUtilities.hpp"
+#include "game/run/GameManager.hpp"
+#include "game/run/LevelManager.hpp"
+#include "game/shell/menus/UiSparkle.hpp"
+#include "game/shell/sound/AudioManager.hpp"
+#include "game/store/WheelManager.hpp"
+
+#include <array>
+#include <charconv>
+
+namespace game {
+namespace {
+
+void setShown(engine::GameObject* object, bool shown) {
+    if (object) object->setActive(shown);
+}
+
+bool shown(const engine::GameObject* object) { return object && object->activeInHierarchy(); }
+
+}  // namespace
+
+void MenuMaanager::awake() {
+    currentSection = -1;
+    for (std::size_t i = 0; i < sectionButtons.size(); ++i) {
+        if (i < sectionButtonImages.size()) setShown(sectionButtonImages[i], false);
+        if (i < sections.size()) setShown(sections[i], false);
+        engine::UiButton* button = sectionButtons[i];
+        if (!button) continue;
+        const std::string& name = button->gameObject().name();
+        if (!sectionMap.emplace(name, static_cast<std::int32_t>(i)).second) {
+            engine::Log::error("menu: two section buttons are named \"" + name + "\"; the second is left out");
+            continue;
+        }
+        button->addClickAction([this, name] { showSection(name); });
+    }
+    if (closeCurrentSectionButton) closeCurrentSectionButton->addClickAction([this] { closeCurrentSection(); });
+    if (coinsShortagePanel) addOverlay(*coinsShortagePanel, [this] { hideCoinsPanel(); });
+    if (wheelPanel) addOverlay(*wheelPanel, [this] { hideWheelPanel(); });
+    if (eventLeaderboardPanel) addOverlay(*eventLeaderboardPanel, [this] { hideEventLeaderboardPanel(); });
+
+    reportToken = engine().stateReport().add("menu", [this] {
+        nlohmann::json shownSections = nlohmann::json::array();
+        for (const auto& [name, index] : sectionMap)
+            if (index < static_cast<std::int32_t>(sections.size()) && shown(sections[static_cast<std::size_t>(index)]))
+                shownSections.push_back(name);
+        nlohmann::json panels = nlohmann::json::array();
+        for (const Overlay& overlay : overlays)
+            if (shown(overlay.panel)) panels.push_back(overlay.panel->name());
+        return nlohmann::json{{"section", std::string(openSection())},
+                              {"sectionsShown", shownSections},
+                              {"panelsShown", panels},
+                              {"top", shown(top)},
+                              {"center", shown(center)},
+                              {"bottomMenu", shown(bottomMenu)},
+                              {"startArea", shown(startGameArea)},
+                              {"inRunObjects", !objects.empty() && shown(objects.front())},
+                              {"paused", paused},
+                              {"pauseButton", shown(pauseButton ? &pauseButton->gameObject() : nullptr)},
+                              {"resumeButton", shown(resumeButton)},
+                              {"wheelButton", shown(wheelButton)},
+                              {"scoreShown", scoreText && scoreText->isActiveAndEnabled()},
+                              {"score", scoreText ? scoreText->text() : std::string()},
+                              {"coinsPanelShown", coinsPanelShown}};
+    });
+}
+
+void MenuMaanager::onDestroy() { engine().stateReport().remove(reportToken); }
+
+void MenuMaanager::start() {
+    toggle(false);
+    showSection(homeSection);
+}
+
+void MenuMaanager::update() {
+    if (engine().input().keyPressedThisFrame(engine::Key::Back)) back();
+}
+
+bool MenuMaanager::runStarted() const { return LevelManager::Instance && LevelManager::Instance->isStarted; }
+
+void MenuMaanager::playUI() const {
+    if (GameManager::Instance && GameManager::Instance->audioManager) GameManager::Instance->audioManager->playUI();
+}
+
+bool MenuMaanager::hasWheel() const {
+    const GameManager* gm = GameManager::Instance;
+    return gm && gm->wheelManager && gm->wheelManager->hasWheel(MyUtilities::getWheelTime());
+}
+
+void MenuMaanager::showSection(std::string_view buttonName) {
+    if (buttonName.empty()) return;
+    engine::Log::debug("Trying to show section: " + std::string(buttonName));
+    const auto found = sectionMap.find(buttonName);
+    if (found == sectionMap.end()) {
+        if (!sectionMap.empty()) engine::Log::warning("menu: no section \"" + std::string(buttonName) + "\"");
+        return;
+    }
+    auto part = [this](std::int32_t index, bool open) {
+        const auto i = static_cast<std::size_t>(index);
+        if (i < sections.size()) setShown(sections[i], open);
+        if (i < sectionButtons.size() && sectionButtons[i]) sectionButtons[i]->gameObject().setActive(!open);
+        if (i < sectionButtonImages.size()) setShown(sectionButtonImages[i], open);
+    };
+    if (currentSection >= 0) part(currentSection, false);
+    currentSection = found->second;
+    part(currentSection, true);
+    const bool home = buttonName == homeSection;
+    if (scoreText) scoreText->gameObject().setActive(runStarted() && (home || buttonName == leaderboardSection));
+    setShown(startGameArea, home && !runStarted());
+    if (closeCurrentSectionButton) closeCurrentSectionButton->gameObject().setActive(!home);
+}
+
+void MenuMaanager::closeCurrentSection() {
+    if (currentSection >= 0) {
+        const auto i = static_cast<std::size_t>(currentSection);
+        if (i < sections.size()) setShown(sections[i], false);
+        if (i < sectionButtons.size() && sectionButtons[i]) sectionButtons[i]->gameObject().setActive(true);
+        if (i < sectionButtonImages.size()) setShown(sectionButtonImages[i], false);
+    }
+    showSection(homeSection);
+}
+
+std::string_view MenuMaanager::openSection() const {
+    for (const auto& [name, index] : sectionMap)
+        if (index == currentSection) return name;
+    return {};
+}
+
+void MenuMaanager::startGame() {
+    setShown(center, false);
+    setShown(bottomMenu, false);
+    setShown(startGameArea, false);
+    if (scoreText) scoreText->gameObject().setActive(true);
+    toggle(true);
+}
+
+void MenuMaanager::pause() {
+    engine().time().setTimeScale(0.0f);
+    paused = true;
+    // A paused game may be left for good; what the run stored goes to the disk now.
+    MyUtilities::flush();
+    if (pauseButton) pauseButton->interactable = false;
+    setShown(resumeButton, true);
+    setShown(bottomMenu, true);
+    setShown(center, true);
+    showSection(homeSection);
+}
+
+void MenuMaanager::resume() {
+    engine().time().setTimeScale(1.0f);
+    paused = false;
+    if (pauseButton) pauseButton->interactable = true;
+    setShown(resumeButton, false);
+    setShown(bottomMenu, false);
+    setShown(center, false);
+}
+
+void MenuMaanager::hidePause() {
+    pauseShown = false;
+    if (pauseButton) pauseButton->gameObject().setActive(false);
+}
+
+void MenuMaanager::showPause() {
+    pauseShown = true;
+    if (pauseButton) pauseButton->gameObject().setActive(true);
+}
+
+void MenuMaanager::removeTop() {
+    topShown = false;
+    setShown(top, false);
+}
+
+void MenuMaanager::updateScoreColor(const glm::vec4& color) {
+    scoreColor = color;
+    if (scoreText) scoreText->color = color;
+    if (scoreParticle) {
+        scoreParticle->stop();
+        scoreParticle->play();
+    }
+}
+
+void MenuMaanager::showWheelButton() {
+    wheelButtonShown = true;
+    setShown(wheelButton, true);
+}
+
+void MenuMaanager::hideWheelButton() {
+    wheelButtonShown = false;
+    setShown(wheelButton, false);
+}
+
+void MenuMaanager::showWheelPanel() {
+    setShown(top, false);
+    setShown(bottomMenu, false);
+    hideWheelButton();
+    setShown(wheelPanel, true);
+    playUI();
+}
+
+void MenuMaanager::hideWheelPanel() {
+    setShown(top, true);
+    setShown(bottomMenu, true);
+    playUI();
+    if (hasWheel()) showWheelButton();
+    setShown(wheelPanel, false);
+}
+
+void MenuMaanager::showEventLeaderboardPanel() {
+    setShown(top, false);
+    setShown(bottomMenu, false);
+    setShown(eventLeaderboardPanel, true);
+    playUI();
+}
+
+void MenuMaanager::hideEventLeaderboardPanel() {
+    setShown(top, true);
+    setShown(bottomMenu, true);
+    playUI();
+    setShown(eventLeaderboardPanel, false);
+}
+
+void MenuMaanager::showCoinsPanel() {
+    ++coinsPanelShown;
+    setShown(coinsShortagePanel, true);
+}
+
+void MenuMaanager::hideCoinsPanel() {
+    setShown(coinsShortagePanel, false);
+    playUI();
+}
+
+void MenuMaanager::toggle(bool active) {
+    for (engine::GameObject* object : objects) setShown(object, active);
+    if (pauseButton && active) pauseShown = pauseButton->gameObject().activeInHierarchy();
+}
+
+void MenuMaanager::showScore(std::int32_t score) {
+    if (!scoreText) return;
+    std::array<char, 16> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), score).ptr;
+    scoreText->setText(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+}
+
+void MenuMaanager::addOverlay(engine::GameObject& panel, std::function<void()> close) {
+    overlays.push_back(Overlay{&panel, std::move(close)});
+}
+
+bool MenuMaanager::back() {
+    for (auto it = overlays.rbegin(); it != overlays.rend(); ++it) {
+        if (!shown(it->panel)) continue;
+        if (it->close) it->close();
+        else it->panel->setActive(false);
+        return true;
+    }
+    const LevelManager* level = LevelManager::Instance;
+    const bool running = level && level->isStarted && !level->isGameOver;
+    if (running && !paused) {
+        if (!pauseButton || pauseButton->gameObject().activeInHierarchy()) {
+            pause();
+            return true;
+        }
+        return false;
+    }
+    if (!openSection().empty() && openSection() != homeSection) {
+        closeCurrentSection();
+        return true;
+    }
+    if (running && paused) {
+        resume();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace game

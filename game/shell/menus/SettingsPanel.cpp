@@ -1,0 +1,72 @@
+// The settings are stored as the presence of a key (on until turned off), so turning one off
+// and on again leaves nothing stored; the audio manager is told at once so the change is heard.
+#include "game/shell/menus/SettingsPanel.hpp"
+
+#include "engine/core/Engine.hpp"
+#include "engine/core/GameObject.hpp"
+#include "game/profile/MyUtilities.hpp"
+#include "game/run/GameManager.hpp"
+#include "game/shell/menus/Toggle.hpp"
+#include "game/shell/sound/AudioManager.hpp"
+
+namespace game {
+namespace {
+
+AudioManager* audio() { return GameManager::Instance ? GameManager::Instance->audioManager : nullptr; }
+
+}  // namespace
+
+void SettingsPanel::awake() {
+    reportToken = engine().stateReport().add("settings", [this] {
+        return nlohmann::json{{"music", MyUtilities::hasMusic()},
+                              {"sound", MyUtilities::hasSound()},
+                              {"vibration", MyUtilities::hasVibration()},
+                              {"musicToggle", music && music->isOn()},
+                              {"soundToggle", sound && sound->isOn()},
+                              {"vibrationToggle", vibration && vibration->isOn()},
+                              {"howToPlayShown", howToPlayPanel && howToPlayPanel->activeInHierarchy()}};
+    });
+}
+
+void SettingsPanel::onDestroy() { engine().stateReport().remove(reportToken); }
+
+void SettingsPanel::onEnable() { showStates(); }
+
+void SettingsPanel::showStates() {
+    if (music) music->toggle(MyUtilities::hasMusic());
+    if (sound) sound->toggle(MyUtilities::hasSound());
+    if (vibration) vibration->toggle(MyUtilities::hasVibration());
+}
+
+void SettingsPanel::toggleMusic() {
+    MyUtilities::toggleMusic();
+    if (music) music->toggle(MyUtilities::hasMusic());
+    if (AudioManager* a = audio()) a->updateMusic();
+}
+
+void SettingsPanel::toggleSound() {
+    MyUtilities::toggleSound();
+    if (sound) sound->toggle(MyUtilities::hasSound());
+    if (AudioManager* a = audio()) a->updateSound();
+}
+
+void SettingsPanel::toggleVibration() {
+    MyUtilities::toggleVibration();
+    if (vibration) vibration->toggle(MyUtilities::hasVibration());
+}
+
+void SettingsPanel::openUrl(const std::string& url) { engine().platform().device().openUrl(url); }
+
+void SettingsPanel::termsOfService() { openUrl(termsOfServiceURL); }
+
+void SettingsPanel::privacyPolicy() { openUrl(privecyPolicyURL); }
+
+void SettingsPanel::rateus() {
+    openUrl(engine().platform().device().platform() == engine::Platform::IOS ? rateUsIOSURL : rateUsAndroidURL);
+}
+
+void SettingsPanel::toggleHowToPlay() {
+    if (howToPlayPanel) howToPlayPanel->setActive(!howToPlayPanel->activeSelf());
+}
+
+}  // namespace game

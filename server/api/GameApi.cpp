@@ -1,0 +1,511 @@
+// Handlers and checks of the game API. Every reply is JSON; every refusal carries "message".
+#include "server/api/GameApi.hpp"
+
+#include "server/api/ApiError.hpp"
+#include "server/common/Crypto.hpp"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <limits>
+#include <sstream>
+
+namespace server {
+
+namespace {
+
+using json = nlohmann::json;
+
+constexpr std::size_t maxParameters = 16;
+constexpr std::size_t defaultLimit = 256;
+constexpr int maxBoardSize = 100;
+const std::string defaultName = "Player";
+
+// Longest value accepted per parameter, in bytes; names not listed get defaultLimit.
+const std::map<std::string, std::size_t>& parameterLimits() {
+    static const std::map<std::string, std::size_t> limits = {
+        {"time", 20},       {"hash", 32},           {"mode", 32},          {"value", 10},   {"type", 6},
+        {"location", 7},    {"limit", 3},           {"name", 96},          {"platform", 16}, {"platform_id", 128},
+        {"replace", 16},    {"onesignalid", 128},   {"progress", 8000},    {"key", 64},     {"keys", 1024},
+        {"token", 64},
+    };
+    return limits;
+}
+
+thread_local std::chrono::steady_clock::time_point requestStart;
+
+const std::string& required(const std::map<std::string, std::string>& params, const std::string& name) {
+    const auto found = params.find(name);
+    if (found == params.end() || found->second.empty()) {
+        throw ApiError(400, name + " is required");
+    }
+    return found->second;
+}
+
+std::string optionalParam(const std::map<std::string, std::string>& params, const std::string& name) {
+    const auto found = params.find(name);
+    return found == params.end() ? std::string() : found->second;
+}
+
+std::int64_t wholeNumber(const std::string& name, const std::string& text, std::int64_t low, std::int64_t high) {
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+        throw ApiError(400, name + " must be a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+    }
+    return value;
+}
+
+void checkMode(const std::string& mode) {
+    const bool plain = std::all_of(mode.begin(), mode.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    });
+    if (!plain) {
+        throw ApiError(400, "mode may hold only letters, digits, _ and -");
+    }
+}
+
+// Well-formed UTF-8 without control characters: what a name field can show.
+bool isDisplayText(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t extra = 0;
+        std::uint32_t code = 0;
+        if (c < 0x80) {
+            code = c;
+        } else if ((c & 0xe0) == 0xc0) {
+            extra = 1;
+            code = c & 0x1f;
+        } else if ((c & 0xf0) == 0xe0) {
+            extra = 2;
+            code = c & 0x0f;
+        } else if ((c & 0xf8) == 0xf0) {
+            extra = 3;
+            code = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= text.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xc0) != 0x80) {
+                return false;
+            }
+            code = (code << 6) | (next & 0x3f);
+        }
+        static constexpr std::uint32_t smallest[] = {0, 0x80, 0x800, 0x10000};
+        const bool control = code < 0x20 || (code >= 0x7f && code <= 0x9f);
+        if (code < smallest[extra] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff) || control) {
+            return false;
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
+// Text that is stored must be stored as sent on every back end: PostgreSQL refuses broken
+// UTF-8 and would cut a value at a NUL byte, SQLite would keep either.
+const std::string& readable(const std::map<std::string, std::string>& params, const std::string& name) {
+    const std::string& text = required(params, name);
+    if (!isDisplayText(text)) {
+        throw ApiError(400, name + " must be readable text");
+    }
+    return text;
+}
+
+bool sameAddress(const std::string& a, const std::string& b) {
+    in6_addr x{};
+    in6_addr y{};
+    in_addr x4{};
+    in_addr y4{};
+    if (inet_pton(AF_INET, a.c_str(), &x4) == 1 && inet_pton(AF_INET, b.c_str(), &y4) == 1) {
+        return x4.s_addr == y4.s_addr;
+    }
+    if (inet_pton(AF_INET6, a.c_str(), &x) == 1 && inet_pton(AF_INET6, b.c_str(), &y) == 1) {
+        return std::equal(std::begin(x.s6_addr), std::end(x.s6_addr), std::begin(y.s6_addr));
+    }
+    return a == b;
+}
+
+std::string trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return "";
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+void sendJson(httplib::Response& res, int status, const json& body) {
+    res.status = status;
+    res.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
+}
+
+void sendError(httplib::Response& res, int status, const std::string& message) {
+    sendJson(res, status, json{{"result", "error"}, {"message", message}});
+}
+
+} // namespace
+
+GameApi::GameApi(GameStore& store, const ServerConfig& config, const Clock& clock, const GeoLocator& geo,
+                 AccessLog& log)
+    : store_(store), config_(config), geo_(geo), log_(log),
+      signature_(config.signingSalt, config.timeSkewSeconds, clock),
+      requests_(config.rateLimitPerSecond, config.rateLimitBurst),
+      accounts_(config.accountsPerMinute / 60.0, std::max(1.0, config.accountsPerMinute)) {}
+
+std::string GameApi::clientAddress(const httplib::Request& req) const {
+    const auto trusted = [this](const std::string& address) {
+        return std::any_of(config_.trustedProxies.begin(), config_.trustedProxies.end(),
+                           [&](const std::string& proxy) { return sameAddress(proxy, address); });
+    };
+    if (!trusted(req.remote_addr) || !req.has_header("X-Forwarded-For")) {
+        return req.remote_addr;
+    }
+    // Each proxy appends the address it saw; the first from the right that is not one of our
+    // proxies is the client. Anything further left was written by the client and is not believed.
+    std::vector<std::string> hops;
+    std::stringstream chain(req.get_header_value("X-Forwarded-For"));
+    for (std::string hop; std::getline(chain, hop, ',');) {
+        hops.push_back(trim(hop));
+    }
+    for (auto hop = hops.rbegin(); hop != hops.rend(); ++hop) {
+        if (!hop->empty() && !trusted(*hop)) {
+            return *hop;
+        }
+    }
+    return req.remote_addr;
+}
+
+void GameApi::install(httplib::Server& http) {
+    http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        requestStart = std::chrono::steady_clock::now();
+        if (req.path != "/healthz" && !requests_.allow(clientAddress(req))) {
+            sendError(res, 429, "Too many requests; try again in a moment");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    http.set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (!res.body.empty()) {
+            return;
+        }
+        if (const auto known = methods_.find(req.path); res.status == 404 && known != methods_.end()) {
+            res.set_header("Allow", known->second);
+            sendError(res, 405, "This path answers " + known->second + " only");
+            return;
+        }
+        sendError(res, res.status, res.status == 404   ? "There is no such API path"
+                                   : res.status == 413 ? "The request is too large"
+                                                       : "The request could not be handled");
+    });
+    http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart).count();
+        log_.request(clientAddress(req), req.method, req.path, res.status, ms);
+    });
+    allow("GET", "/healthz");
+    http.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
+        if (store_.healthy()) {
+            sendJson(res, 200, json{{"status", "ok"}});
+        } else {
+            sendError(res, 503, "The database does not answer");
+        }
+    });
+
+    const std::string v1 = "/api/v1";
+    route(http, "POST", v1 + "/anonymous", Access::Open, [this](Call& c) { return anonymous(c); });
+    route(http, "POST", v1 + "/retrieveAccount", Access::Open, [this](Call& c) { return retrieveAccount(c); });
+    route(http, "POST", v1 + "/user/associateAccount", Access::Bearer, [this](Call& c) { return associateAccount(c); });
+    route(http, "POST", v1 + "/user/name", Access::Bearer, [this](Call& c) { return setName(c); });
+    route(http, "POST", v1 + "/user/score", Access::Signed, [this](Call& c) { return submitScore(c); });
+    route(http, "POST", v1 + "/score/getTopByMode", Access::Bearer, [this](Call& c) { return topByMode(c); });
+    route(http, "POST", v1 + "/user/onesignal", Access::Bearer, [this](Call& c) { return setPushId(c); });
+    route(http, "POST", v1 + "/user/profile", Access::Bearer, [this](Call& c) { return profile(c); });
+    route(http, "GET", v1 + "/user/progress", Access::Bearer, [this](Call& c) { return getProgress(c); });
+    route(http, "POST", v1 + "/user/progress", Access::Signed, [this](Call& c) { return saveProgress(c); });
+    route(http, "POST", v1 + "/user/config", Access::Open, [this](Call& c) { return config(c); });
+    route(http, "POST", v1 + "/user/keyConfig", Access::Bearer, [this](Call& c) { return configByKey(c); });
+    route(http, "POST", v1 + "/user/keysConfig", Access::Bearer, [this](Call& c) { return configByKeys(c); });
+
+    notOffered(http, "GET", v1 + "/user/winBox", "boxes");
+    notOffered(http, "POST", v1 + "/user/checkBoxes", "boxes");
+    notOffered(http, "POST", v1 + "/user/box", "boxes");
+    notOffered(http, "POST", v1 + "/user/upgradeBox", "boxes");
+    notOffered(http, "GET", v1 + "/user/userBoxDetails", "boxes");
+    notOffered(http, "GET", v1 + "/user/checkRows", "boxes");
+    notOffered(http, "GET", v1 + "/user/inventory", "cards");
+    notOffered(http, "POST", v1 + "/user/buyCardReward", "cards");
+    notOffered(http, "GET", v1 + "/user/unlockedFamilyRewards", "card families");
+    notOffered(http, "GET", v1 + "/user/userCurrencies", "currencies");
+    notOffered(http, "POST", v1 + "/user/objectives", "objectives");
+    notOffered(http, "POST", v1 + "/user/saveObjectivesStars", "objectives");
+    notOffered(http, "POST", v1 + "/user/getTrophies", "trophies");
+    notOffered(http, "POST", v1 + "/user/updateMultiplayerScore", "trophies");
+    notOffered(http, "POST", v1 + "/facebook", "sign-in with that platform");
+}
+
+// The game joins a base URL that ends in "/" with paths that begin with one, so it asks for
+// "//api/v1/..."; both spellings of every API path are served.
+std::array<std::string, 2> GameApi::pathForms(const std::string& path) { return {path, "/" + path}; }
+
+void GameApi::allow(const std::string& method, const std::string& path) {
+    std::string& methods = methods_[path];
+    methods += (methods.empty() ? "" : ", ") + method;
+}
+
+void GameApi::route(httplib::Server& http, const std::string& method, const std::string& path, Access access,
+                    Handler handler) {
+    auto serve = [this, access, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+        try {
+            if (req.params.size() > maxParameters) {
+                throw ApiError(400, "Too many parameters");
+            }
+            Call call{req, {}, clientAddress(req), {}, {}};
+            for (const auto& [name, value] : req.params) {
+                const auto limit = parameterLimits().find(name);
+                const std::size_t most = limit == parameterLimits().end() ? defaultLimit : limit->second;
+                if (value.size() > most) {
+                    throw ApiError(400, name + " is too long (at most " + std::to_string(most) + " bytes)");
+                }
+                if (!call.params.emplace(name, value).second) {
+                    throw ApiError(400, name + " is given more than once");
+                }
+            }
+            if (access != Access::Open) {
+                authenticate(call);
+            }
+            if (access == Access::Signed) {
+                signature_.verify(call.params);
+            }
+            sendJson(res, 200, handler(call));
+        } catch (const ApiError& error) {
+            sendError(res, error.status(), error.what());
+        } catch (const DbConflict&) {
+            sendError(res, 409, "The request conflicts with another one; try again");
+        } catch (const std::exception& error) {
+            log_.note(std::string("request failed: ") + error.what());
+            sendError(res, 500, "The server could not complete the request");
+        }
+    };
+    for (const std::string& form : pathForms(path)) {
+        allow(method, form);
+        if (method == "GET") {
+            http.Get(form, serve);
+        } else {
+            http.Post(form, serve);
+        }
+    }
+}
+
+void GameApi::notOffered(httplib::Server& http, const std::string& method, const std::string& path,
+                         const std::string& what) {
+    auto refuse = [what](const httplib::Request&, httplib::Response& res) {
+        sendError(res, 501, "This server does not offer " + what);
+    };
+    for (const std::string& form : pathForms(path)) {
+        allow(method, form);
+        if (method == "GET") {
+            http.Get(form, refuse);
+        } else {
+            http.Post(form, refuse);
+        }
+    }
+}
+
+void GameApi::authenticate(Call& call) {
+    const std::string header = call.req.get_header_value("Authorization");
+    const std::string prefix = "Bearer ";
+    if (!header.starts_with(prefix) || !Crypto::isLowerHex(std::string_view(header).substr(prefix.size()), 64)) {
+        throw ApiError(401, "A valid bearer token is required");
+    }
+    call.token = header.substr(prefix.size());
+    auto player = store_.playerByToken(Crypto::sha256Hex(call.token));
+    if (!player) {
+        throw ApiError(401, "Unknown token; sign in again");
+    }
+    // Addresses without a location (private networks, loopback) keep the last known one.
+    const Location here = geo_.locate(call.client);
+    if (!here.country.empty() && here != player->location) {
+        store_.setLocation(player->id, here);
+        player->location = here;
+    }
+    call.player = std::move(*player);
+}
+
+std::string GameApi::issueToken(std::int64_t playerId) {
+    std::string token = Crypto::newToken();
+    store_.addToken(playerId, Crypto::sha256Hex(token));
+    return token;
+}
+
+Player GameApi::reload(std::int64_t playerId) {
+    auto player = store_.playerById(playerId);
+    if (!player) {
+        throw ApiError(404, "The account no longer exists");
+    }
+    return std::move(*player);
+}
+
+json GameApi::userData(const Player& player) const {
+    return json{{"id", std::to_string(player.id)},
+                {"name", player.name},
+                {"email", player.email},
+                {"onesignal_id", player.pushId},
+                {"timezone", player.location.timezone},
+                {"continent", player.location.continent},
+                {"country", player.location.country},
+                {"currencies", json::array()}};
+}
+
+json GameApi::loginReply(const std::string& token, const Player& player) const {
+    return json{{"result", "success"}, {"data", {{"token", token}, {"user", userData(player)}}}};
+}
+
+json GameApi::anonymous(Call& call) {
+    if (!accounts_.allow(call.client)) {
+        throw ApiError(429, "Too many new accounts from this address; try again later");
+    }
+    const std::string token = Crypto::newToken();
+    const Player player = store_.createPlayer(defaultName, Crypto::sha256Hex(token), geo_.locate(call.client));
+    return loginReply(token, player);
+}
+
+json GameApi::retrieveAccount(Call& call) {
+    const std::string& platform = readable(call.params, "platform");
+    const std::string& platformId = readable(call.params, "platform_id");
+    const auto owner = store_.playerByPlatform(platform, platformId);
+    if (!owner) {
+        throw ApiError(404, "No account is linked to this platform user");
+    }
+    return loginReply(issueToken(*owner), reload(*owner));
+}
+
+json GameApi::associateAccount(Call& call) {
+    const std::string& platform = readable(call.params, "platform");
+    const std::string& platformId = readable(call.params, "platform_id");
+    const std::string name = optionalParam(call.params, "name");
+    const std::string replace = optionalParam(call.params, "replace");
+    if (!name.empty() && !isDisplayText(name)) {
+        throw ApiError(400, "name must be readable text");
+    }
+    const auto owner = store_.playerByPlatform(platform, platformId);
+    if (owner && *owner != call.player.id) {
+        if (replace == "from_backend") {
+            // The account the platform user already has on the server wins; the device switches to it.
+            return loginReply(issueToken(*owner), reload(*owner));
+        }
+        if (replace != "from_device") {
+            throw ApiError(409, "This platform user already has another account");
+        }
+    }
+    store_.linkPlatform(platform, platformId, call.player.id);
+    if (!name.empty()) {
+        store_.setName(call.player.id, name);
+    }
+    return loginReply(call.token, reload(call.player.id));
+}
+
+json GameApi::setName(Call& call) {
+    const std::string& name = readable(call.params, "name");
+    store_.setName(call.player.id, name);
+    call.player.name = name;
+    return json{{"result", "success"}, {"data", userData(call.player)}};
+}
+
+json GameApi::submitScore(Call& call) {
+    const std::string& mode = required(call.params, "mode");
+    checkMode(mode);
+    const std::int64_t value =
+        wholeNumber("value", required(call.params, "value"), 0, std::numeric_limits<std::int32_t>::max());
+    store_.submitScore(call.player.id, mode, value);
+    return json{{"result", "success"}};
+}
+
+json GameApi::topByMode(Call& call) {
+    const std::string& mode = required(call.params, "mode");
+    checkMode(mode);
+    const std::string& type = required(call.params, "type");
+    const std::string& location = required(call.params, "location");
+    if (type != "weekly" && type != "total") {
+        throw ApiError(400, "type must be weekly or total");
+    }
+    if (location != "world" && location != "country") {
+        throw ApiError(400, "location must be world or country");
+    }
+    const std::string limitText = optionalParam(call.params, "limit");
+    const int limit = limitText.empty() ? 25 : static_cast<int>(wholeNumber("limit", limitText, 1, maxBoardSize));
+    const Period period = type == "weekly" ? Period::Weekly : Period::Total;
+    const std::string country = location == "country" ? call.player.location.country : "";
+
+    json users = json::array();
+    std::int64_t rank = 0;
+    // A player whose country is unknown has no country board to see.
+    if (location == "world" || !country.empty()) {
+        for (const BoardEntry& entry : store_.top(mode, period, country, limit)) {
+            users.push_back({{"name", entry.name},
+                             {"score", std::to_string(entry.score)},
+                             {"continent", entry.location.continent},
+                             {"country", entry.location.country},
+                             {"city", entry.location.city},
+                             {"isCurrentUser", entry.playerId == call.player.id}});
+        }
+        rank = store_.rank(call.player.id, mode, period, country).value_or(0);
+    }
+    return json{{"result", "success"}, {"data", {{"users", users}, {"rank", rank}}}};
+}
+
+json GameApi::setPushId(Call& call) {
+    store_.setPushId(call.player.id, readable(call.params, "onesignalid"));
+    return json{{"result", "success"}};
+}
+
+json GameApi::profile(Call& call) { return json{{"result", "success"}, {"data", userData(call.player)}}; }
+
+json GameApi::getProgress(Call& call) {
+    return json{{"result", "success"}, {"progress", store_.progress(call.player.id)}};
+}
+
+json GameApi::saveProgress(Call& call) {
+    const std::string& progress = required(call.params, "progress");
+    const json parsed = json::parse(progress, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        throw ApiError(400, "progress must be a JSON object");
+    }
+    store_.setProgress(call.player.id, progress);
+    return json{{"result", "success"}, {"progress", progress}};
+}
+
+json GameApi::config(Call&) {
+    json data = json::array();
+    for (const auto& [key, value] : config_.entries) {
+        data.push_back({{"key", key}, {"value", value}});
+    }
+    return json{{"result", "success"}, {"data", data}};
+}
+
+json GameApi::configByKey(Call& call) {
+    const std::string& key = required(call.params, "key");
+    const auto found = config_.entries.find(key);
+    if (found == config_.entries.end()) {
+        throw ApiError(404, "No configuration entry has this key");
+    }
+    return json{{"result", "success"}, {"data", {{"key", found->first}, {"value", found->second}}}};
+}
+
+json GameApi::configByKeys(Call& call) {
+    json data = json::array();
+    std::stringstream keys(required(call.params, "keys"));
+    for (std::string key; std::getline(keys, key, ',');) {
+        if (const auto found = config_.entries.find(key); found != config_.entries.end()) {
+            data.push_back({{"key", found->first}, {"value", found->second}});
+        }
+    }
+    return json{{"result", "success"}, {"data", data}};
+}
+
+} // namespace server

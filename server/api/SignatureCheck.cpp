@@ -1,0 +1,46 @@
+// The digest input is built exactly as the game builds it: no names, no separators.
+#include "server/api/SignatureCheck.hpp"
+
+#include "server/api/ApiError.hpp"
+#include "server/common/Crypto.hpp"
+
+#include <charconv>
+
+namespace server {
+
+SignatureCheck::SignatureCheck(std::string salt, std::int64_t skewSeconds, const Clock& clock)
+    : salt_(std::move(salt)), skew_(skewSeconds), clock_(clock) {}
+
+std::string SignatureCheck::sign(const std::map<std::string, std::string>& params) const {
+    // std::map orders by byte-wise name comparison, the order the game signs in.
+    std::string input = salt_;
+    for (const auto& [name, value] : params) {
+        if (name != "hash") {
+            input += value;
+        }
+    }
+    return Crypto::md5Hex(input);
+}
+
+void SignatureCheck::verify(const std::map<std::string, std::string>& params) const {
+    const auto hash = params.find("hash");
+    const auto time = params.find("time");
+    if (hash == params.end() || time == params.end()) {
+        throw ApiError(401, "This request must be signed");
+    }
+    std::int64_t stamp = 0;
+    const std::string& text = time->second;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), stamp);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        throw ApiError(400, "time must be a whole number of seconds");
+    }
+    const std::int64_t now = clock_.now();
+    if (stamp < now - skew_ || stamp > now + skew_) {
+        throw ApiError(401, "The request time stamp is too far from the server's time");
+    }
+    if (!Crypto::isLowerHex(hash->second, 32) || !Crypto::equalConstantTime(hash->second, sign(params))) {
+        throw ApiError(401, "The request signature does not match");
+    }
+}
+
+} // namespace server

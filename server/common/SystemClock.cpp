@@ -1,0 +1,14 @@
+// Reads the system clock in whole seconds.
+#include "server/common/SystemClock.hpp"
+
+#include <chrono>
+
+namespace server {
+
+std::int64_t SystemClock::now() const {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace server

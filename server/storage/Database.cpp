@@ -1,0 +1,39 @@
+// Picks the back end from the URL's scheme.
+#include "server/storage/Database.hpp"
+
+#include "server/storage/PostgresDatabase.hpp"
+#include "server/storage/SqliteDatabase.hpp"
+
+namespace server {
+
+std::unique_ptr<Database> Database::open(const std::string& url, const DatabaseOptions& options) {
+    if (url.starts_with("sqlite:")) {
+        return std::make_unique<SqliteDatabase>(url.substr(7), options);
+    }
+    if (url.starts_with("postgresql://") || url.starts_with("postgres://")) {
+        return std::make_unique<PostgresDatabase>(url, options);
+    }
+    throw DbError("the database URL must start with sqlite: or postgresql://");
+}
+
+void Database::runOn(DbSession& session, Access access, const std::string& begin,
+                     const std::function<void(DbSession&)>& work) {
+    if (access == Access::Read) {
+        work(session);
+        return;
+    }
+    try {
+        session.script(begin);
+        work(session);
+        session.script("COMMIT");
+    } catch (...) {
+        try {
+            session.script("ROLLBACK");
+        } catch (const DbError&) {
+            // The failed statement, or the server side of a broken connection, already ended it.
+        }
+        throw;
+    }
+}
+
+} // namespace server

@@ -1,0 +1,34 @@
+// PostgreSQL back end over libpq: a pool of connections, each with its own prepared statements;
+// for deployments that run several servers against one database.
+#pragma once
+
+#include "server/storage/Database.hpp"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace server {
+
+class PostgresDatabase final : public Database {
+public:
+    PostgresDatabase(const std::string& url, const DatabaseOptions& options);
+    ~PostgresDatabase() override;
+
+    Dialect dialect() const override { return Dialect::Postgres; }
+    void transact(Access access, const std::function<void(DbSession&)>& work) override;
+
+    class Connection;
+
+private:
+    std::unique_ptr<Connection> acquire();
+    void release(std::unique_ptr<Connection> connection);
+
+    std::string url_;
+    std::mutex poolMutex_;
+    std::condition_variable poolReady_;
+    std::vector<std::unique_ptr<Connection>> idle_;
+};
+
+} // namespace server

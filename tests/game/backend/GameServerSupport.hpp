@@ -1,0 +1,43 @@
+// The real game server for the tests of the game against it: the game-server program of this
+// build, started on a throw-away SQLite file with the tests' signing salt on a free port, and
+// stopped (by its process id) when the test ends. Optionally over TLS with a certificate made
+// for the test.
+#pragma once
+
+#include "tests/support/TemporaryDirectory.hpp"
+
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+
+namespace game::testing {
+
+class GameServerProcess {
+public:
+    struct Options {
+        bool tls = false;
+    };
+    explicit GameServerProcess(Options options);
+    GameServerProcess() : GameServerProcess(Options{}) {}
+    ~GameServerProcess();
+    GameServerProcess(const GameServerProcess&) = delete;
+    GameServerProcess& operator=(const GameServerProcess&) = delete;
+
+    // False (with the reason) when the program is not built or did not start.
+    bool running() const { return port > 0; }
+    const std::string& problem() const { return whyNot; }
+    // "http://127.0.0.1:PORT/" or, over TLS, "https://localhost:PORT/".
+    std::string baseUrl() const;
+    // The certificate the TLS server presents: its own authority, for the CA-file setting.
+    std::filesystem::path certificate() const { return directory.path() / "server.crt"; }
+    std::string log() const;
+
+private:
+    engine::testing::TemporaryDirectory directory;
+    pid_t child = -1;
+    int port = 0;
+    bool tls = false;
+    std::string whyNot;
+};
+
+}  // namespace game::testing
