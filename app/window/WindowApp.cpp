@@ -19,6 +19,7 @@
 #include "engine/core/InputScript.hpp"
 #include "game/verify/RunRecorder.hpp"
 #include "engine/core/Log.hpp"
+#include "game/profile/MyUtilities.hpp"
 
 #include <SDL.h>
 
@@ -121,9 +122,15 @@ int WindowApp::run() {
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) {
                 running = false;
+            } else if (event.type == SDL_APP_WILLENTERBACKGROUND || event.type == SDL_APP_TERMINATING) {
+                // The system may end a program in the background without another word.
+                game::MyUtilities::flush();
             } else if (event.type == SDL_WINDOWEVENT && event.window.windowID == window->id()) {
                 switch (event.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    focused = false;
+                    game::MyUtilities::flush();
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED: bridge.setWindowSize(window->windowSize()); break;
                 case SDL_WINDOWEVENT_CLOSE: running = false; break;
@@ -195,6 +202,8 @@ int WindowApp::run() {
         if (last) break;
         if (!options.uncapped && work < frameSeconds) SDL_Delay(static_cast<Uint32>((frameSeconds - work) * 1000.0));
     }
+    // Quit: the profile goes to the disk before the window closes.
+    game::MyUtilities::flush();
     return 0;
 }
 

@@ -49,7 +49,12 @@ struct SteadyGame : bench::RunningGame {
 };
 
 // Frames as the benchmark asks for them, then as many bare walks; both timed on the wall clock.
-void measureFrameBesideWalk(benchmark::State& state, SteadyGame& game) {
+// Gives the frames' wall time in microseconds.
+struct FrameTimes {
+    double frameMicros;
+    double framesMicros;
+};
+FrameTimes measureFrameBesideWalk(benchmark::State& state, SteadyGame& game) {
     std::uint64_t frames = 0;
     const auto framesStarted = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -76,6 +81,7 @@ void measureFrameBesideWalk(benchmark::State& state, SteadyGame& game) {
     std::size_t running = 0;
     for (const game::RunTimeSkill& record : game::GameManager::Instance->skillManager->currentSkills) running += record.isActive;
     state.counters["powerups_running"] = static_cast<double>(running);
+    return {frameMicros, frameMicros * static_cast<double>(frames)};
 }
 
 void BM_LogicFrameBesideABareWalk(benchmark::State& state) {
@@ -92,9 +98,16 @@ void BM_LogicFrameWithThePoolDoubled(benchmark::State& state) {
 BENCHMARK(BM_LogicFrameWithThePoolDoubled)->Unit(benchmark::kMicrosecond);
 
 // The same with both distance missions of the day open: they report at every score change
-// and each report is a durable write of the preference store, so this is the dearest frame.
+// and each report is a write of the preference store, so this is the dearest frame. It is
+// shown beside the plain frame of the same game just before, and with the disk syncs a second
+// the store made meanwhile (its writes are synced in the background, not one by one).
 void BM_LogicFrameWithDistanceMissionsOpen(benchmark::State& state) {
     SteadyGame game;
+    constexpr int plainFrames = 1200;
+    const auto plainStarted = std::chrono::steady_clock::now();
+    for (int i = 0; i < plainFrames; ++i) game.step();
+    const double plainMicros =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - plainStarted).count() / plainFrames;
     game::MissionManager& missions = *game::GameManager::Instance->missionManager;
     game::MyUtilities::preferences().setString(missions.missionsKey,
                                                "TravelDistancePerDay,TravelDistancePerMatch,CollectCoins");
@@ -103,10 +116,16 @@ void BM_LogicFrameWithDistanceMissionsOpen(benchmark::State& state) {
         mission.target = std::numeric_limits<std::int32_t>::max();
         mission.isCompleted = false;
     }
-    measureFrameBesideWalk(state, game);
+    const std::uint64_t syncsBefore = game.profile.preferences->syncCount();
+    const FrameTimes times = measureFrameBesideWalk(state, game);
     state.counters["missions_open"] = static_cast<double>(missions.currentMissions.size());
+    state.counters["plain_frame_us"] = plainMicros;
+    state.counters["over_plain"] = times.frameMicros / plainMicros;
+    state.counters["disk_syncs_per_s"] =
+        static_cast<double>(game.profile.preferences->syncCount() - syncsBefore) / (times.framesMicros * 1e-6);
 }
-BENCHMARK(BM_LogicFrameWithDistanceMissionsOpen)->Unit(benchmark::kMicrosecond);
+// Seconds enough for the syncs a second to be counted over several syncs.
+BENCHMARK(BM_LogicFrameWithDistanceMissionsOpen)->MinTime(4.0)->Unit(benchmark::kMicrosecond);
 
 // Ten minutes of steered play at 60 frames a second after the climb to top speed, power-ups
 // running; every allocation of the run is counted.

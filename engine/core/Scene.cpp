@@ -85,13 +85,19 @@ void Scene::flushDestroys() {
 }
 
 void Scene::unloadNonPersistent() {
+    // A disable hook of a dying object may hand its children to the root (a holder letting its
+    // items go back to their pool); they belong to the old scene as well, so sweep again until
+    // no root of it is left.
     std::vector<GameObject*> doomed;
-    for (const auto& o : objectList)
-        if (!o->parent() && !o->persistent()) doomed.push_back(o.get());
-    for (GameObject* o : doomed) {
-        o->markDestroyed();
-        destroyNow(*o);
-    }
+    do {
+        doomed.clear();
+        for (const auto& o : objectList)
+            if (!o->parent() && !o->persistent()) doomed.push_back(o.get());
+        for (GameObject* o : doomed) {
+            o->markDestroyed();
+            destroyNow(*o);
+        }
+    } while (!doomed.empty());
     pendingDestroys.clear();
     compactComponents();
 }

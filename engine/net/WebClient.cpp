@@ -58,9 +58,19 @@ struct WebClient::Transfer {
     std::shared_ptr<WebRequest::State> state;
     std::string statusLine;
     char errorText[CURL_ERROR_SIZE] = {};
+    std::size_t maxReplyBytes = 0;
+    long timeoutMs = 0;
+    bool tooLarge = false;
 
+    // A reply past the cap stops here: returning less than was given ends the transfer.
     static size_t onBody(char* data, size_t size, size_t count, void* self) {
-        static_cast<Transfer*>(self)->state->body.append(data, size * count);
+        auto& transfer = *static_cast<Transfer*>(self);
+        std::string& body = transfer.state->body;
+        if (body.size() + size * count > transfer.maxReplyBytes) {
+            transfer.tooLarge = true;
+            return 0;
+        }
+        body.append(data, size * count);
         return size * count;
     }
     // Keeps the last status line: after a "100 Continue" the real one follows.
@@ -76,7 +86,9 @@ struct WebClient::Transfer {
 
 void WebClient::MultiCleanup::operator()(void* handle) const { curl_multi_cleanup(handle); }
 
-WebClient::WebClient() {
+WebClient::WebClient() : WebClient(Limits{}) {}
+
+WebClient::WebClient(Limits limits) : bounds(limits) {
     ensureCurlGlobal();
     multi.reset(curl_multi_init());
 }
@@ -122,7 +134,17 @@ WebRequest WebClient::send(Request request) {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     // The bundle file is replaced; the system's certificate directory stays in use beside it.
     if (!request.extraCaFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, request.extraCaFile.c_str());
-    if (request.timeout.count() > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+    transfer->maxReplyBytes = bounds.maxReplyBytes;
+    // A length announced in the headers fails the request before any of the body comes.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bounds.maxReplyBytes));
+    if (bounds.maxReceiveBytesPerSecond > 0)
+        curl_easy_setopt(easy, CURLOPT_MAX_RECV_SPEED_LARGE, static_cast<curl_off_t>(bounds.maxReceiveBytesPerSecond));
+    std::chrono::milliseconds timeout = bounds.maxRequestTime;
+    if (request.timeout.count() > 0 && (timeout.count() <= 0 || request.timeout < timeout)) timeout = request.timeout;
+    if (timeout.count() > 0) {
+        transfer->timeoutMs = static_cast<long>(timeout.count());
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, transfer->timeoutMs);
+    }
 
     curl_slist* headers = nullptr;
     for (const auto& [name, value] : request.headers) headers = curl_slist_append(headers, (name + ": " + value).c_str());
@@ -165,10 +187,24 @@ void WebClient::cancel(WebRequest::State& state) {
 void WebClient::finish(Transfer& transfer, int result) {
     WebRequest::State& state = *transfer.state;
     curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &state.status);
-    if (result != CURLE_OK) {
+    const std::string statusText =
+        !transfer.statusLine.empty() ? transfer.statusLine : "HTTP status " + std::to_string(state.status);
+    if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+        state.error = "the reply is larger than " + std::to_string(transfer.maxReplyBytes) + " bytes; request given up";
+        // Half a reply is no reply.
+        std::string().swap(state.body);
+    } else if (result == CURLE_OPERATION_TIMEDOUT) {
+        state.error = "timed out: no complete reply within " + std::to_string(transfer.timeoutMs) + " ms";
+        std::string().swap(state.body);
+    } else if (result != CURLE_OK) {
         state.error = transfer.errorText[0] != '\0' ? transfer.errorText : curl_easy_strerror(static_cast<CURLcode>(result));
     } else if (state.status >= 400) {
-        state.error = !transfer.statusLine.empty() ? transfer.statusLine : "HTTP status " + std::to_string(state.status);
+        state.error = statusText;
+    } else if (state.status >= 300) {
+        char* location = nullptr;
+        curl_easy_getinfo(transfer.easy.get(), CURLINFO_REDIRECT_URL, &location);
+        state.error = statusText + ": redirect" + (location ? std::string(" to ") + location : std::string()) +
+                      " not followed";
     }
     state.client = nullptr;
     state.transfer = nullptr;

@@ -1,9 +1,11 @@
 // Web requests for the game's server calls: form POSTs and GETs with a query and headers,
 // run in the background by libcurl's multi interface. The frame loop calls poll() once per
 // frame; completions are handed over there, on the main thread, in the order they finished.
-// Only http and https are spoken, and redirects are handed back as they are, not followed.
-// HTTPS always verifies the server's certificate and name; a certificate that does not verify
-// fails the request with the transport's message.
+// Only http and https are spoken, and redirects are not followed: a redirect reply fails its
+// request. HTTPS always verifies the server's certificate and name; a certificate that does
+// not verify fails the request with the transport's message. Every request is bounded in reply
+// size and in time (Limits), so a hostile or broken server costs at most that and then fails
+// the request through the error path.
 #pragma once
 
 #include "engine/net/WebRequest.hpp"
@@ -33,7 +35,7 @@ public:
         Pairs fields{};
         // Name and value of each extra header.
         Pairs headers{};
-        // Limit for the whole exchange; zero leaves it to the transport.
+        // Limit for the whole exchange; zero leaves it to the client's Limits.
         std::chrono::milliseconds timeout{0};
         // A PEM file of one more certificate authority, trusted for HTTPS beside the system's
         // store (a development server's own certificate); empty trusts the system's only.
@@ -43,7 +45,19 @@ public:
         std::function<void()> onDone{};
     };
 
+    struct Limits {
+        // The longest reply body taken; a longer one fails the request.
+        std::size_t maxReplyBytes = 4 * 1024 * 1024;
+        // The longest a request may take, connection to last byte; a request's own shorter
+        // timeout wins. Zero lifts the bound.
+        std::chrono::milliseconds maxRequestTime{30'000};
+        // The fastest a reply is read, so that a server pouring bytes in costs a frame's
+        // poll() a few kilobytes of copying rather than megabytes. Zero lifts the bound.
+        std::size_t maxReceiveBytesPerSecond = 1024 * 1024;
+    };
+
     WebClient();
+    explicit WebClient(Limits limits);
     ~WebClient();
     WebClient(const WebClient&) = delete;
     WebClient& operator=(const WebClient&) = delete;
@@ -56,6 +70,9 @@ public:
     void poll();
 
     std::size_t inFlight() const { return transfers.size(); }
+    // For the requests sent from now on.
+    void setLimits(Limits newLimits) { bounds = newLimits; }
+    const Limits& limits() const { return bounds; }
 
     // Percent-encoding of everything but the unreserved characters of RFC 3986.
     static std::string urlEncode(std::string_view text);
@@ -70,6 +87,7 @@ private:
     void cancel(WebRequest::State& state);
     void finish(Transfer& transfer, int result);
 
+    Limits bounds;
     std::unique_ptr<void, MultiCleanup> multi;
     std::map<const void*, std::unique_ptr<Transfer>> transfers;
     // Requests that failed before they started; reported at the next poll like any other.

@@ -27,12 +27,15 @@ void DesktopRewardedVideo::show(std::string_view tag) {
     const auto found = ready.find(tag);
     if (isPlaying() || found == ready.end()) {
         Log::debug("rewarded video: no video ready to show for \"" + std::string(tag) + "\"");
+        postShowFailed({.rewardedVideo = true, .tag = std::string(tag)},
+                       isPlaying() ? "another video is playing" : "no video is ready");
         return;
     }
     ready.erase(found);
     playingTag = std::string(tag);
     remaining = timing.videoSeconds;
     closeRequested = false;
+    postOpened({.rewardedVideo = true, .tag = playingTag});
 }
 
 void DesktopRewardedVideo::finish(bool rewarded) {

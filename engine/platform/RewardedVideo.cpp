@@ -28,4 +28,16 @@ void RewardedVideo::postClosed(AdEvent event) {
     });
 }
 
+void RewardedVideo::postOpened(AdEvent event) {
+    queue.post([this, event = std::move(event)] {
+        if (events.opened) events.opened(event);
+    });
+}
+
+void RewardedVideo::postShowFailed(AdEvent event, std::string reason) {
+    queue.post([this, event = std::move(event), reason = std::move(reason)] {
+        if (events.showFailed) events.showFailed(event, reason);
+    });
+}
+
 }  // namespace engine

@@ -1,6 +1,7 @@
 // The ad-mediation service that plays rewarded videos for a placement tag. The game's
-// advertising manager initialises it, subscribes to its four notifications, loads, asks
-// whether a video is ready and shows it; notifications arrive from update().
+// advertising manager initialises it, subscribes to its notifications, loads, asks whether a
+// video is ready and shows it; notifications arrive from update(). A show is answered with
+// either opened (the video plays; reward and close follow) or showFailed (nothing plays).
 #pragma once
 
 #include "engine/platform/EventQueue.hpp"
@@ -32,6 +33,8 @@ public:
         std::function<void(const std::string& error)> configFailed;
         std::function<void(const RewardRecord&)> rewardValidated;
         std::function<void(const AdEvent&)> closed;
+        std::function<void(const AdEvent&)> opened;
+        std::function<void(const AdEvent&, const std::string& reason)> showFailed;
     };
 
     virtual ~RewardedVideo() = default;
@@ -61,6 +64,8 @@ protected:
     void postConfigFailed(std::string error);
     void postRewardValidated(RewardRecord record);
     void postClosed(AdEvent event);
+    void postOpened(AdEvent event);
+    void postShowFailed(AdEvent event, std::string reason);
     void deliver() { queue.deliver(); }
 
 private:

@@ -1,7 +1,10 @@
-// The preference store on SQLite. The file runs in WAL mode with synchronous=FULL: every
-// write is its own transaction whose commit record is fsynced to the log before the call
-// returns, so a value written survives a killed process and a power cut alike, and a torn
-// write at the end of the log is discarded by its checksum on the next open.
+// The preference store on SQLite. The file runs in WAL mode with synchronous=NORMAL: every
+// write is its own transaction, in the log file when the call returns, so it survives a
+// killed or crashed game (the operating system holds the log's pages). The disk sync comes
+// from a checkpoint: a thread of the store's own makes one at most once per syncInterval
+// while writes come, and flush() makes one at once. A power cut therefore loses at most the
+// writes of the last syncInterval that no flush() followed; a torn write at the end of the
+// log is discarded by its checksum on the next open, so the file itself is never damaged.
 #include "engine/store/PreferenceStore.hpp"
 
 #include "engine/core/Log.hpp"
@@ -9,10 +12,14 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 namespace engine {
 namespace {
@@ -80,6 +87,99 @@ std::filesystem::path setAside(const std::filesystem::path& file) {
 
 }  // namespace
 
+// Moves committed writes from the log to the disk on a thread of its own, so the frame that
+// wrote never waits for the disk. It has a connection of its own: a checkpoint from another
+// connection never blocks the game's writer, and no connection is shared between threads.
+class PreferenceStore::BackgroundSync {
+public:
+    static std::unique_ptr<BackgroundSync> open(const std::filesystem::path& file) {
+        sqlite3* raw = nullptr;
+        const int code = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        if (code == SQLITE_OK && sqlite3_exec(raw, "PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr) == SQLITE_OK)
+            return std::make_unique<BackgroundSync>(raw);
+        Log::error("preference store: no background sync for " + file.string() + " (" +
+                   (raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(code)) + "); every write syncs itself");
+        sqlite3_close_v2(raw);
+        return nullptr;
+    }
+
+    explicit BackgroundSync(sqlite3* connection) : connection(connection), thread([this] { loop(); }) {}
+    ~BackgroundSync() {
+        {
+            const std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_one();
+        thread.join();
+        if (dirty.load()) checkpoint();
+        sqlite3_close_v2(connection);
+    }
+    BackgroundSync(const BackgroundSync&) = delete;
+    BackgroundSync& operator=(const BackgroundSync&) = delete;
+
+    // Called after each commit; only the first write since the last sync wakes the thread.
+    void noteWrite() {
+        if (dirty.exchange(true)) return;
+        const std::lock_guard lock(mutex);
+        wake.notify_one();
+    }
+
+    bool syncNow() { return !dirty.load() || checkpoint(); }
+    std::uint64_t syncs() const { return syncCount.load(); }
+
+private:
+    void loop() {
+        std::unique_lock lock(mutex);
+        while (true) {
+            wake.wait(lock, [this] { return stopping || dirty.load(); });
+            if (stopping) return;
+            // Writes that come during the wait join this sync.
+            wake.wait_until(lock, lastSync + syncInterval, [this] { return stopping; });
+            if (stopping) return;
+            lock.unlock();
+            checkpoint();
+            lock.lock();
+        }
+    }
+
+    // The log is synced before its pages are copied and the main file after, so everything
+    // committed before the call is on the disk when it succeeds.
+    bool checkpoint() {
+        const std::lock_guard one(checkpointing);
+        // Cleared first: a write committed during the checkpoint asks for the next one.
+        dirty.store(false);
+        int logFrames = 0;
+        int copiedFrames = 0;
+        const int code =
+            sqlite3_wal_checkpoint_v2(connection, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
+        {
+            const std::lock_guard lock(mutex);
+            lastSync = std::chrono::steady_clock::now();
+        }
+        if (code != SQLITE_OK) {
+            dirty.store(true);
+            Log::error(std::string("preference store: cannot sync to the disk: ") + sqlite3_errmsg(connection));
+            return false;
+        }
+        ++syncCount;
+        // A read of the game's that was open at that moment holds the newest pages back; they
+        // are synced in the log already and go to the main file with the next sync.
+        if (copiedFrames < logFrames) dirty.store(true);
+        return true;
+    }
+
+    sqlite3* connection;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false;
+    std::chrono::steady_clock::time_point lastSync{};
+    std::atomic<bool> dirty{false};
+    std::atomic<std::uint64_t> syncCount{0};
+    std::mutex checkpointing;
+    // Started last, once every member it uses is built.
+    std::thread thread;
+};
+
 void PreferenceStore::DatabaseClose::operator()(sqlite3* handle) const { sqlite3_close_v2(handle); }
 void PreferenceStore::StatementFinalize::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
@@ -99,14 +199,14 @@ void PreferenceStore::openOrRecover() {
     std::string failure;
     if (!path.empty()) {
         OpenResult result = tryOpen(path.string(), failure);
-        if (result == OpenResult::Opened) return;
+        if (result == OpenResult::Opened) return startBackgroundSync();
         if (result == OpenResult::Damaged) {
             const std::filesystem::path aside = setAside(path);
             if (!aside.empty()) {
                 Log::error("preference store " + path.string() + " is unreadable (" + failure + "); kept as " +
                            aside.string() + ", starting a fresh store");
                 result = tryOpen(path.string(), failure);
-                if (result == OpenResult::Opened) return;
+                if (result == OpenResult::Opened) return startBackgroundSync();
             }
         }
         Log::error("preference store " + path.string() + " cannot be opened (" + failure +
@@ -118,7 +218,13 @@ void PreferenceStore::openOrRecover() {
         Log::error("preference store: even a memory store failed (" + failure + ")");
 }
 
+void PreferenceStore::startBackgroundSync() {
+    backgroundSync = BackgroundSync::open(path);
+    if (!backgroundSync) sqlite3_exec(db.get(), "PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+}
+
 PreferenceStore::OpenResult PreferenceStore::tryOpen(const std::string& location, std::string& failure) {
+    backgroundSync.reset();
     selectValue.reset();
     selectExists.reset();
     upsertValue.reset();
@@ -142,7 +248,9 @@ PreferenceStore::OpenResult PreferenceStore::tryOpen(const std::string& location
 
     const char* setup =
         "PRAGMA journal_mode=WAL;"
-        "PRAGMA synchronous=FULL;"
+        "PRAGMA synchronous=NORMAL;"
+        // The background sync checkpoints; a checkpoint inside a write would sync in the frame.
+        "PRAGMA wal_autocheckpoint=0;"
         "CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
     if ((code = sqlite3_exec(raw, setup, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(code);
 
@@ -291,8 +399,19 @@ bool PreferenceStore::setValue(std::string_view key, const std::function<void(sq
     const StatementUse use(upsertValue.get());
     bindKey(upsertValue.get(), key);
     bindValue(upsertValue.get());
-    return run(upsertValue.get(), key, "write");
+    const bool written = run(upsertValue.get(), key, "write");
+    if (written) noteWrite();
+    return written;
 }
+
+void PreferenceStore::noteWrite() {
+    // Inside a batch nothing is committed until its end, which notes the whole batch.
+    if (batchDepth == 0 && backgroundSync) backgroundSync->noteWrite();
+}
+
+bool PreferenceStore::flush() { return !backgroundSync || backgroundSync->syncNow(); }
+
+std::uint64_t PreferenceStore::syncCount() const { return backgroundSync ? backgroundSync->syncs() : 0; }
 
 bool PreferenceStore::setInt(std::string_view key, std::int32_t value) {
     return setValue(key, [value](sqlite3_stmt* statement) { sqlite3_bind_int(statement, 2, value); });
@@ -316,13 +435,17 @@ bool PreferenceStore::deleteKey(std::string_view key) {
     if (!deleteOne) return false;
     const StatementUse use(deleteOne.get());
     bindKey(deleteOne.get(), key);
-    return run(deleteOne.get(), key, "delete");
+    const bool deleted = run(deleteOne.get(), key, "delete");
+    if (deleted) noteWrite();
+    return deleted;
 }
 
 bool PreferenceStore::deleteAll() {
     if (!deleteEvery) return false;
     const StatementUse use(deleteEvery.get());
-    return run(deleteEvery.get(), "*", "delete");
+    const bool deleted = run(deleteEvery.get(), "*", "delete");
+    if (deleted) noteWrite();
+    return deleted;
 }
 
 bool PreferenceStore::batch(const std::function<void()>& writes) {
@@ -353,6 +476,7 @@ bool PreferenceStore::batch(const std::function<void()>& writes) {
     writes();
     const StatementUse use(commitBatch.get());
     open.committed = run(commitBatch.get(), "batch", "commit");
+    if (open.committed && backgroundSync) backgroundSync->noteWrite();
     return open.committed;
 }
 

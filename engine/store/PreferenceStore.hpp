@@ -1,8 +1,10 @@
 // The player's preference store: 32-bit integers, 32-bit floats and texts by key, kept in
 // one SQLite file per profile. The profile, mission, power-up and store code keep every
-// value that must outlast a launch here; each write is committed durably before it returns.
+// value that must outlast a launch here. A write that returned survives a crash of the game;
+// it reaches the disk within syncInterval, or at once through flush().
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -19,6 +21,9 @@ namespace engine {
 class PreferenceStore {
 public:
     static constexpr std::string_view fileName = "preferences.sqlite3";
+    // The longest a returned write waits for the disk, and so the shortest time between two
+    // disk syncs while writes keep coming.
+    static constexpr std::chrono::milliseconds syncInterval{1000};
 
     // The store of the default profile (see ProfileDirectory::resolve).
     PreferenceStore();
@@ -62,11 +67,20 @@ public:
     // of them are there or none. Nested batches join the outermost one.
     bool batch(const std::function<void()>& writes);
 
+    // Puts every write returned so far on the disk before it returns (a purchase, the end of
+    // a run, the game going to the background or quitting). False, with a log line, when the
+    // disk refused it; the values stay safe against a crash and the next sync tries again.
+    bool flush();
+    // Disk syncs made so far, by flush() and by the background sync together.
+    std::uint64_t syncCount() const;
+
     // The file in use; empty when the disk could not give a store and the values only live
     // in memory for this launch.
     const std::filesystem::path& file() const { return path; }
 
 private:
+    class BackgroundSync;
+
     struct DatabaseClose {
         void operator()(sqlite3* db) const;
     };
@@ -79,10 +93,12 @@ private:
     enum class OpenResult { Opened, Damaged, Unavailable };
 
     void openOrRecover();
+    void startBackgroundSync();
     OpenResult tryOpen(const std::string& location, std::string& failure);
     bool prepareAll();
     bool setValue(std::string_view key, const std::function<void(sqlite3_stmt*)>& bindValue);
     bool run(sqlite3_stmt* statement, std::string_view key, std::string_view action);
+    void noteWrite();
     sqlite3_stmt* findValue(std::string_view key) const;
     void logTypeMismatch(std::string_view key, int storedType, std::string_view wanted) const;
 
@@ -98,6 +114,8 @@ private:
     Statement commitBatch;
     Statement rollbackBatch;
     int batchDepth = 0;
+    // Declared last so that it stops, with a last sync, before the database closes.
+    std::unique_ptr<BackgroundSync> backgroundSync;
 };
 
 }  // namespace engine

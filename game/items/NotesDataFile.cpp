@@ -1,6 +1,7 @@
 // Loading and checking the notes catalogue; a bad record is reported, never half-read.
 #include "game/items/NotesDataFile.hpp"
 
+#include "game/run/DataNumbers.hpp"
 #include "game/shell/sound/AudioManager.hpp"
 
 #include <nlohmann/json.hpp>
@@ -40,6 +41,10 @@ std::optional<NotesDataFile> NotesDataFile::load(const std::string& path, std::s
     }
     try {
         const nlohmann::json json = nlohmann::json::parse(file);
+        if (const std::string fault = DataNumbers::findOutOfRange(json); !fault.empty()) {
+            error = path + ": " + fault;
+            return std::nullopt;
+        }
         NotesDataFile data;
         data.noteGenerationTimeInterval = json.at("noteGenerationTimeInterval").get<int>();
         data.goldenNoteTimeInterval = json.at("goldenNoteTimeInterval").get<int>();

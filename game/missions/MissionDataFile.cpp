@@ -1,6 +1,8 @@
 // Loading and checking the mission list.
 #include "game/missions/MissionDataFile.hpp"
 
+#include "game/run/DataNumbers.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -21,6 +23,10 @@ std::optional<MissionDataFile> MissionDataFile::load(const std::string& path, st
     }
     try {
         const nlohmann::json json = nlohmann::json::parse(file);
+        if (const std::string fault = DataNumbers::findOutOfRange(json); !fault.empty()) {
+            error = path + ": " + fault;
+            return std::nullopt;
+        }
         MissionDataFile data;
         data.minFanousAmount = json.value("minFanousAmount", 0);
         data.maxFanousAmount = json.value("maxFanousAmount", 0);

@@ -1,6 +1,8 @@
 // Loading and checking the catalogue; a bad record is reported, never half-read.
 #include "game/powerups/SkillDataFile.hpp"
 
+#include "game/run/DataNumbers.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -21,6 +23,10 @@ std::optional<SkillDataFile> SkillDataFile::load(const std::string& path, std::s
     }
     try {
         const nlohmann::json json = nlohmann::json::parse(file);
+        if (const std::string fault = DataNumbers::findOutOfRange(json); !fault.empty()) {
+            error = path + ": " + fault;
+            return std::nullopt;
+        }
         SkillDataFile catalogue;
         catalogue.skills = json.at("skills").get<std::vector<SkillData>>();
         return catalogue;

@@ -1,6 +1,6 @@
-// Profile operations over the preference store. Every write of the store is durable when it
-// returns, so "write, then flush" is one store call here; the toggles' deletions are durable
-// as well, which only makes a setting survive a crash that it might otherwise have lost.
+// Profile operations over the preference store. Every write of the store survives a crash of
+// the game when it returns and reaches the disk within the store's sync interval, so "write,
+// then flush" is one store call here; spending is a purchase, which goes to the disk at once.
 #include "game/profile/MyUtilities.hpp"
 
 #include "engine/core/Log.hpp"
@@ -90,6 +90,10 @@ engine::CredentialStore& MyUtilities::credentials() {
     return *bound().credentials;
 }
 
+void MyUtilities::flush() {
+    if (engine::PreferenceStore* preferences = bound().preferences) preferences->flush();
+}
+
 void MyUtilities::setClock(Clock clock) { bound().clock = std::move(clock); }
 
 std::string MyUtilities::dayText() {
@@ -110,6 +114,7 @@ void MyUtilities::earnCoins(std::int32_t bonus) {
 }
 void MyUtilities::spendCoins(std::int32_t spent) {
     store().setInt(coinsKey, getCoins() - spent);
+    flush();
     saveProgressToServer();
 }
 
@@ -121,6 +126,7 @@ void MyUtilities::earnFanous(std::int32_t bonus) {
 }
 void MyUtilities::spendFanous(std::int32_t spent) {
     store().setInt(SPECIALCURRENCY, getFanous() - spent);
+    flush();
     saveProgressToServer();
 }
 

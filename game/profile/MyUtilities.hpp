@@ -39,6 +39,10 @@ public:
     static void useStores(engine::PreferenceStore& preferences, engine::CredentialStore& credentials);
     static engine::PreferenceStore& preferences();
     static engine::CredentialStore& credentials();
+    // Puts the profile on the disk now rather than within the store's sync interval: after a
+    // purchase, at game over, when the game goes to the background and on quit. Opens no
+    // store when none is open yet.
+    static void flush();
 
     // The clock the day text is read from; tests set their own date.
     using Clock = std::function<std::chrono::system_clock::time_point()>;

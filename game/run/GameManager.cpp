@@ -153,6 +153,8 @@ void GameManager::gameOver(int score, int coins) {
     if (audioManager) audioManager->resetToBackground();
     if (notesManager) notesManager->resetTimer();
     playTime = 0.0f;
+    // The run's banked coins, lanterns and records go to the disk before the offer shows.
+    MyUtilities::flush();
 }
 
 bool GameManager::hasEnoughCoinsToRevive() const { return MyUtilities::getFanous() >= revivePrice; }

@@ -8,7 +8,14 @@ namespace game {
 
 bool ItemOwnership::isOwned(Board board) { return MyUtilities::preferences().hasKey(boardName(board)); }
 bool ItemOwnership::isOwned(Character character) { return MyUtilities::preferences().hasKey(characterName(character)); }
-void ItemOwnership::markOwned(Board board) { MyUtilities::preferences().setInt(boardName(board), 1); }
-void ItemOwnership::markOwned(Character character) { MyUtilities::preferences().setInt(characterName(character), 1); }
+// An item is owned after a purchase (or a prize), which goes to the disk at once.
+void ItemOwnership::markOwned(Board board) {
+    MyUtilities::preferences().setInt(boardName(board), 1);
+    MyUtilities::flush();
+}
+void ItemOwnership::markOwned(Character character) {
+    MyUtilities::preferences().setInt(characterName(character), 1);
+    MyUtilities::flush();
+}
 
 }  // namespace game

@@ -19,7 +19,9 @@ export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print
 xvfb=(xvfb-run -a -n "$((100 + RANDOM % 800))" -s "-screen 0 1920x1080x24")
 # A sanitizer build: Mesa unloads its driver at exit, leaving leak reports without a module
 # name that no suppression can match; keeping the driver loaded lets the list above apply.
-if ldd "$game" | grep -q libasan; then
+# grep reads all of ldd's output: with -q it would stop at the first match, ldd could die of
+# SIGPIPE and pipefail would then take the match for a failure, leaving the driver unloaded.
+if ldd "$game" | grep libasan >/dev/null; then
   dri=$(find /usr/lib/*/dri -name swrast_dri.so 2>/dev/null | head -n 1)
   [ -n "$dri" ] && xvfb+=(env LD_PRELOAD="$(gcc -print-file-name=libasan.so) $dri")
 fi

@@ -54,7 +54,12 @@ void MyTapdaqManager::onEnable() {
         {.configLoaded = [this] { configLoaded(); },
          .configFailed = [this](const std::string&) { configFailed(); },
          .rewardValidated = [this](const engine::RewardRecord& record) { rewardValidated(record); },
-         .closed = [this](const engine::AdEvent& event) { closed(event); }});
+         .closed = [this](const engine::AdEvent& event) { closed(event); },
+         .opened = [this](const engine::AdEvent& event) { opened(event); },
+         .showFailed =
+             [this](const engine::AdEvent& event, const std::string& reason) {
+                 if (event.rewardedVideo && showing && !answered) abandonShow(reason);
+             }});
 }
 
 void MyTapdaqManager::onDisable() {
@@ -81,7 +86,28 @@ void MyTapdaqManager::showRewardedVideo(std::function<void()> callback) {
     engine::Log::debug("Tapdaq video ad is ready 2 show");
     rewardedVideoCallback = std::move(callback);
     showing = true;
+    answered = false;
+    waitedForAnswer = 0.0f;
     engine().platform().rewardedVideo().show(placementTag);
+}
+
+void MyTapdaqManager::update() {
+    // Real time: the game's own clock stands still while a show is pending.
+    if (!showing || answered) return;
+    waitedForAnswer += engine().time().unscaledDeltaTime();
+    if (waitedForAnswer >= showAnswerSeconds) abandonShow("no answer to the show request");
+}
+
+void MyTapdaqManager::opened(const engine::AdEvent& event) {
+    if (!event.rewardedVideo) return;
+    if (showing) answered = true;
+    else engine::Log::warning("a rewarded video opened after its show was given up; it earns nothing");
+}
+
+void MyTapdaqManager::abandonShow(const std::string& reason) {
+    engine::Log::warning("rewarded video did not show (" + reason + "); the game goes on without a reward");
+    rewardedVideoCallback = nullptr;
+    restoreGame();
 }
 
 void MyTapdaqManager::configLoaded() {
@@ -95,6 +121,7 @@ void MyTapdaqManager::configFailed() { engine::Log::debug("Tapdaq failed to inti
 void MyTapdaqManager::rewardValidated(const engine::RewardRecord& record) {
     engine::Log::debug("I got " + std::to_string(record.amount) + " of " + record.name + "   tag=" + record.tag +
                        " IsRewardValid " + (record.valid ? "True" : "False") + " CustomJson: " + record.customJson);
+    if (showing) answered = true;
     if (record.valid) shouldGetReward = true;
 }
 
@@ -102,8 +129,13 @@ void MyTapdaqManager::closed(const engine::AdEvent& event) {
     // Taken before it runs, so a second close of the same video cannot run it again.
     if (event.rewardedVideo && shouldGetReward)
         if (auto callback = std::exchange(rewardedVideoCallback, nullptr)) callback();
+    restoreGame();
+}
+
+void MyTapdaqManager::restoreGame() {
     shouldGetReward = false;
     showing = false;
+    answered = false;
     engine().sound().setMasterVolume(1.0f);
     engine().time().setTimeScale(1.0f);
 }

@@ -3,6 +3,8 @@
 // for the "default" placement once the configuration has come, says whether a video is ready,
 // and shows one, with the game silenced and frozen (master volume and time scale 0) until it
 // closes. The requester's callback runs only when the reward was validated before the close.
+// A video that fails to show, or a show the service leaves unanswered for showAnswerSeconds of
+// real time, gives the game its sound and time back at once, without a reward.
 // One per program, reached through Instance; it survives scene loads. The game-over screen
 // and GameManager.reviveForAd use it.
 #pragma once
@@ -25,6 +27,7 @@ class MyTapdaqManager : public engine::Component {
 public:
     static MyTapdaqManager* Instance;
     static constexpr const char* placementTag = "default";
+    static constexpr float showAnswerSeconds = 5.0f;
 
     bool isReady = false;
     bool shouldGetReward = false;
@@ -47,15 +50,21 @@ protected:
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
+    void update() override;
 
 private:
     void configLoaded();
     void configFailed();
     void rewardValidated(const engine::RewardRecord& record);
     void closed(const engine::AdEvent& event);
+    void opened(const engine::AdEvent& event);
+    void abandonShow(const std::string& reason);
+    void restoreGame();
 
     bool duplicate = false;
     bool showing = false;
+    bool answered = false;
+    float waitedForAnswer = 0.0f;
     std::uint64_t reportToken = 0;
 };
 

@@ -146,6 +146,8 @@ void MenuMaanager::startGame() {
 void MenuMaanager::pause() {
     engine().time().setTimeScale(0.0f);
     paused = true;
+    // A paused game may be left for good; what the run stored goes to the disk now.
+    MyUtilities::flush();
     if (pauseButton) pauseButton->interactable = false;
     setShown(resumeButton, true);
     setShown(bottomMenu, true);

@@ -149,6 +149,30 @@ TEST_F(SceneLifecycle, SceneLoadDuringAFrameHappensAtItsEndAndKeepsPersistentObj
     EXPECT_FALSE(engine.loadScene("Nowhere"));
 }
 
+// A holder that lets its items go to the root when it is switched off, as pooled items do.
+class LettingGo : public Component {
+protected:
+    void onDisable() override {
+        while (!gameObject().children().empty()) gameObject().children().back()->setParent(nullptr);
+    }
+};
+
+TEST_F(SceneLifecycle, ObjectsHandedToTheRootWhileTheirSceneDiesDieWithIt) {
+    engine.registerScene("Next", [](Engine& e) {
+        GameObject& pool = e.scene().createObject("pool");
+        GameObject& holder = e.scene().createObject("holder", &pool);
+        holder.addComponent<LettingGo>();
+        e.scene().createObject("item", &holder).addComponent<LettingGo>();
+        e.scene().createObject("inner", e.scene().find("item"));
+    });
+    engine.loadScene("Next");
+    const std::size_t fresh = scene.objectCount();
+    for (int i = 0; i < 3; ++i) {
+        engine.loadScene("Next");
+        EXPECT_EQ(scene.objectCount(), fresh);
+    }
+}
+
 TEST_F(SceneLifecycle, TemplatesBuildFreshTaggedTreesAndWakeThemWhole) {
     engine.templates().add("Coin", "Coin", [](GameObject& root) {
         root.addComponent<Recorder>("coin");

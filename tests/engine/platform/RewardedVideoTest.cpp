@@ -29,6 +29,10 @@ struct Journal {
                     },
                 .closed = [this](const AdEvent& event) {
                     seen.push_back(event.rewardedVideo ? "closed:" + event.tag : "closed:other");
+                },
+                .opened = [this](const AdEvent& event) { seen.push_back("opened:" + event.tag); },
+                .showFailed = [this](const AdEvent& event, const std::string& reason) {
+                    seen.push_back("show failed:" + event.tag + ":" + reason);
                 }};
     }
 };
@@ -72,10 +76,10 @@ TEST(DesktopRewardedVideo, GoesFromConfigurationToAWatchedVideoOnRealTime) {
     EXPECT_DOUBLE_EQ(video.secondsLeft(), 5.0);
     video.update(2.0);
     EXPECT_DOUBLE_EQ(video.secondsLeft(), 3.0);
-    EXPECT_EQ(journal.seen.size(), 1u);
+    EXPECT_EQ(journal.seen, (std::vector<std::string>{"config", "opened:default"}));
     video.update(3.0);
     EXPECT_FALSE(video.isPlaying());
-    EXPECT_EQ(journal.seen, (std::vector<std::string>{"config", "reward", "closed:default"}));
+    EXPECT_EQ(journal.seen, (std::vector<std::string>{"config", "opened:default", "reward", "closed:default"}));
     EXPECT_TRUE(journal.reward.valid);
     EXPECT_EQ(journal.reward.tag, "default");
 
@@ -92,16 +96,18 @@ TEST(DesktopRewardedVideo, AClosedVideoEndsWithoutARewardAndShowWithoutAVideoPla
     video.show("default");
     video.update(1.0);
     video.requestClose();
-    EXPECT_TRUE(journal.seen.empty());
+    EXPECT_EQ(journal.seen, std::vector<std::string>{"opened:default"});
     video.update(0.016);
-    EXPECT_EQ(journal.seen, std::vector<std::string>{"closed:default"});
+    EXPECT_EQ(journal.seen, (std::vector<std::string>{"opened:default", "closed:default"}));
     EXPECT_FALSE(video.isPlaying());
 
+    journal.seen.clear();
     video.show("default");
     EXPECT_FALSE(video.isPlaying()) << "the next video is still loading";
     video.requestClose();
     video.update(0.016);
-    EXPECT_EQ(journal.seen.size(), 1u);
+    EXPECT_EQ(journal.seen, std::vector<std::string>{"show failed:default:no video is ready"})
+        << "a show that plays nothing says so";
 }
 
 TEST(DesktopRewardedVideo, NotificationsRaisedWhileUnsubscribedAreDropped) {
@@ -131,7 +137,8 @@ TEST(FakeRewardedVideo, RecordsCallsAndDeliversScriptedNotificationsAtUpdate) {
     video.raiseConfigFailed("no network");
     EXPECT_TRUE(journal.seen.empty());
     video.update(0.0);
-    EXPECT_EQ(journal.seen, (std::vector<std::string>{"reward", "closed:default", "failed:no network"}));
+    EXPECT_EQ(journal.seen,
+              (std::vector<std::string>{"opened:default", "reward", "closed:default", "failed:no network"}));
     EXPECT_EQ(journal.reward.amount, 5);
     EXPECT_FALSE(journal.reward.valid);
     EXPECT_EQ(video.initialiseCalls, 1);
@@ -139,4 +146,12 @@ TEST(FakeRewardedVideo, RecordsCallsAndDeliversScriptedNotificationsAtUpdate) {
     EXPECT_EQ(video.shows, std::vector<std::string>{"default"});
     video.setReady("default", false);
     EXPECT_FALSE(video.isReady("default"));
+
+    journal.seen.clear();
+    video.showAnswer = FakeRewardedVideo::ShowAnswer::Fails;
+    video.show("default");
+    video.showAnswer = FakeRewardedVideo::ShowAnswer::NeverAnswers;
+    video.show("default");
+    video.update(0.0);
+    EXPECT_EQ(journal.seen, std::vector<std::string>{"show failed:default:the video failed to play"});
 }

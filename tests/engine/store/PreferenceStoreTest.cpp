@@ -288,3 +288,42 @@ TEST(PreferenceStore, SurvivesBeingKilledInTheMiddleOfWrites) {
         acknowledged = count;
     }
 }
+
+namespace {
+
+// What the main file holds on its own, without the log beside it: the values a sync has moved
+// there. A copy opened elsewhere shows it without touching the store in use.
+std::int32_t coinsInTheMainFile(const std::filesystem::path& profile, const std::filesystem::path& elsewhere) {
+    std::filesystem::create_directories(elsewhere);
+    std::filesystem::copy_file(profile / PreferenceStore::fileName, elsewhere / PreferenceStore::fileName,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(elsewhere / (std::string(PreferenceStore::fileName) + "-wal"));
+    std::filesystem::remove(elsewhere / (std::string(PreferenceStore::fileName) + "-shm"));
+    return PreferenceStore(elsewhere).getInt("Coins", -1);
+}
+
+}  // namespace
+
+// Writes are not synced one by one: flush() puts them on the disk at once, and without it the
+// store's own sync does so within its interval.
+TEST(PreferenceStore, AFlushSyncsAtOnceAndUnflushedWritesReachTheDiskWithinTheInterval) {
+    const TemporaryDirectory profile;
+    const TemporaryDirectory copies;
+    PreferenceStore store(profile.path());
+    store.flush();
+    const std::uint64_t before = store.syncCount();
+    for (std::int32_t coins = 1; coins <= 200; ++coins) ASSERT_TRUE(store.setInt("Coins", coins));
+    EXPECT_LE(store.syncCount(), before + 1) << "two hundred writes, at most the one sync already due";
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(coinsInTheMainFile(profile.path(), copies.path() / "a"), 200);
+    const std::uint64_t flushed = store.syncCount();
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(store.syncCount(), flushed) << "nothing new written, nothing to sync";
+
+    store.setInt("Coins", 201);
+    const auto deadline = std::chrono::steady_clock::now() + 10 * PreferenceStore::syncInterval;
+    while (store.syncCount() == flushed && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(store.syncCount(), flushed + 1);
+    EXPECT_EQ(coinsInTheMainFile(profile.path(), copies.path() / "b"), 201);
+}

@@ -2,6 +2,7 @@
 // and colour counters, the variant index, loading from files and the validate-data command.
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "game/run/DataNumbers.hpp"
 #include "game/run/GameDataFile.hpp"
 #include "game/run/GameDataLoader.hpp"
 #include "game/run/LaneBuilder.hpp"
@@ -9,6 +10,7 @@
 #include "tests/support/TemporaryDirectory.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <filesystem>
@@ -197,6 +199,9 @@ TEST_F(DataFiles, TheLoaderReadsLevelsAndNamesFaultyFiles) {
     EXPECT_NE(error.find("one.json"), std::string::npos) << error;
     EXPECT_FALSE(GameDataLoader::loadGame(dir / "missing.json", error));
     EXPECT_NE(error.find("missing.json: cannot read"), std::string::npos) << error;
+    write("game.json", R"({"scoreColors": [[1, 1, 1, 1]], "levels": [""]})");
+    EXPECT_FALSE(GameDataLoader::loadGame(dir / "game.json", error)) << "a level that names the folder itself";
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
 }
 
 TEST_F(DataFiles, ValidateDataIsSilentWhenCleanAndPrintsTheExactMessageOtherwise) {
@@ -234,3 +239,19 @@ TEST(Content, TheShippedDataIsClean) {
 }
 
 }  // namespace
+
+TEST(DataNumbers, ANumberBeyondTheIntegerRangeIsRefusedWhereverItSits) {
+    struct Case {
+        const char* document;
+        bool fits;
+    };
+    for (const Case& c : {Case{R"({"a": 2147483647, "b": -2147483648, "c": [0.5, -3.25e9]})", false},
+                          Case{R"({"a": 2147483647, "b": -2147483648, "c": [0.5, 1e9]})", true},
+                          Case{R"({"deep": [[[{"x": 4.44444e85}]]]})", false},
+                          Case{R"({"big": 18446744073709551615})", false},
+                          Case{R"({"small": -2147483649})", false}}) {
+        SCOPED_TRACE(c.document);
+        const std::string fault = game::DataNumbers::findOutOfRange(nlohmann::json::parse(c.document));
+        EXPECT_EQ(fault.empty(), c.fits) << fault;
+    }
+}

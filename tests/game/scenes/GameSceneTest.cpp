@@ -183,4 +183,31 @@ TEST_F(GameScene, ATenMinuteRunKeepsItsQueueAccountsForEveryObjectAndCyclesWorld
     }
 }
 
+// A restart is a reload of the scene, and nothing of the old scene may outlive it: reloads taken
+// while moving elements drive with their coins in their holders leave exactly as many objects
+// as a fresh load.
+TEST_F(GameScene, ARestartLeavesAsManyObjectsAsAFreshLoad) {
+    const std::size_t fresh = engine.scene().objectCount();
+    auto carriedCoins = [this] {
+        std::size_t coins = 0;
+        for (const auto& object : engine.scene().objects())
+            if (auto* element = object->getComponent<MovingElement>();
+                element && object->activeInHierarchy() && element->itemHolder)
+                coins += element->itemHolder->children().size();
+        return coins;
+    };
+    int restartsWithCoinsAboard = 0;
+    for (int restart = 0; restart < 3; ++restart) {
+        engine.input().keyPress(engine::Key::Start);
+        for (int frame = 0; frame < 60 * 300 && carriedCoins() == 0; ++frame) {
+            GameManager::Instance->player->isShielded = true;
+            engine.step(1.0f / 60.0f);
+        }
+        restartsWithCoinsAboard += carriedCoins() > 0;
+        engine.loadScene("Game");
+        EXPECT_EQ(engine.scene().objectCount(), fresh) << "after restart " << restart + 1;
+    }
+    EXPECT_GT(restartsWithCoinsAboard, 0) << "the case the test is for never came up";
+}
+
 }  // namespace

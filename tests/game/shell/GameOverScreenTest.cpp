@@ -247,6 +247,48 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, GameOverVideo,
                                            VideoOutcome{"ClosedEarly", false, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A video that fails to show, or a show the service never answers, must not leave the game
+// frozen and silent on the offer: sound and time come back, the countdown goes on from where
+// it stood, and nothing revives the rider, not even a reward that turns up late.
+class GameOverVideoThatNeverPlays : public ::testing::TestWithParam<engine::FakeRewardedVideo::ShowAnswer> {};
+
+TEST_P(GameOverVideoThatNeverPlays, TheGameComesBackAndTheOfferRunsOnWithoutAReward) {
+    GameOverScene s;
+    MyUtilities::setFanous(100);
+    s.die();
+    s.seconds(offer / 4.0f);
+    const float countdown = s.screen->countdown;
+    s.video.showAnswer = GetParam();
+
+    EXPECT_TRUE(s.press(GameOverScreen::reviveForAdButton));
+    EXPECT_EQ(s.video.shows, std::vector<std::string>{"default"});
+    EXPECT_FLOAT_EQ(s.engine.time().timeScale(), 0.0f);
+    const float wait = GetParam() == engine::FakeRewardedVideo::ShowAnswer::Fails
+                           ? 2.0f * GameOverScene::dt
+                           : game::MyTapdaqManager::showAnswerSeconds + 2.0f * GameOverScene::dt;
+    s.seconds(wait);
+    EXPECT_FLOAT_EQ(s.engine.time().timeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(s.engine.sound().masterVolume(), 1.0f);
+    EXPECT_FALSE(s.ads().isShowing());
+    EXPECT_TRUE(s.offerShown());
+    EXPECT_NEAR(s.screen->countdown, countdown, 3.0f * GameOverScene::dt);
+
+    s.finishVideo(true);
+    EXPECT_FALSE(revived(s));
+    EXPECT_FALSE(s.manager->revivedForAd);
+    EXPECT_EQ(MyUtilities::getFanous(), 100);
+    s.seconds(offer * 0.75f + 0.1f);
+    EXPECT_TRUE(s.resultShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, GameOverVideoThatNeverPlays,
+                         ::testing::Values(engine::FakeRewardedVideo::ShowAnswer::Fails,
+                                           engine::FakeRewardedVideo::ShowAnswer::NeverAnswers),
+                         [](const auto& info) {
+                             return info.param == engine::FakeRewardedVideo::ShowAnswer::Fails ? std::string("Fails")
+                                                                                                : std::string("NeverAnswers");
+                         });
+
 TEST(GameOverScreen, WithoutAVideoAtTheFirstDeathTheVideoButtonStaysOffForTheWholeRun) {
     GameOverScene s(false);
     MyUtilities::setFanous(100);

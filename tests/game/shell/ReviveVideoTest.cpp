@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,47 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{"CloseWithoutReward", {"close"}, 0}, Ending{"CloseTwice", {"valid", "close", "close"}, 1},
                       Ending{"CloseOfAnotherKindOfAd", {"valid", "other"}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// How the service answers a show: a video that opens keeps the game frozen however long it
+// plays; one that fails, or no answer within the bounded wait, gives sound and time back with
+// no reward, also when a reward and a close of that video come late.
+TEST(ReviveVideo, AShowThatFailsOrIsNeverAnsweredRestoresTheGameWithoutAReward) {
+    using Answer = FakeRewardedVideo::ShowAnswer;
+    struct Case {
+        Answer answer;
+        float frozenSeconds;  // real time the game stays frozen before the manager gives up
+        const char* logged;
+    };
+    const float wait = MyTapdaqManager::showAnswerSeconds;
+    for (const Case& c : {Case{Answer::Fails, 0.0f, "the video failed to play"},
+                          Case{Answer::NeverAnswers, wait, "no answer to the show request"},
+                          Case{Answer::Opens, 1e9f, nullptr}}) {
+        SCOPED_TRACE(c.logged ? c.logged : "opens");
+        engine::LogCapture log;
+        AdsScene s;
+        s.configure();
+        s.video.showAnswer = c.answer;
+        s.request();
+        EXPECT_TRUE(s.frozen());
+        const int framesBefore = static_cast<int>(std::min(c.frozenSeconds, 2.0f * wait) * 60.0f) - 2;
+        if (framesBefore > 0) {
+            s.frames(framesBefore);
+            EXPECT_TRUE(s.frozen()) << "frozen until the answer or the end of the wait";
+        }
+        s.frames(4);
+        EXPECT_EQ(s.running(), c.logged != nullptr);
+        EXPECT_EQ(s.ads.isShowing(), c.logged == nullptr);
+        if (c.logged) {
+            EXPECT_TRUE(log.contains(c.logged));
+        }
+
+        s.video.raiseRewardValidated({.amount = 1, .name = "Revive", .tag = "default", .valid = true, .customJson = "{}"});
+        s.video.raiseClosed({.rewardedVideo = true, .tag = "default"});
+        s.frames();
+        EXPECT_EQ(s.rewards, c.logged ? 0 : 1);
+        EXPECT_TRUE(s.running());
+    }
+}
 
 TEST(ReviveVideo, ASecondRequestWhileAVideoShowsIsIgnoredAndTheFirstCallbackKept) {
     AdsScene s;

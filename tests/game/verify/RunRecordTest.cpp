@@ -272,7 +272,7 @@ TEST(RunRecord, ARecordFromTheRunnerProgramPlaysBackHere) {
     const std::string file = (work.path() / "run.rec").string();
     std::ofstream(script) << reviveScript();
     setenv("LANTERN_OFFLINE", "1", 1);
-    const std::string command = std::string(PROJECT_BINARY_DIR "/app/runner --seed 9 --seconds 30 --date 2026-12-25 --profile ") +
+    const std::string command = std::string(PROJECT_BINARY_DIR "/app/runner --scene Game --seed 9 --seconds 30 --date 2026-12-25 --profile ") +
                                 returningProfile(work.path() / "profile") + " --inputs " + script + " --record " + file + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::string error;
@@ -293,7 +293,7 @@ TEST(RunRecord, TheServersVerifyCommandAcceptsAnHonestRecordAndRejectsARaisedSco
     const std::string raised = (work.path() / "raised.rec").string();
     std::ofstream(script) << reviveScript();
     setenv("LANTERN_OFFLINE", "1", 1);
-    const std::string recordCommand = std::string(PROJECT_BINARY_DIR "/app/runner --seed 4 --seconds 30 --profile ") +
+    const std::string recordCommand = std::string(PROJECT_BINARY_DIR "/app/runner --scene Game --seed 4 --seconds 30 --profile ") +
                                       returningProfile(work.path() / "profile") + " --inputs " + script + " --record " + honest +
                                       " >/dev/null 2>&1";
     ASSERT_EQ(std::system(recordCommand.c_str()), 0);

@@ -4,7 +4,7 @@
 # lives longest. The replay tests play such scripts; rerun this when the game's rules move
 # them to an early death.
 #   find-surviving-run.py RUNNER SEED SECONDS OUTPUT
-import os, struct, subprocess, sys, tempfile
+import os, subprocess, sys, tempfile, zlib
 
 runner, seed, seconds, output = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4]
 work = tempfile.mkdtemp(prefix="lantern-search-")
@@ -34,13 +34,15 @@ def death_step(moves):
         os.remove(record)
     profile = os.path.join(work, "profile")
     subprocess.run(["rm", "-rf", profile])
-    subprocess.run([runner, "--seed", seed, "--seconds", str(seconds), "--inputs", script, "--profile", profile,
+    subprocess.run([runner, "--scene", "Game", "--seed", seed, "--seconds", str(seconds), "--inputs", script, "--profile", profile,
                     "--date", "2026-12-25", "--record", record], env=env, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL)
     if not os.path.exists(record):
         return None
-    data = open(record, "rb").read()
-    at = 4
+    packed = open(record, "rb").read()
+    _, at = varint(packed, 4)                        # after the magic: the body's size
+    data = zlib.decompress(packed[at:])
+    at = 0
     size, at = varint(data, at); at += size          # version
     at += 32                                         # content hash
     _, at = varint(data, at)                         # seed
@@ -53,6 +55,10 @@ def death_step(moves):
         elif kind == 1: at += 4
         else:
             size, at = varint(data, at); at += size
+    _, at = varint(data, at)                         # tunnel look
+    looks, at = varint(data, at)
+    for _ in range(looks):
+        _, at = varint(data, at)
     end, at = varint(data, at)
     return end
 
@@ -61,7 +67,7 @@ moves = []
 death = death_step(moves)
 while death is not None:
     best = None
-    for back in (0.35, 0.5, 0.7, 0.25, 0.9):
+    for back in (0.35, 0.5, 0.7, 0.25, 0.9, 0.15, 0.3, 0.45, 0.6, 0.8, 1.0, 1.1, 1.25, 1.4):
         for move in ("left", "right", "up", "down"):
             at = death / 60.0 - back
             if at <= 0.2 or any(abs(at - m[0]) < 0.15 for m in moves):
