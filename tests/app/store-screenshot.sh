@@ -29,7 +29,7 @@ profile() {
   mkdir -p "$LANTERN_PROFILE_DIR"
   sqlite3 "$LANTERN_PROFILE_DIR/preferences.sqlite3" \
     "CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;
-     INSERT INTO preferences VALUES('Coins', 2600), ('CarpetGreen', 1), ('Female1', 1), ('WheelTime', 600.0);"
+     INSERT INTO preferences VALUES('Coins', 2600), ('CarpetGreen', 1), ('Female1', 1), ('WheelTime', 600.0), ('FirstEntry', 1);"
 }
 
 # shot NAME FRAMES WIDTH HEIGHT INPUTS

@@ -96,6 +96,10 @@ case "$scene" in
     export LANTERN_PROFILE_DIR="$out/profile-$scene"
     for size in 1280x720 720x1280; do
       rm -rf "$LANTERN_PROFILE_DIR"
+      # A returning player: a first entry opens the nickname panel over the world.
+      mkdir -p "$LANTERN_PROFILE_DIR"
+      sqlite3 "$LANTERN_PROFILE_DIR/preferences.sqlite3" \
+        "CREATE TABLE preferences(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID; INSERT INTO preferences VALUES('FirstEntry', 1);"
       shot "$size" 430 "${size%x*}" "${size#*x}" --inputs "$out/start.txt"
       file="$out/$scene-$size.png"
       read -r r g b < <(convert "$file" -format "%[fx:p{8,8}.r] %[fx:p{8,8}.g] %[fx:p{8,8}.b]\n" info:)
