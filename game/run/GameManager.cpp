@@ -63,7 +63,10 @@ void GameManager::awake() {
         levelDataFile = &gameDatafile->getCurrentLevel();
     }
     setData();
-    if (MyUtilities::isFirstEntry() && nicknamePanel) nicknamePanel->showNickname();
+    // A name can only be saved against an account: without one (a first start with no network)
+    // the first-entry panel, which only a saved name closes, would keep a new player from ever
+    // playing. It opens at the first scene start that has an account.
+    if (MyUtilities::isFirstEntry() && MyUtilities::hasPlayerToken() && nicknamePanel) nicknamePanel->showNickname();
     if (levelManager) levelManager->init();
     else engine::Log::error("game manager has no level scroller");
 

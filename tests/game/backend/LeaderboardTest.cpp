@@ -22,6 +22,7 @@
 #include "game/backend/leaderboard/LeaderboardRow.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/GameManager.hpp"
+#include "game/run/LevelManager.hpp"
 #include "game/scenes/GameScenes.hpp"
 #include "game/scenes/LeaderboardPanels.hpp"
 #include "game/scenes/MenuScreen.hpp"
@@ -269,6 +270,22 @@ TEST_F(LeaderboardPanels, BoardsFollowTheServersRankingAndMarkOnlyThePlayersRow)
     EXPECT_EQ(dump["eventLeaderboard"]["mode"], "ramadan");
     EXPECT_EQ(dump["eventLeaderboard"]["rows"][0]["name"], "Zoë 🌙");
     EXPECT_EQ(dump["eventLeaderboard"]["status"], "shown");
+}
+
+// Without an account no name can be saved, so a first start with no network plays at once;
+// the first-entry panel waits for the first scene start that has an account.
+TEST_F(LeaderboardPanels, AFirstEntryWithoutAnAccountLetsThePlayerPlayAndAsksForTheNameLater) {
+    ASSERT_TRUE(MyUtilities::isFirstEntry());
+    ASSERT_FALSE(MyUtilities::hasPlayerToken());
+    load();
+    EXPECT_FALSE(only<NicknamePanel>().gameObject().activeInHierarchy());
+    ASSERT_TRUE(engine.ui().clickByName("StartArea"));
+    frames(2);
+    EXPECT_TRUE(GameManager::Instance->levelManager->isStarted) << "the run started";
+
+    MyUtilities::setPlayerToken("an-account");
+    load();
+    EXPECT_TRUE(only<NicknamePanel>().gameObject().activeInHierarchy());
 }
 
 TEST_F(LeaderboardPanels, AFirstEntryNeedsASavedNameAndTheProfileShowsItTheNextFrame) {
