@@ -35,6 +35,8 @@ unset LANTERN_CONFIG
 database="sqlite:$work/game.db"
 "$server_binary" seed --development --players 300 --database "$database" >"$work/seed.log" 2>&1 \
   || { cat "$work/seed.log" >&2; fail "the seed failed"; }
+# The log exists before the server starts, so the wait for its port never reads a missing file.
+: >"$work/server.log"
 "$server_binary" serve --listen 127.0.0.1 --port 0 --database "$database" --rate-limit 0 --accounts-per-minute 0 \
   >"$work/server.log" 2>&1 &
 server_pid=$!
