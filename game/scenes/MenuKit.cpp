@@ -11,7 +11,7 @@ namespace game::menukit {
 
 using engine::GameObject;
 
-GameObject& node(engine::Scene& scene, const char* name, GameObject& parent, glm::vec2 anchor, glm::vec2 size,
+GameObject& node(engine::Scene& scene, const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 size,
                  glm::vec2 offset, bool active) {
     GameObject& object = scene.createObject(name, &parent, active);
     object.addComponent<engine::UiRect>().place(anchor, size, offset);
@@ -27,7 +27,7 @@ GameObject& filling(engine::Scene& scene, const char* name, GameObject& parent, 
 
 void plate(GameObject& object, glm::vec4 color) { object.addComponent<engine::UiImage>("", color); }
 
-engine::UiText& label(engine::Scene& scene, const char* name, GameObject& parent, glm::vec2 anchor, glm::vec2 size,
+engine::UiText& label(engine::Scene& scene, const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 size,
                       std::string_view text, float fontSize, glm::vec2 offset) {
     auto& t = node(scene, name, parent, anchor, size, offset).addComponent<engine::UiText>(text, fontSize);
     t.color = cream;

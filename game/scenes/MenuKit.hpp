@@ -7,6 +7,7 @@
 #include <glm/vec4.hpp>
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -31,13 +32,13 @@ inline constexpr glm::vec4 shade{0.0f, 0.0f, 0.0f, 0.5f};
 inline constexpr glm::vec4 backdrop{0.02f, 0.03f, 0.10f, 0.72f};
 inline constexpr glm::vec4 barBack{1.0f, 1.0f, 1.0f, 0.15f};
 
-engine::GameObject& node(engine::Scene& scene, const char* name, engine::GameObject& parent, glm::vec2 anchor,
+engine::GameObject& node(engine::Scene& scene, const std::string& name, engine::GameObject& parent, glm::vec2 anchor,
                          glm::vec2 size, glm::vec2 offset = {0.0f, 0.0f}, bool active = true);
 engine::GameObject& filling(engine::Scene& scene, const char* name, engine::GameObject& parent,
                             glm::vec2 insetMin = {0.0f, 0.0f}, glm::vec2 insetMax = {0.0f, 0.0f}, bool active = true);
 // A plain coloured rectangle on the object (panels, plates, bars).
 void plate(engine::GameObject& object, glm::vec4 color);
-engine::UiText& label(engine::Scene& scene, const char* name, engine::GameObject& parent, glm::vec2 anchor,
+engine::UiText& label(engine::Scene& scene, const std::string& name, engine::GameObject& parent, glm::vec2 anchor,
                       glm::vec2 size, std::string_view text, float fontSize, glm::vec2 offset = {0.0f, 0.0f});
 // A text that does not catch clicks, filling its parent, aligned as asked.
 engine::UiText& caption(engine::Scene& scene, const char* name, engine::GameObject& parent, std::string_view text,

@@ -11,6 +11,7 @@
 #include "engine/ui/UiImage.hpp"
 #include "engine/ui/UiRect.hpp"
 #include "engine/ui/UiText.hpp"
+#include "game/scenes/MenuKit.hpp"
 #include "game/backend/ServerComponent.hpp"
 #include "game/backend/signin/OneSignalManager.hpp"
 #include "game/backend/signin/SocialAuth.hpp"
@@ -28,19 +29,13 @@ using engine::GameObject;
 using engine::UiImage;
 using engine::UiRect;
 using engine::UiText;
+using menukit::node;
 
 const glm::vec4 panelColor{0.10f, 0.12f, 0.30f, 0.96f};
 const glm::vec4 backdrop{0.02f, 0.03f, 0.10f, 0.7f};
 const glm::vec4 gold{0.96f, 0.76f, 0.26f, 1.0f};
 const glm::vec4 textColor{1.0f, 0.97f, 0.90f, 1.0f};
 const glm::vec4 softText{0.85f, 0.82f, 0.95f, 1.0f};
-
-GameObject& node(engine::Scene& scene, const char* name, GameObject& parent, glm::vec2 anchor, glm::vec2 size,
-                 bool active = true) {
-    GameObject& object = scene.createObject(name, &parent, active);
-    object.addComponent<UiRect>().place(anchor, size, {0.0f, 0.0f});
-    return object;
-}
 
 UiText& label(engine::Scene& scene, const char* name, GameObject& parent, glm::vec2 anchor, glm::vec2 size,
               const char* key, float fontSize, glm::vec4 color = textColor) {

@@ -10,6 +10,7 @@
 #include "engine/ui/UiRect.hpp"
 #include "engine/ui/UiScrollView.hpp"
 #include "engine/ui/UiText.hpp"
+#include "game/scenes/MenuKit.hpp"
 #include "game/shell/menus/Strings.hpp"
 #include "game/store/BoardStoreRow.hpp"
 #include "game/store/CharacterStoreRow.hpp"
@@ -25,8 +26,9 @@ using engine::GameObject;
 using engine::UiImage;
 using engine::UiRect;
 using engine::UiText;
+using menukit::label;
+using menukit::node;
 
-const glm::vec4 textColor{1.0f, 0.97f, 0.90f, 1.0f};
 const glm::vec4 gold{0.96f, 0.76f, 0.26f, 1.0f};
 const glm::vec4 panelColor{0.10f, 0.12f, 0.30f, 0.96f};
 const glm::vec4 stripColor{0.05f, 0.06f, 0.16f, 0.55f};
@@ -35,21 +37,6 @@ const glm::vec4 cancelColor{0.45f, 0.47f, 0.58f, 1.0f};
 const RowSprite unselectedLook{"", {0.20f, 0.23f, 0.42f, 0.92f}};
 const RowSprite ownedLook{"", {0.12f, 0.42f, 0.44f, 0.92f}};
 const RowSprite selectedLook{"", {0.93f, 0.70f, 0.22f, 0.98f}};
-
-GameObject& node(engine::Scene& scene, const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 size,
-                 glm::vec2 offset = {0.0f, 0.0f}) {
-    GameObject& object = scene.createObject(name, &parent);
-    object.addComponent<UiRect>().place(anchor, size, offset);
-    return object;
-}
-
-UiText& label(engine::Scene& scene, const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 size,
-              std::string_view text, float fontSize, glm::vec2 offset = {0.0f, 0.0f}) {
-    auto& t = node(scene, name, parent, anchor, size, offset).addComponent<UiText>(text, fontSize);
-    t.color = textColor;
-    t.raycastTarget = false;
-    return t;
-}
 
 engine::UiButton& button(engine::Scene& scene, const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 size,
                          glm::vec4 color, std::string_view text) {

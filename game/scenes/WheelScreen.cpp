@@ -16,6 +16,7 @@
 #include "engine/ui/UiImage.hpp"
 #include "engine/ui/UiRect.hpp"
 #include "engine/ui/UiText.hpp"
+#include "game/scenes/MenuKit.hpp"
 #include "game/shell/menus/ShineRotation.hpp"
 #include "game/shell/menus/Strings.hpp"
 #include "game/shell/sound/AudioManager.hpp"
@@ -38,32 +39,18 @@ using engine::GameObject;
 using engine::UiImage;
 using engine::UiRect;
 using engine::UiText;
+using menukit::label;
+using menukit::node;
 
 const glm::vec4 backdrop{0.03f, 0.04f, 0.12f, 0.94f};
 const glm::vec4 rimColor{0.32f, 0.12f, 0.36f, 1.0f};
 const glm::vec4 hubColor{0.96f, 0.76f, 0.26f, 1.0f};
 const glm::vec4 gold{0.96f, 0.76f, 0.26f, 1.0f};
-const glm::vec4 textColor{1.0f, 0.97f, 0.90f, 1.0f};
 const glm::vec4 pegColor{1.0f, 0.95f, 0.80f, 1.0f};
 const glm::vec4 shineColor{1.0f, 0.86f, 0.40f, 0.35f};
 // Segments alternate, and the amounts stay a little dim until one is won and turns white.
 const glm::vec4 segmentColors[2] = {{0.78f, 0.20f, 0.30f, 1.0f}, {0.13f, 0.36f, 0.62f, 1.0f}};
 const glm::vec4 dimmed{0.92f, 0.88f, 0.80f, 0.9f};
-
-GameObject& node(engine::Scene& scene, const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 size,
-                 glm::vec2 offset = {0.0f, 0.0f}, bool active = true) {
-    GameObject& object = scene.createObject(name, &parent, active);
-    object.addComponent<UiRect>().place(anchor, size, offset);
-    return object;
-}
-
-UiText& label(engine::Scene& scene, const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 size,
-              std::string_view text, float fontSize, glm::vec2 offset = {0.0f, 0.0f}) {
-    auto& t = node(scene, name, parent, anchor, size, offset).addComponent<UiText>(text, fontSize);
-    t.color = textColor;
-    t.raycastTarget = false;
-    return t;
-}
 
 // A point at this angle (degrees clockwise from the top) and radius: its offset on the
 // canvas (y down) and its place in the world (y up).
