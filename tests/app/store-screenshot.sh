@@ -8,19 +8,7 @@ set -euo pipefail
 game="$1"
 out="$2"
 mkdir -p "$out"
-export LIBGL_ALWAYS_SOFTWARE=1
-export SDL_AUDIODRIVER=dummy
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0"
-xvfb=(xvfb-run -a -n "$((100 + RANDOM % 800))" -s "-screen 0 1920x1080x24")
-if ldd "$game" | grep -q libasan; then
-  dri=$(find /usr/lib/*/dri -name swrast_dri.so 2>/dev/null | head -n 1)
-  [ -n "$dri" ] && xvfb+=(env LD_PRELOAD="$(gcc -print-file-name=libasan.so) $dri")
-fi
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+SCREEN=1920x1080 source "$(dirname "$0")/screenshot-kit.sh"
 
 # A profile with coins for a purchase, one more board and character owned, and a spin earned.
 profile() {

@@ -1,0 +1,59 @@
+# What the window's screenshot tests share, sourced by each: the software-rendered Xvfb session
+# (SCREEN is its size, e.g. 1920x1080), the sanitizer build's preloads, and the checks of a
+# shot's UI report. Each script sets `game` before sourcing this.
+export LIBGL_ALWAYS_SOFTWARE=1
+export SDL_AUDIODRIVER=dummy
+# Leaks inside the X, GL and font libraries are theirs; the suppressions keep ours visible.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp:print_suppressions=0"
+# Each run starts its search for a free display at a random number, so runs at once do not
+# both take the first free one.
+xvfb=(xvfb-run -a -n "$((100 + RANDOM % 800))" -s "-screen 0 ${SCREEN:-1920x1080}x24")
+# A sanitizer build: Mesa unloads its driver at exit, leaving leak reports without a module
+# name that no suppression can match; keeping the driver loaded lets the list apply. grep
+# reads all of ldd's output: with -q it could end ldd by SIGPIPE, and pipefail would then
+# take the match for a failure.
+if ldd "$game" | grep libasan >/dev/null; then
+  dri=$(find /usr/lib/*/dri -name swrast_dri.so 2>/dev/null | head -n 1)
+  [ -n "$dri" ] && xvfb+=(env LD_PRELOAD="$(gcc -print-file-name=libasan.so) $dri")
+fi
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Every text box of the report (those whose names match the pattern, when one is given) holds
+# more than one colour.
+check_texts() {
+  local png="$1" report="$2" only="${3:-}" blank=0 count=0
+  while IFS=$'\t' read -r name x y w h; do
+    count=$((count + 1))
+    deviation=$(convert "$png" -crop "${w}x${h}+${x}+${y}" +repage -format "%[fx:standard_deviation]" info:)
+    if ! awk -v d="$deviation" 'BEGIN { exit !(d > 0.005) }'; then
+      echo "blank text \"$name\" at ${w}x${h}+${x}+${y} in $png" >&2
+      blank=$((blank + 1))
+    fi
+  done < <(jq -r --arg only "$only" --argjson W "$(identify -format %w "$png")" --argjson H "$(identify -format %h "$png")" '
+      .texts[] | select($only == "" or (.name | test($only))) | .rect as [$x, $y, $w, $h]
+      | ([$x, 0] | max | floor) as $x0 | ([$y, 0] | max | floor) as $y0
+      | ([$x + $w, $W] | min | floor) as $x1 | ([$y + $h, $H] | min | floor) as $y1
+      | select($x1 - $x0 >= 2 and $y1 - $y0 >= 2)
+      | [.name, $x0, $y0, $x1 - $x0, $y1 - $y0] | @tsv' "$report")
+  [ "$count" -gt 0 ] || fail "$report lists no texts"
+  [ "$blank" -eq 0 ] || fail "$blank of $count texts are not drawn in $png"
+  echo "ok: $count texts drawn in $png"
+}
+
+# No two reachable buttons share more than a pixel's width of their boxes.
+check_overlaps() {
+  local report="$1" overlaps
+  overlaps=$(jq -r '
+      [.buttons[] | {name, r: .rect}] as $b
+      | [range(0; $b | length) as $i | range($i + 1; $b | length) as $j
+         | $b[$i] as $p | $b[$j] as $q
+         | (([$p.r[0] + $p.r[2], $q.r[0] + $q.r[2]] | min) - ([$p.r[0], $q.r[0]] | max)) as $w
+         | (([$p.r[1] + $p.r[3], $q.r[1] + $q.r[3]] | min) - ([$p.r[1], $q.r[1]] | max)) as $h
+         | select($w > 1 and $h > 1) | "\($p.name) and \($q.name)"] | .[]' "$report")
+  [ -z "$overlaps" ] || fail "buttons overlap in $report: $overlaps"
+  echo "ok: $(jq '.buttons | length' "$report") buttons, none overlapping, in $report"
+}
