@@ -32,6 +32,14 @@ public:
     // An event the window or a script has just fed to the engine, before the next step.
     void note(RunEvent event);
     void note(const engine::InputScript::Event& scripted);
+    // Runs take their seeds from the server's tickets (RunTicketKeeper) when one is at hand, and
+    // a run played from one has its record uploaded once it is over for good: at the next
+    // scene load, or when the program calls uploadFinishedRun before it ends.
+    void useTickets(bool on) { tickets = on; }
+    void uploadFinishedRun();
+    // The ticket the current or last run was played from; empty for a local seed.
+    const std::string& ticket() const { return runTicket; }
+
     // Playback: feeds the events recorded for the step about to run.
     void feedDue();
     // After each step: the end of a run (its record written) or of the playback.
@@ -77,6 +85,9 @@ private:
     std::size_t nextEvent = 0;
     std::string failure;
     std::optional<glm::vec2> screen;
+    bool tickets = false;
+    std::string runTicket;
+    bool uploadDue = false;
 };
 
 }  // namespace game
