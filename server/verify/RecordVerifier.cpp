@@ -40,6 +40,13 @@ std::size_t RecordVerifier::waiting() const {
     return jobs.size();
 }
 
+std::size_t RecordVerifier::dropWaiting() {
+    const std::lock_guard lock(guard);
+    const std::size_t dropped = jobs.size();
+    jobs.clear();
+    return dropped;
+}
+
 void RecordVerifier::work() {
     for (;;) {
         Job job;

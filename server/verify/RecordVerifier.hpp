@@ -43,6 +43,8 @@ public:
     // arguments go after the file on the verify command line (--seed N, --score S).
     void submit(std::string file, Callback done, std::vector<std::string> arguments = {});
     std::size_t waiting() const;
+    // Takes back the records no worker has started; gives how many.
+    std::size_t dropWaiting();
 
     // One record, on the calling thread.
     static RecordVerdict verifyNow(const Settings& settings, const std::string& file,

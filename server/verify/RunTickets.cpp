@@ -85,7 +85,13 @@ RunTickets::RunTickets(GameStore& store, const ServerConfig& config, const Clock
     }
 }
 
-RunTickets::~RunTickets() = default;
+RunTickets::~RunTickets() {
+    // A stop does not wait for a backlog: records not started stay queued, with their files,
+    // for the next start; the replays in progress finish.
+    if (verifier_) {
+        pending_ -= static_cast<int>(verifier_->dropWaiting());
+    }
+}
 
 std::string RunTickets::signedPart(const std::string& id, std::int64_t playerId, std::uint64_t seed,
                                    std::int64_t expiresAt) {
