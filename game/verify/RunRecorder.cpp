@@ -247,7 +247,10 @@ RunRecord::Hash RunRecorder::stateHash(engine::Engine& engine) {
     nlohmann::json state = engine::HeadlessRunner::snapshot(engine);
     state.erase("frame");
     state.erase("time");
-    state.erase("backend");
+    // The account's sign-in, push registration and version check ran before the run, in the
+    // start-up scene, which a replay does not play; the objects counted include the ones
+    // that scene leaves behind.
+    for (const char* session : {"backend", "signIn", "push", "startup", "objects", "activeObjects"}) state.erase(session);
     const std::string text = state.dump();
     Sha256 hash;
     hash.add(text.data(), text.size());

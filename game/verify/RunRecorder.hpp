@@ -58,7 +58,7 @@ public:
     // Feeds one recorded event into the engine as the window or script had.
     static void apply(const RunEvent& event, engine::Engine& engine);
     // The state the run reached, without what belongs to the session rather than the run
-    // (the engine's clocks and the server requests).
+    // (the engine's clocks, the server requests, the sign-in, push and start-up checks).
     static RunRecord::Hash stateHash(engine::Engine& engine);
     // SHA-256 over every content file with its path; computed once.
     static const RunRecord::Hash& contentHash();

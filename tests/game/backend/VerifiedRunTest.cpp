@@ -1,7 +1,8 @@
 // Runs that prove their score, through the game's own client against the real game server
 // (boards showing verified scores only): scripted runs of different lengths, each played from
 // a ticket fetched ahead and uploaded after its score, all verify and reach the board; each
-// cheat is refused with its reason in the server's log and leaves the board as it was.
+// cheat is refused with its reason in the server's log and leaves the board as it was; and a
+// returning player's run in the runner program, from the start-up scene's sign-in on, verifies.
 #include "engine/core/HeadlessRunner.hpp"
 #include "engine/store/CredentialStore.hpp"
 #include "engine/store/PreferenceStore.hpp"
@@ -20,6 +21,7 @@
 #include <openssl/evp.h>
 
 #include <functional>
+#include <fstream>
 #include <set>
 #include <thread>
 
@@ -243,3 +245,23 @@ TEST_F(VerifiedRuns, EachCheatIsRefusedWithItsReasonAndLeavesTheBoard) {
 }
 
 }  // namespace
+
+TEST(VerifiedRunsOfTheRunner, AReturningPlayersRunFromTheStartUpSceneVerifies) {
+    GameServerProcess server{GameServerProcess::Options{.flags = {"--boards", "verified"}}};
+    if (!server.running()) GTEST_SKIP() << server.problem();
+    const engine::testing::TemporaryDirectory directory;
+    std::ofstream(directory.path() / "inputs.txt") << "2.5 button StartArea\n4 key left\n";
+    const std::string launch = "env -u LANTERN_OFFLINE LANTERN_SIGNING_SALT=" + std::string(testsupport::testSalt) +
+                               " '" PROJECT_BINARY_DIR "/app/runner' --seconds 40 --run-tickets --profile '" +
+                               (directory.path() / "profile").string() + "' --server " + server.baseUrl() + " --inputs '" +
+                               (directory.path() / "inputs.txt").string() + "' >/dev/null 2>&1";
+    // The first launch signs in; the second asks for its ticket during the start-up scene.
+    ASSERT_EQ(std::system(launch.c_str()), 0);
+    ASSERT_EQ(std::system(launch.c_str()), 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (countOf(server.log(), ": verified: ") + countOf(server.log(), ": rejected: ") < 1) {
+        ASSERT_LT(std::chrono::steady_clock::now(), until) << server.log();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(countOf(server.log(), ": verified: score "), 1) << server.log();
+}
