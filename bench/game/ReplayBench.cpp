@@ -1,4 +1,4 @@
-// Playing run records back, as the server's check of a score will: a steered run of about 76 s
+// Playing run records back, as the server's check of a score will: a steered run of about 73 s
 // (recorded once from tests/game/verify/steered-run-seed3.txt) is loaded on a fresh profile and
 // played to its end, scene load included, and the figure is game seconds per CPU second. The
 // record sizes per minute of play are printed for that run (key presses only) and for a touch
