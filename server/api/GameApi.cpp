@@ -30,8 +30,9 @@ const std::map<std::string, std::size_t>& parameterLimits() {
         {"location", 7},    {"limit", 3},           {"name", 96},          {"platform", 16}, {"platform_id", 128},
         {"replace", 16},    {"onesignalid", 128},   {"progress", 8000},    {"key", 64},     {"keys", 1024},
         {"token", 64},      {"identity_proof", 4096},
-        // A run record, base64: 45 KB of record, half an hour of constant touch input.
-        {"ticket", 192},    {"record", 60000},
+        // A run record, base64: 42 KB of record, 27 minutes of constant touch input; with the
+        // form's escapes it still fits the 64 KiB body.
+        {"ticket", 192},    {"record", 56000},
     };
     return limits;
 }
