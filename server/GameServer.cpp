@@ -49,6 +49,8 @@ void GameServer::maintain() {
         lock.unlock();
         try {
             store_->purgeWeeksBefore(config_.keepWeeks);
+            // A used ticket outlives its expiry by a week, so a late second use still reads as one.
+            store_->purgeTicketsExpiredFor(7 * 86400);
         } catch (const std::exception& error) {
             log_.note(std::string("purging old weeks failed: ") + error.what());
         }

@@ -33,6 +33,7 @@ public:
     void stop();
 
     GameStore& store() { return *store_; }
+    GameApi& api() { return *api_; }
     AccessLog& log() { return log_; }
 
 private:

@@ -1,9 +1,15 @@
 // Parsing of the three setting sources and the salt file.
 #include "server/ServerConfig.hpp"
 
+#include "server/common/Crypto.hpp"
+
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -54,6 +60,14 @@ const std::map<std::string, Setter>& setters() {
         {"geoip-city", [](ServerConfig& c, const std::string& v) { c.geoipCity = v; }},
         {"tls-certificate", [](ServerConfig& c, const std::string& v) { c.tlsCertificate = v; }},
         {"tls-key", [](ServerConfig& c, const std::string& v) { c.tlsKey = v; }},
+        {"ticket-secret-file", [](ServerConfig& c, const std::string& v) { c.ticketSecretFile = v; }},
+        {"ticket-seconds", [](ServerConfig& c, const std::string& v) { c.ticketSeconds = std::stoi(v); }},
+        {"boards", [](ServerConfig& c, const std::string& v) { c.boards = v; }},
+        {"run-mode", [](ServerConfig& c, const std::string& v) { c.runMode = v; }},
+        {"record-directory", [](ServerConfig& c, const std::string& v) { c.recordDirectory = v; }},
+        {"verify-program", [](ServerConfig& c, const std::string& v) { c.verifyProgram = v; }},
+        {"verify-workers", [](ServerConfig& c, const std::string& v) { c.verifyWorkers = std::stoi(v); }},
+        {"verify-cpu-seconds", [](ServerConfig& c, const std::string& v) { c.verifyCpuSeconds = std::stoi(v); }},
     };
     return table;
 }
@@ -78,6 +92,31 @@ std::string valueText(const nlohmann::json& value) {
     return value.is_string() ? value.get<std::string>() : value.dump();
 }
 
+// The secret of a server that was given none: made once from the random source and kept
+// readable by the owner only, so tickets stay valid across restarts.
+std::string readOrMakeSecret(const std::string& file) {
+    if (std::ifstream in(file); in) {
+        std::string secret;
+        std::getline(in, secret);
+        if (secret.size() < 32) {
+            throw std::runtime_error("the ticket secret in " + file + " is shorter than 32 characters");
+        }
+        return secret;
+    }
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    const std::string secret = Crypto::newToken();
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    const std::string line = secret + "\n";
+    const bool written = fd >= 0 && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (!written) {
+        throw std::runtime_error("cannot write the ticket secret to " + file);
+    }
+    return secret;
+}
+
 } // namespace
 
 std::string ServerConfig::dataDirectory() { return homeBased("XDG_DATA_HOME", ".local/share") + "/lantern-run"; }
@@ -96,6 +135,8 @@ void ServerConfig::loadFile(const std::string& path) {
     for (const auto& [key, value] : json.items()) {
         if (key == "signing-salt") {
             signingSalt = value.get<std::string>();
+        } else if (key == "ticket-secret") {
+            ticketSecret = value.get<std::string>();
         } else if (key == "config") {
             for (const auto& [entry, text] : value.items()) {
                 entries[entry] = valueText(text);
@@ -126,6 +167,9 @@ void ServerConfig::loadEnvironment() {
     }
     if (const char* salt = std::getenv("LANTERN_SIGNING_SALT"); salt && *salt) {
         signingSalt = salt;
+    }
+    if (const char* secret = std::getenv("LANTERN_TICKET_SECRET"); secret && *secret) {
+        ticketSecret = secret;
     }
 }
 
@@ -185,6 +229,16 @@ void ServerConfig::finish() {
         }
         std::getline(in, signingSalt);
     }
+    if (recordDirectory.empty()) {
+        recordDirectory = dataDirectory() + "/records";
+    }
+    if (verifyProgram.empty()) {
+        std::error_code error;
+        verifyProgram = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    }
+    if (ticketSecret.empty()) {
+        ticketSecret = readOrMakeSecret(ticketSecretFile.empty() ? dataDirectory() + "/ticket-secret" : ticketSecretFile);
+    }
 }
 
 void ServerConfig::validate() const {
@@ -222,6 +276,15 @@ void ServerConfig::validate() const {
             throw std::runtime_error("identity-proof of " + platform + " needs \"key-file\", \"issuer\" and \"audience\"");
         }
     }
+    if (boards != "all" && boards != "verified") {
+        throw std::runtime_error("boards must be all or verified");
+    }
+    if (ticketSeconds < 60 || verifyCpuSeconds < 1 || verifyWorkers < 0) {
+        throw std::runtime_error("ticket-seconds must be at least 60, verify-cpu-seconds at least 1");
+    }
+    if (!ticketSecret.empty() && ticketSecret.size() < 32) {
+        throw std::runtime_error("the ticket secret must be at least 32 characters long");
+    }
     if (sqliteSynchronous != "full" && sqliteSynchronous != "normal") {
         throw std::runtime_error("sqlite-synchronous must be full or normal");
     }
@@ -231,12 +294,14 @@ std::string ServerConfig::usage() {
     std::string text = "usage: game-server [serve|migrate] [--config FILE] [--name value ...]\n"
                        "       game-server seed --players N [--tokens COUNT FILE] [--mode M] [--name value ...]\n"
                        "       game-server seed --development [--players N] [--name value ...]\n"
-                       "       game-server verify FILE   play a run record back and say whether its score holds\n"
+                       "       game-server verify FILE [--seed N] [--score S]   play a run record back and say whether\n"
+                       "                 its score holds (and is S, from the seed N)\n"
                        "settings (flag --name, environment LANTERN_NAME, config file member \"name\"):\n";
     for (const auto& [name, setter] : setters()) {
         text += "  " + name + "\n";
     }
     text += "the salt itself: LANTERN_SIGNING_SALT or the config member \"signing-salt\"\n";
+    text += "the ticket secret itself: LANTERN_TICKET_SECRET or the config member \"ticket-secret\"\n";
     text += "platform sign-in: the config member \"identity-proof\" (see server/README.md)\n";
     return text;
 }

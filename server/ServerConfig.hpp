@@ -46,6 +46,17 @@ struct ServerConfig {
     std::string geoipCountryV6 = "/usr/share/GeoIP/GeoIPv6.dat";
     std::string geoipCity; // optional legacy city database; without it cities stay empty
 
+    // Run tickets and the verification of run records.
+    std::string ticketSecret; // the key tickets are signed with; never logged
+    std::string ticketSecretFile; // default: ticket-secret in the data directory, made on first start
+    int ticketSeconds = 86400; // how long a ticket may wait for its record
+    std::string boards = "all"; // "verified": the run mode's boards show verified scores only
+    std::string runMode = "single_player"; // the mode whose scores run records prove
+    std::string recordDirectory; // default: records in the data directory
+    std::string verifyProgram; // run as `PROGRAM verify FILE ...`; default: this program
+    int verifyWorkers = 0; // replays at once; 0: one per core
+    int verifyCpuSeconds = 5; // CPU budget of one replay
+
     std::string tlsCertificate;
     std::string tlsKey;
 
@@ -59,7 +70,8 @@ struct ServerConfig {
     void loadEnvironment();
     // Flags of the form --name=value or --name value; throws on an unknown flag.
     void loadFlags(const std::vector<std::string>& flags);
-    // Fills the defaults that depend on the environment and reads the salt file.
+    // Fills the defaults that depend on the environment, reads the salt file and the ticket
+    // secret (making a new secret file the first time).
     void finish();
     // Throws with a readable reason when a setting is unusable.
     void validate() const;

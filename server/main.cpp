@@ -12,14 +12,17 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <pthread.h>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -124,16 +127,49 @@ int seed(ServerConfig config, std::int64_t players, const std::string& mode, std
     return 0;
 }
 
-// Exit code 0 when the record replays to its recorded end, 1 when it is refused.
+// Exit code 0 when the record replays to its recorded end, 1 when it is refused. --seed and
+// --score also hold the record to the seed its ticket gave and the score its player submitted.
 int verify(const std::vector<std::string>& args) {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: game-server verify FILE\n");
+    std::string file;
+    std::optional<std::uint64_t> seed;
+    std::optional<std::int64_t> score;
+    bool usable = true;
+    for (std::size_t i = 0; i < args.size() && usable; ++i) {
+        const auto wholeNumber = [&](auto& into) {
+            typename std::remove_reference_t<decltype(into)>::value_type value{};
+            const std::string& text = i + 1 < args.size() ? args[++i] : std::string();
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            usable = !text.empty() && error == std::errc() && end == text.data() + text.size();
+            into = value;
+        };
+        if (args[i] == "--seed") {
+            wholeNumber(seed);
+        } else if (args[i] == "--score") {
+            wholeNumber(score);
+        } else if (file.empty() && !args[i].starts_with("--")) {
+            file = args[i];
+        } else {
+            usable = false;
+        }
+    }
+    if (!usable || file.empty()) {
+        std::fprintf(stderr, "usage: game-server verify FILE [--seed N] [--score S]\n");
         return 2;
     }
     std::string error;
-    const auto record = game::RunRecord::load(args.front(), error);
+    const auto record = game::RunRecord::load(file, error);
     if (!record) {
         std::printf("rejected: %s\n", error.c_str());
+        return 1;
+    }
+    if (seed && record->seed != *seed) {
+        std::printf("rejected: the record's seed %llu is not its ticket's seed %llu\n",
+                    static_cast<unsigned long long>(record->seed), static_cast<unsigned long long>(*seed));
+        return 1;
+    }
+    if (score && record->score != *score) {
+        std::printf("rejected: the record's score %d is not the submitted score %lld\n", record->score,
+                    static_cast<long long>(*score));
         return 1;
     }
     const game::ReplayResult result = game::RunReplay::play(*record);

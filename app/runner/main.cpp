@@ -43,6 +43,8 @@ constexpr const char* profileUsage =
     "  --follow-hints    a built-in player starts the run and makes each move the first-run hints\n"
     "                    show; prints what happened in the run\n"
     "  --record FILE     write the run's record to FILE at each game over\n"
+    "  --run-tickets     runs take their seeds from the server's run tickets (when one is at\n"
+    "                    hand) and upload their records to it when they are over\n"
     "  --replay FILE     play a run record back to its end (on a profile of its own, offline)\n"
     "  the scene defaults to Startup, which signs in and goes on to Game\n";
 
@@ -69,6 +71,7 @@ struct ProfileOptions {
     std::string date;
     std::string platformUser;
     bool followHints = false;
+    bool runTickets = false;
     std::string recordPath;
     std::string replayPath;
 };
@@ -96,6 +99,10 @@ bool takeProfileOptions(std::vector<std::string>& args, ProfileOptions& options,
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--follow-hints") {
             options.followHints = true;
+            continue;
+        }
+        if (args[i] == "--run-tickets") {
+            options.runTickets = true;
             continue;
         }
         std::string* target = args[i] == "--profile"         ? &options.directory
@@ -208,6 +215,7 @@ int main(int argc, char** argv) {
         });
     }
     game::RunRecorder recorder(engine, options->seed, profile.recordPath);
+    recorder.useTickets(profile.runTickets);
     engine::HeadlessRunner runner(engine, *options);
     runner.setHooks({.beforeFrame = {},
                      .fed = [&](const engine::InputScript::Event& event) { recorder.note(event); },
@@ -231,6 +239,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "runner: %s\n", error.c_str());
         return 1;
     }
+    recorder.uploadFinishedRun();
     if (game::ServerComponent::Instance) {
         const std::size_t unfinished = game::ServerComponent::Instance->finishTransfers(std::chrono::seconds(5));
         if (unfinished > 0) std::fprintf(stderr, "runner: %zu requests to the game server did not finish\n", unfinished);

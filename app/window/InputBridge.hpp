@@ -15,6 +15,7 @@
 #include <glm/glm.hpp>
 
 #include <array>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -42,7 +43,11 @@ public:
     void openGamepads();
 
 private:
-    glm::vec2 fingerPosition(float x, float y) const { return {x * windowSize.x, y * windowSize.y}; }
+    // On the window's pixels, as the mouse is: no finger is placed finer than a pixel, and
+    // whole pixels keep a touch run's record to small gaps instead of two floats an event.
+    glm::vec2 fingerPosition(float x, float y) const {
+        return {std::round(x * windowSize.x), std::round(y * windowSize.y)};
+    }
     void press(glm::vec2 at);
     void move(glm::vec2 at);
     void release(glm::vec2 at);

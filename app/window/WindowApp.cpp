@@ -17,6 +17,7 @@
 #include "app/window/SdlSession.hpp"
 
 #include "engine/core/InputScript.hpp"
+#include "game/backend/ServerComponent.hpp"
 #include "game/verify/RunRecorder.hpp"
 #include "engine/core/Log.hpp"
 #include "game/profile/MyUtilities.hpp"
@@ -97,6 +98,7 @@ int WindowApp::run() {
     }
 
     game::RunRecorder recorder(engine, options.seed, options.recordPath);
+    recorder.useTickets(!options.seedGiven);
     InputBridge bridge(engine.input(), engine.ui());
     bridge.setRecorder(&recorder);
     bridge.setWindowSize(window->windowSize());
@@ -202,8 +204,11 @@ int WindowApp::run() {
         if (last) break;
         if (!options.uncapped && work < frameSeconds) SDL_Delay(static_cast<Uint32>((frameSeconds - work) * 1000.0));
     }
-    // Quit: the profile goes to the disk before the window closes.
+    // Quit: the profile goes to the disk before the window closes, and the last run's record
+    // to the server.
     game::MyUtilities::flush();
+    recorder.uploadFinishedRun();
+    if (game::ServerComponent::Instance) game::ServerComponent::Instance->finishTransfers(std::chrono::seconds(3));
     return 0;
 }
 

@@ -63,6 +63,7 @@ std::optional<WindowOptions> WindowOptions::parse(const std::vector<std::string>
                 error = "--seed needs a whole number";
                 return std::nullopt;
             }
+            options.seedGiven = true;
         } else if (a == "--fps") {
             options.showFrameTime = true;
         } else if (a == "--uncapped") {
@@ -100,7 +101,8 @@ std::string WindowOptions::usage() {
                        "  --uncapped          no vsync and no 60 fps cap, to measure the frame time\n"
                        "  --fullscreen        start in fullscreen (F11 toggles)\n"
                        "  --gles              ask for an OpenGL ES 3.0 context\n"
-                       "  --seed N            seed of the engine's random source (default 1)\n") +
+                       "  --seed N            seed of the engine's random source (default 1; without it, runs\n"
+                       "                      take their seeds from the server's run tickets)\n") +
            game::ServerSettings::usage() +
            "keys: arrows or WASD move, Space or Enter start, Escape back, Tab and Shift+Tab move the\n"
            "menus' focus, F11 fullscreen; a gamepad steers and moves through the menus (A, B, Start)\n";

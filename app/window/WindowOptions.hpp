@@ -34,6 +34,9 @@ struct WindowOptions {
     // Asks for an OpenGL ES 3.0 context instead of OpenGL 3.3 core.
     bool gles = false;
     std::uint64_t seed = 1;
+    // A seed given on the command line asks for that run; without one, runs take the seeds of
+    // the server's tickets and upload their records.
+    bool seedGiven = false;
     // The environment's server settings with the command line's changes.
     game::ServerSettings server;
 

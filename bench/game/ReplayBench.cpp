@@ -1,4 +1,4 @@
-// Playing run records back, as the server's check of a score will: a steered run of about 76 s
+// Playing run records back, as the server's check of a score will: a steered run of about 73 s
 // (recorded once from tests/game/verify/steered-run-seed3.txt) is loaded on a fresh profile and
 // played to its end, scene load included, and the figure is game seconds per CPU second. The
 // record sizes per minute of play are printed for that run (key presses only) and for a touch
@@ -96,15 +96,21 @@ void BM_RecordSize(benchmark::State& state) {
         add(game::RunEvent::Kind::PointerRelease, start + 11);
         add(game::RunEvent::Kind::UiUp, start + 11);
     }
-    std::size_t steeredBytes = 0, touchBytes = 0;
+    // The same strokes where a finger's place is a fraction of the window, as touches were
+    // before the window put them on its pixels.
+    game::RunRecord fractional = touch;
+    for (game::RunEvent& event : fractional.events) event.position += glm::vec2(0.37f, 0.61f);
+    std::size_t steeredBytes = 0, touchBytes = 0, fractionalBytes = 0;
     for (auto _ : state) {
         steeredBytes = steered.encode().size();
         touchBytes = touch.encode().size();
+        fractionalBytes = fractional.encode().size();
         benchmark::DoNotOptimize(touchBytes);
     }
     state.counters["steered_bytes_per_min"] = static_cast<double>(steeredBytes) / (steered.endStep / 3600.0);
     state.counters["touch_bytes_per_min"] = static_cast<double>(touchBytes) / 10.0;
     state.counters["touch_10min_bytes"] = static_cast<double>(touchBytes);
+    state.counters["touch_subpixel_10min_bytes"] = static_cast<double>(fractionalBytes);
     state.counters["profile_entries"] = static_cast<double>(steered.profile.size());
 }
 BENCHMARK(BM_RecordSize)->Unit(benchmark::kMicrosecond);

@@ -241,4 +241,20 @@ void GameService::updateMultiplayerScore(bool win, std::int32_t opponent_trophie
                           std::move(onFailure), false);
 }
 
+LoadingItemHandle GameService::getRunTicket(OnSuccess<RunTicketResponse> onSuccess, OnFailure onFailure) {
+    return request<RunTicketResponse>("/api/v1/run/ticket", "POST", withToken(), std::move(onSuccess),
+                                      std::move(onFailure), false);
+}
+
+LoadingItemHandle GameService::uploadRunRecord(const std::string& ticket, const std::string& score,
+                                               const std::string& record, OnSuccess<ServerResponse> onSuccess,
+                                               OnFailure onFailure) {
+    Parameters parameters = withToken();
+    parameters["ticket"] = ticket;
+    parameters["value"] = score;
+    parameters["record"] = record;
+    return request<ServerResponse>("/api/v1/run/record", "POST", std::move(parameters), std::move(onSuccess),
+                                   std::move(onFailure), true);
+}
+
 }  // namespace game

@@ -73,6 +73,14 @@ public:
     static void updateMultiplayerScore(bool win, std::int32_t opponent_trophies, OnSuccess<RankResponse> onSuccess,
                                        OnFailure onFailure, const std::string& opponent_id, const std::string& mode);
 
+    // Beside the table, for runs that prove their score: a ticket (a one-time seed the server
+    // signs for the account) before a run, and after its score submission the run's record,
+    // base64, with the ticket and the submitted score, signed like the score.
+    static LoadingItemHandle getRunTicket(OnSuccess<RunTicketResponse> onSuccess, OnFailure onFailure);
+    static LoadingItemHandle uploadRunRecord(const std::string& ticket, const std::string& score,
+                                             const std::string& record, OnSuccess<ServerResponse> onSuccess,
+                                             OnFailure onFailure);
+
 private:
     template <class Record>
     static LoadingItemHandle request(const char* endpoint, const char* method, Parameters parameters,

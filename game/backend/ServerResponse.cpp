@@ -310,6 +310,17 @@ void from_json(const json& j, RankResponse& r) {
     readField(j, "myScore", r.myScore);
 }
 
+void from_json(const json& j, RunTicketData& r) {
+    requireObject(j);
+    readField(j, "ticket", r.ticket);
+    readField(j, "seed", r.seed);
+    readField(j, "expiresIn", r.expiresIn);
+}
+void from_json(const json& j, RunTicketResponse& r) {
+    from_json(j, static_cast<ServerResponse&>(r));
+    readField(j, "data", r.data);
+}
+
 template <class Record>
 bool readReply(const std::string& body, Record& record, std::string& error) {
     const json parsed = json::parse(body, nullptr, false);
@@ -347,5 +358,6 @@ template bool readReply(const std::string&, CheckRowsResponse&, std::string&);
 template bool readReply(const std::string&, RewardPurshaseResponse&, std::string&);
 template bool readReply(const std::string&, ObjectiveResponse&, std::string&);
 template bool readReply(const std::string&, RankResponse&, std::string&);
+template bool readReply(const std::string&, RunTicketResponse&, std::string&);
 
 }  // namespace game

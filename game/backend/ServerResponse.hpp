@@ -225,6 +225,16 @@ struct RankResponse : ServerResponse {
     std::int32_t myScore = 0;
 };
 
+// A run ticket: the one-time seed the server signed for the account, and how long it holds.
+struct RunTicketData {
+    std::string ticket;
+    std::string seed;
+    std::int32_t expiresIn = 0;
+};
+struct RunTicketResponse : ServerResponse {
+    std::optional<RunTicketData> data;
+};
+
 // Readers from a parsed JSON value, used by readReply; each throws nlohmann's type_error or
 // out_of_range on a member of the wrong type (or an integer that does not fit 32 bits).
 #define LANTERN_REPLY_RECORD(Record) void from_json(const nlohmann::json& json, Record& record);
@@ -267,6 +277,8 @@ LANTERN_REPLY_RECORD(CheckRowsResponse)
 LANTERN_REPLY_RECORD(RewardPurshaseResponse)
 LANTERN_REPLY_RECORD(ObjectiveResponse)
 LANTERN_REPLY_RECORD(RankResponse)
+LANTERN_REPLY_RECORD(RunTicketData)
+LANTERN_REPLY_RECORD(RunTicketResponse)
 #undef LANTERN_REPLY_RECORD
 
 // Reads a reply body into a record of that type: true with the record filled, or false with a

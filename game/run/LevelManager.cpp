@@ -102,7 +102,9 @@ void LevelManager::onDestroy() {
 void LevelManager::init() {
     setData();
     upDown = initialupDownCurve;
-    updateCurve();
+    // Not advanced by the frame before the scene load: a run started after another (a
+    // restart) begins on the same road as the first run of a launch.
+    updateCurve(0.0f);
     scoreMultiplier = 1;
     coinMultiplier = 1;
     firstGround = true;
@@ -226,7 +228,7 @@ void LevelManager::update() {
     }
     updateScore(d);
     if (groundPlanes.empty()) return;
-    updateCurve();
+    updateCurve(engine().time().deltaTime());
     if (movementSpeed < maxSpeed) {
         currentSpeedTimer += dt;
         if (currentSpeedTimer >= incrementSpeedEvery) {
@@ -252,8 +254,7 @@ void LevelManager::update() {
     }
 }
 
-void LevelManager::updateCurve() {
-    const float dt = engine().time().deltaTime();
+void LevelManager::updateCurve(float dt) {
     leftRight += dt * leftRightSpeed * static_cast<float>(leftRightDirection);
     if (leftRight > leftRightTarget || leftRight < -leftRightTarget) leftRightDirection = -leftRightDirection;
     if (movementSpeed >= speedToActivateUpDownCurve) {

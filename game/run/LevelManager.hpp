@@ -88,7 +88,7 @@ public:
     void createGround(int nbr);
     engine::GameObject* getChunk();
     engine::GameObject* getTunnel();
-    void updateCurve();
+    void updateCurve(float dt);
     void updateScore(float value);
     void resetCoin(engine::GameObject& coin);
     void resetGroundInfo(engine::GameObject& ground);

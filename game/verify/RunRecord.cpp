@@ -16,7 +16,7 @@
 namespace game {
 namespace {
 
-constexpr std::uint8_t magic[4] = {'L', 'R', 'R', 1};
+constexpr std::uint8_t magic[4] = {'L', 'R', 'R', 2};
 constexpr std::uint8_t compactPosition = 0x10;
 constexpr std::size_t largestText = 1 << 20;
 constexpr std::size_t largestCount = 1 << 24;
@@ -130,6 +130,7 @@ std::vector<std::uint8_t> RunRecord::encode() const {
     w.signedVarint(tunnelLookIndex);
     w.varint(tunnelLooksUsed.size());
     for (const std::int32_t look : tunnelLooksUsed) w.signedVarint(look);
+    w.byte(signedIn ? 1 : 0);
     w.varint(endStep);
     w.signedVarint(score);
     w.signedVarint(coins);
@@ -213,6 +214,9 @@ std::optional<RunRecord> RunRecord::decode(const std::vector<std::uint8_t>& pack
     record.tunnelLookIndex = static_cast<std::int32_t>(r.signedVarint());
     const std::uint64_t looks = r.count();
     for (std::uint64_t i = 0; i < looks && !r.failed(); ++i) record.tunnelLooksUsed.push_back(static_cast<std::int32_t>(r.signedVarint()));
+    const std::uint8_t account = r.byte();
+    if (account > 1) r.fail();
+    record.signedIn = account == 1;
     record.endStep = static_cast<std::uint32_t>(r.varint());
     record.score = static_cast<std::int32_t>(r.signedVarint());
     record.coins = static_cast<std::int32_t>(r.signedVarint());

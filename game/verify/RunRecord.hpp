@@ -58,6 +58,8 @@ struct RunRecord {
     // The tunnels' choice of look, which carries over from one run of a launch to the next.
     std::int32_t tunnelLookIndex = 0;
     std::vector<std::int32_t> tunnelLooksUsed;
+    // Whether an account was signed in: a first entry with one opens the nickname panel.
+    bool signedIn = false;
     std::vector<RunEvent> events;
     // Steps from the run's start to the end of the step in which the run last ended.
     std::uint32_t endStep = 0;

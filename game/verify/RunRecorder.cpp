@@ -12,6 +12,7 @@
 #include "game/run/GameManager.hpp"
 #include "game/run/LevelManager.hpp"
 #include "game/run/Tunnel.hpp"
+#include "game/verify/RunTicketKeeper.hpp"
 
 #include <openssl/evp.h>
 
@@ -95,6 +96,8 @@ RunRecorder::~RunRecorder() { engine.setSceneLoadListener({}); }
 std::uint32_t RunRecorder::stepNow() const { return static_cast<std::uint32_t>(engine.time().frameCount() - startFrame); }
 
 void RunRecorder::sceneLoading(const std::string& name) {
+    // Leaving a run, or starting it again, is when it can no longer be revived.
+    if (!playing) uploadFinishedRun();
     if (name != gameSceneName) {
         active = false;
         return;
@@ -126,8 +129,15 @@ void RunRecorder::sceneLoading(const std::string& name) {
         if (record.endStep == 0) finishRun();
         return;
     }
-    const std::uint64_t seed = nextSeed;
+    std::uint64_t seed = nextSeed;
     nextSeed = followingSeed(seed);
+    runTicket.clear();
+    if (tickets) {
+        if (auto ticket = RunTicketKeeper::take()) {
+            seed = ticket->seed;
+            runTicket = std::move(ticket->text);
+        }
+    }
     engine.random().setSeed(seed);
     record = RunRecord{};
     record.gameVersion = gameVersion();
@@ -136,6 +146,7 @@ void RunRecorder::sceneLoading(const std::string& name) {
     record.profile = MyUtilities::preferences().entries();
     record.tunnelLookIndex = Tunnel::globalIndex;
     record.tunnelLooksUsed = Tunnel::usedIndexes;
+    record.signedIn = MyUtilities::hasPlayerToken();
     ended = false;
     if (screen) record.events.push_back(RunEvent::at(RunEvent::Kind::Screen, *screen));
 }
@@ -196,6 +207,7 @@ void RunRecorder::feedDue() {
 }
 
 void RunRecorder::afterStep() {
+    if (tickets && !playing) RunTicketKeeper::keepOneReady();
     if (!active) return;
     if (playing) {
         if (!ended && stepNow() >= record.endStep) finishRun();
@@ -219,16 +231,26 @@ void RunRecorder::finishRun() {
         return;
     }
     record.contentHash = contentHash();
+    uploadDue = !runTicket.empty();
     if (path.empty()) return;
     failure.clear();
     if (!record.save(path, failure)) engine::Log::error("run record: " + failure);
+}
+
+void RunRecorder::uploadFinishedRun() {
+    if (!uploadDue) return;
+    uploadDue = false;
+    RunTicketKeeper::upload(runTicket, record);
 }
 
 RunRecord::Hash RunRecorder::stateHash(engine::Engine& engine) {
     nlohmann::json state = engine::HeadlessRunner::snapshot(engine);
     state.erase("frame");
     state.erase("time");
-    state.erase("backend");
+    // The account's sign-in, push registration and version check ran before the run, in the
+    // start-up scene, which a replay does not play; the objects counted include the ones
+    // that scene leaves behind.
+    for (const char* session : {"backend", "signIn", "push", "startup", "objects", "activeObjects"}) state.erase(session);
     const std::string text = state.dump();
     Sha256 hash;
     hash.add(text.data(), text.size());

@@ -32,6 +32,14 @@ public:
     // An event the window or a script has just fed to the engine, before the next step.
     void note(RunEvent event);
     void note(const engine::InputScript::Event& scripted);
+    // Runs take their seeds from the server's tickets (RunTicketKeeper) when one is at hand, and
+    // a run played from one has its record uploaded once it is over for good: at the next
+    // scene load, or when the program calls uploadFinishedRun before it ends.
+    void useTickets(bool on) { tickets = on; }
+    void uploadFinishedRun();
+    // The ticket the current or last run was played from; empty for a local seed.
+    const std::string& ticket() const { return runTicket; }
+
     // Playback: feeds the events recorded for the step about to run.
     void feedDue();
     // After each step: the end of a run (its record written) or of the playback.
@@ -50,7 +58,7 @@ public:
     // Feeds one recorded event into the engine as the window or script had.
     static void apply(const RunEvent& event, engine::Engine& engine);
     // The state the run reached, without what belongs to the session rather than the run
-    // (the engine's clocks and the server requests).
+    // (the engine's clocks, the server requests, the sign-in, push and start-up checks).
     static RunRecord::Hash stateHash(engine::Engine& engine);
     // SHA-256 over every content file with its path; computed once.
     static const RunRecord::Hash& contentHash();
@@ -77,6 +85,9 @@ private:
     std::size_t nextEvent = 0;
     std::string failure;
     std::optional<glm::vec2> screen;
+    bool tickets = false;
+    std::string runTicket;
+    bool uploadDue = false;
 };
 
 }  // namespace game

@@ -44,6 +44,8 @@ ReplayResult RunReplay::play(const RunRecord& record, const std::string& dumpPat
     engine::PreferenceStore preferences(profile.directory);
     engine::CredentialStore credentials(profile.directory, engine::CredentialStore::Backend::File);
     MyUtilities::useStores(preferences, credentials);
+    // A stand-in account: the replay is offline, so it is never sent anywhere.
+    if (record.signedIn) MyUtilities::setPlayerToken(std::string(64, '0'));
     ServerSettings offline = ServerSettings::fromEnvironment();
     offline.offline = true;
     ServerComponent::useSettings(offline);

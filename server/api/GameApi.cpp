@@ -30,6 +30,9 @@ const std::map<std::string, std::size_t>& parameterLimits() {
         {"location", 7},    {"limit", 3},           {"name", 96},          {"platform", 16}, {"platform_id", 128},
         {"replace", 16},    {"onesignalid", 128},   {"progress", 8000},    {"key", 64},     {"keys", 1024},
         {"token", 64},      {"identity_proof", 4096},
+        // A run record, base64: 42 KB of record, 27 minutes of constant touch input; with the
+        // form's escapes it still fits the 64 KiB body.
+        {"ticket", 192},    {"record", 56000},
     };
     return limits;
 }
@@ -149,7 +152,8 @@ GameApi::GameApi(GameStore& store, const ServerConfig& config, const Clock& cloc
     : store_(store), config_(config), geo_(geo), log_(log), clock_(clock), identity_(config.identityTrust),
       signature_(config.signingSalt, config.timeSkewSeconds, clock),
       requests_(config.rateLimitPerSecond, config.rateLimitBurst),
-      accounts_(config.accountsPerMinute / 60.0, std::max(1.0, config.accountsPerMinute)) {
+      accounts_(config.accountsPerMinute / 60.0, std::max(1.0, config.accountsPerMinute)),
+      tickets_(store, config, clock, log) {
     install();
 }
 
@@ -248,6 +252,8 @@ void GameApi::install() {
     route("POST", v1 + "/user/config", Access::Open, [this](Call& c) { return config(c); });
     route("POST", v1 + "/user/keyConfig", Access::Bearer, [this](Call& c) { return configByKey(c); });
     route("POST", v1 + "/user/keysConfig", Access::Bearer, [this](Call& c) { return configByKeys(c); });
+    route("POST", v1 + "/run/ticket", Access::Bearer, [this](Call& c) { return runTicket(c); });
+    route("POST", v1 + "/run/record", Access::Signed, [this](Call& c) { return runRecord(c); });
 
     notOffered("GET", v1 + "/user/winBox", "boxes");
     notOffered("POST", v1 + "/user/checkBoxes", "boxes");
@@ -472,7 +478,7 @@ std::string GameApi::topByMode(Call& call) {
     std::int64_t rank = 0;
     // A player whose country is unknown has no country board to see.
     if (location == "world" || !country.empty()) {
-        const BoardCache::List board = store_.topBoard(mode, period, country, limit);
+        const BoardCache::List board = store_.topBoard(shownBoard(mode), period, country, limit);
         std::call_once(board->renderOnce, [&board] { render(*board); });
         users = board->rendered;
         for (std::size_t i = 0; i < board->entries.size(); ++i) {
@@ -480,7 +486,7 @@ std::string GameApi::topByMode(Call& call) {
                 users.replace(board->markOffsets[i], 5, "true");
             }
         }
-        rank = store_.rank(call.player.id, mode, period, country).value_or(0);
+        rank = store_.rank(call.player.id, shownBoard(mode), period, country).value_or(0);
     }
     return R"({"data":{"rank":)" + std::to_string(rank) + R"(,"users":)" + users + R"(},"result":"success"})";
 }
@@ -541,6 +547,26 @@ json GameApi::configByKey(Call& call) {
         throw ApiError(404, "No configuration entry has this key");
     }
     return json{{"result", "success"}, {"data", {{"key", found->first}, {"value", found->second}}}};
+}
+
+std::string GameApi::shownBoard(const std::string& mode) const {
+    return config_.boards == "verified" && mode == config_.runMode ? GameStore::verifiedBoard(mode) : mode;
+}
+
+json GameApi::runTicket(Call& call) {
+    const RunTickets::Ticket ticket = tickets_.issue(call.player.id);
+    return json{{"result", "success"},
+                {"data", {{"ticket", ticket.text}, {"seed", std::to_string(ticket.seed)},
+                          {"expiresIn", ticket.expiresAt - clock_.now()}}}};
+}
+
+json GameApi::runRecord(Call& call) {
+    const std::string& ticket = required(call.params, "ticket");
+    const std::string& record = required(call.params, "record");
+    const std::int64_t value =
+        wholeNumber("value", required(call.params, "value"), 0, std::numeric_limits<std::int32_t>::max());
+    tickets_.accept(call.player.id, ticket, value, record);
+    return json{{"result", "success"}};
 }
 
 json GameApi::configByKeys(Call& call) {

@@ -12,6 +12,7 @@
 #include "server/api/RateLimiter.hpp"
 #include "server/ServerConfig.hpp"
 #include "server/api/SignatureCheck.hpp"
+#include "server/verify/RunTickets.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -36,6 +37,8 @@ public:
     std::optional<HttpResponse> answerAtOnce(HttpRequest& request);
     // The error reply the API gives, also for requests the HTTP layer refuses itself.
     static HttpResponse refusal(int status, const std::string& message);
+
+    RunTickets& runTickets() { return tickets_; }
 
     // The client's address: the socket peer, or the forwarded address when the peer is a trusted proxy.
     std::string clientAddress(const HttpRequest& req) const;
@@ -78,6 +81,10 @@ private:
     nlohmann::json config(Call& call);
     nlohmann::json configByKey(Call& call);
     nlohmann::json configByKeys(Call& call);
+    nlohmann::json runTicket(Call& call);
+    nlohmann::json runRecord(Call& call);
+    // The board a mode's reads show: its verified board when the boards show verified runs only.
+    std::string shownBoard(const std::string& mode) const;
 
     nlohmann::json loginReply(const std::string& token, const Player& player) const;
     nlohmann::json userData(const Player& player) const;
@@ -99,6 +106,7 @@ private:
     SignatureCheck signature_;
     RateLimiter requests_;
     RateLimiter accounts_;
+    RunTickets tickets_;
 };
 
 } // namespace server

@@ -422,6 +422,53 @@ void GameStore::purgeWeeksBefore(int weeks) {
     cache_.clear();
 }
 
+void GameStore::addTicket(const std::string& id, std::int64_t playerId, const std::string& seed, std::int64_t expiresAt) {
+    transact(Access::Write, [&](DbSession& s) {
+        s.query("INSERT INTO run_tickets (id, player_id, seed, expires_at) VALUES ($1, $2, $3, $4)",
+                {id, playerId, seed, expiresAt});
+    });
+}
+
+GameStore::Claim GameStore::claimTicket(const std::string& id, std::int64_t playerId, const std::string& mode,
+                                        std::int64_t score) {
+    Claim claim = Claim::Unknown;
+    transact(Access::Write, [&](DbSession& s) {
+        const auto claimed = s.query("UPDATE run_tickets SET state = 'queued', mode = $3, score = $4, used_at = $5 "
+                                     "WHERE id = $1 AND player_id = $2 AND state = 'issued' RETURNING id",
+                                     {id, playerId, mode, score, clock_.now()});
+        if (!claimed.empty()) {
+            claim = Claim::Claimed;
+            return;
+        }
+        claim = s.query("SELECT 1 FROM run_tickets WHERE id = $1", {id}).empty() ? Claim::Unknown : Claim::AlreadyUsed;
+    });
+    return claim;
+}
+
+void GameStore::settleTicket(const std::string& id, bool verified, const std::string& reason) {
+    transact(Access::Write, [&](DbSession& s) {
+        s.query("UPDATE run_tickets SET state = $2, reason = $3 WHERE id = $1",
+                {id, std::string(verified ? "verified" : "rejected"), reason});
+    });
+}
+
+std::vector<QueuedRun> GameStore::queuedRuns() {
+    std::vector<QueuedRun> runs;
+    transact(Access::Read, [&](DbSession& s) {
+        for (const DbRow& row : s.query("SELECT id, player_id, seed, mode, score FROM run_tickets WHERE state = 'queued' "
+                                        "ORDER BY used_at, id")) {
+            runs.push_back({row[0].value_or(""), toInt(row[1]), row[2].value_or(""), row[3].value_or(""), toInt(row[4])});
+        }
+    });
+    return runs;
+}
+
+void GameStore::purgeTicketsExpiredFor(std::int64_t seconds) {
+    transact(Access::Write, [&](DbSession& s) {
+        s.query("DELETE FROM run_tickets WHERE expires_at < $1 AND state <> 'queued'", {clock_.now() - seconds});
+    });
+}
+
 bool GameStore::healthy() {
     try {
         transact(Access::Read, [](DbSession& s) { s.query("SELECT 1"); });

@@ -58,6 +58,15 @@ struct ReadyBoard {
 
 enum class Period { Total, Weekly };
 
+// A run ticket whose record has arrived and waits for its verdict.
+struct QueuedRun {
+    std::string ticketId;
+    std::int64_t playerId = 0;
+    std::string seed;
+    std::string mode;
+    std::int64_t score = 0;
+};
+
 // Thrown in cache-only mode when an answer would need the database.
 class NeedsDatabase : public std::exception {
 public:
@@ -109,6 +118,20 @@ public:
 
     // The board read, with $1 mode, $2 period, then $3 country (country boards only), then the limit.
     static std::string topQuery(bool countryBoard);
+
+    // The board a mode's verified scores go to: a name no client can send as a mode.
+    static std::string verifiedBoard(const std::string& mode) { return mode + "@verified"; }
+
+    // Run tickets, one row each; the seed is kept as text (it is unsigned 64-bit).
+    void addTicket(const std::string& id, std::int64_t playerId, const std::string& seed, std::int64_t expiresAt);
+    enum class Claim { Claimed, AlreadyUsed, Unknown };
+    // Marks the player's unused ticket as used by a record of that score, in one statement,
+    // so two uploads racing for one ticket cannot both have it.
+    Claim claimTicket(const std::string& id, std::int64_t playerId, const std::string& mode, std::int64_t score);
+    void settleTicket(const std::string& id, bool verified, const std::string& reason);
+    std::vector<QueuedRun> queuedRuns();
+    // Drops tickets that expired more than `seconds` ago, except those whose record still waits.
+    void purgeTicketsExpiredFor(std::int64_t seconds);
 
     std::string progress(std::int64_t playerId);
     void setProgress(std::int64_t playerId, const std::string& progress);

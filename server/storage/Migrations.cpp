@@ -82,6 +82,21 @@ CREATE TABLE score_bucket_deltas (
 );
 CREATE INDEX score_bucket_deltas_range ON score_bucket_deltas(mode, period, board, level, bucket);
 )"},
+        // state: issued, then queued when its record arrives, then verified or rejected.
+        {4, R"(
+CREATE TABLE run_tickets (
+  id TEXT PRIMARY KEY,
+  player_id BIGINT NOT NULL REFERENCES players(id),
+  seed TEXT NOT NULL,
+  expires_at BIGINT NOT NULL,
+  state TEXT NOT NULL DEFAULT 'issued',
+  mode TEXT NOT NULL DEFAULT '',
+  score BIGINT NOT NULL DEFAULT 0,
+  used_at BIGINT NOT NULL DEFAULT 0,
+  reason TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX run_tickets_state ON run_tickets(state, expires_at);
+)"},
     };
     return list;
 }

@@ -27,10 +27,10 @@ RecordVerifier::~RecordVerifier() {
     for (auto& thread : threads) thread.join();
 }
 
-void RecordVerifier::submit(std::string file, Callback done) {
+void RecordVerifier::submit(std::string file, Callback done, std::vector<std::string> arguments) {
     {
         const std::lock_guard lock(guard);
-        jobs.push_back({std::move(file), std::move(done)});
+        jobs.push_back({std::move(file), std::move(done), std::move(arguments)});
     }
     wake.notify_one();
 }
@@ -38,6 +38,13 @@ void RecordVerifier::submit(std::string file, Callback done) {
 std::size_t RecordVerifier::waiting() const {
     const std::lock_guard lock(guard);
     return jobs.size();
+}
+
+std::size_t RecordVerifier::dropWaiting() {
+    const std::lock_guard lock(guard);
+    const std::size_t dropped = jobs.size();
+    jobs.clear();
+    return dropped;
 }
 
 void RecordVerifier::work() {
@@ -50,12 +57,17 @@ void RecordVerifier::work() {
             job = std::move(jobs.front());
             jobs.pop_front();
         }
-        const RecordVerdict verdict = verifyNow(settings, job.file);
+        const RecordVerdict verdict = verifyNow(settings, job.file, job.arguments);
         if (job.done) job.done(job.file, verdict);
     }
 }
 
-RecordVerdict RecordVerifier::verifyNow(const Settings& settings, const std::string& file) {
+RecordVerdict RecordVerifier::verifyNow(const Settings& settings, const std::string& file,
+                                        const std::vector<std::string>& arguments) {
+    // Built before the fork: the child may not allocate.
+    std::vector<const char*> argv{settings.program.c_str(), "verify", file.c_str()};
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
     int output[2];
     if (pipe2(output, O_CLOEXEC) != 0) return {false, "rejected: cannot start the replay (no pipe)"};
     const pid_t child = fork();
@@ -71,8 +83,7 @@ RecordVerdict RecordVerifier::verifyNow(const Settings& settings, const std::str
         dup2(output[1], STDOUT_FILENO);
         const int quiet = open("/dev/null", O_WRONLY);
         if (quiet >= 0) dup2(quiet, STDERR_FILENO);
-        const char* const argv[] = {settings.program.c_str(), "verify", file.c_str(), nullptr};
-        execv(settings.program.c_str(), const_cast<char* const*>(argv));
+        execv(settings.program.c_str(), const_cast<char* const*>(argv.data()));
         _exit(127);
     }
     close(output[1]);

@@ -40,16 +40,21 @@ public:
     RecordVerifier(const RecordVerifier&) = delete;
     RecordVerifier& operator=(const RecordVerifier&) = delete;
 
-    void submit(std::string file, Callback done);
+    // arguments go after the file on the verify command line (--seed N, --score S).
+    void submit(std::string file, Callback done, std::vector<std::string> arguments = {});
     std::size_t waiting() const;
+    // Takes back the records no worker has started; gives how many.
+    std::size_t dropWaiting();
 
     // One record, on the calling thread.
-    static RecordVerdict verifyNow(const Settings& settings, const std::string& file);
+    static RecordVerdict verifyNow(const Settings& settings, const std::string& file,
+                                   const std::vector<std::string>& arguments = {});
 
 private:
     struct Job {
         std::string file;
         Callback done;
+        std::vector<std::string> arguments;
     };
     void work();
 

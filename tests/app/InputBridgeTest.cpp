@@ -93,6 +93,9 @@ TEST_F(InputBridgeTest, MouseAndFirstFingerDriveThePointerInWindowPixels) {
     EXPECT_FALSE(bridge.handle(finger(SDL_FINGERMOTION, 8, 0.1f, 0.1f)));
     EXPECT_TRUE(bridge.handle(finger(SDL_FINGERMOTION, 7, 0.25f, 0.5f)));
     EXPECT_EQ(engine.input().pointerPosition(), glm::vec2(200, 300));
+    // A finger between pixels lands on the nearest one, as the mouse does.
+    EXPECT_TRUE(bridge.handle(finger(SDL_FINGERMOTION, 7, 0.3333f, 0.1234f)));
+    EXPECT_EQ(engine.input().pointerPosition(), glm::vec2(267, 74));
     EXPECT_FALSE(bridge.handle(finger(SDL_FINGERUP, 8, 0.1f, 0.1f)));
     EXPECT_TRUE(engine.input().pointerHeld());
     EXPECT_TRUE(bridge.handle(finger(SDL_FINGERUP, 7, 0.25f, 0.5f)));

@@ -313,6 +313,37 @@ TEST_P(StoreTest, BoardReadWalksAnIndexWithoutSortingOrScanning) {
     }
 }
 
+TEST_P(StoreTest, ATicketIsClaimedOnceByItsOwnPlayerEvenWhenUploadsRace) {
+    const std::int64_t owner = newPlayer("Owner");
+    const std::int64_t other = newPlayer("Other");
+    store->addTicket("t1", owner, "18446744073709551615", wednesday + 60);
+    EXPECT_EQ(store->claimTicket("t1", other, "single_player", 5), GameStore::Claim::AlreadyUsed);
+    EXPECT_EQ(store->claimTicket("nope", owner, "single_player", 5), GameStore::Claim::Unknown);
+    std::atomic<int> claimed{0};
+    std::vector<std::thread> uploads;
+    for (int i = 0; i < 8; ++i) {
+        uploads.emplace_back([&] {
+            if (store->claimTicket("t1", owner, "single_player", 5) == GameStore::Claim::Claimed) ++claimed;
+        });
+    }
+    for (auto& upload : uploads) upload.join();
+    EXPECT_EQ(claimed.load(), 1);
+    const auto queued = store->queuedRuns();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].seed, "18446744073709551615");
+    EXPECT_EQ(queued[0].score, 5);
+    store->settleTicket("t1", true, "verified");
+    EXPECT_TRUE(store->queuedRuns().empty());
+    EXPECT_EQ(store->claimTicket("t1", owner, "single_player", 5), GameStore::Claim::AlreadyUsed);
+    // A settled ticket goes a while after its expiry; one whose record waits stays.
+    store->addTicket("t2", owner, "2", wednesday + 60);
+    store->claimTicket("t2", owner, "single_player", 9);
+    clock.advance(120);
+    store->purgeTicketsExpiredFor(30);
+    EXPECT_EQ(store->claimTicket("t1", owner, "single_player", 5), GameStore::Claim::Unknown);
+    EXPECT_EQ(store->queuedRuns().size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StoreTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),
                          [](const auto& info) { return server::testing::backendName(info.param); });
 

@@ -24,6 +24,7 @@ GameServerProcess::GameServerProcess(Options options) : tls(options.tls) {
                                   "sqlite:" + (root / "game.db").string(), "--threads", "8", "--rate-limit", "0",
                                   "--accounts-per-minute", "0", "--board-cache-ms", "0"};
     if (!options.trustedProxies.empty()) args.insert(args.end(), {"--trusted-proxies", options.trustedProxies});
+    args.insert(args.end(), options.flags.begin(), options.flags.end());
     if (tls) {
         const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost"
                                  " -addext subjectAltName=DNS:localhost -keyout '" + (root / "server.key").string() +

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 namespace game::testing {
@@ -19,6 +20,8 @@ public:
         // Addresses whose X-Forwarded-For the server believes ("127.0.0.1" lets a test place a
         // profile in a country by the address it names).
         std::string trustedProxies = {};
+        // More of the server's flags (--boards verified, ...).
+        std::vector<std::string> flags = {};
     };
     explicit GameServerProcess(Options options);
     GameServerProcess() : GameServerProcess(Options{}) {}

@@ -83,6 +83,9 @@ std::vector<Operation> operations() {
         {"updateMultiplayerScore", [=] { GameService::updateMultiplayerScore(false, 1200, ok, failed, "rival-8", "duel"); },
          "POST", "//api/v1/user/updateMultiplayerScore",
          {{"win", "0"}, {"opponent_trophies", "1200"}, {"opponent_id", "rival-8"}, {"mode", "duel"}}, true, false},
+        {"getRunTicket", [=] { GameService::getRunTicket(ok, failed); }, "POST", "//api/v1/run/ticket", {}, true, false},
+        {"uploadRunRecord", [=] { GameService::uploadRunRecord("t.1.2.3.m", "88", "TFJS+w==", ok, failed); }, "POST",
+         "//api/v1/run/record", {{"ticket", "t.1.2.3.m"}, {"value", "88"}, {"record", "TFJS+w=="}}, true, true},
     };
 }
 

@@ -137,6 +137,7 @@ TEST(RunRecord, KeepsEveryFieldExactlyAndRefusesDamagedBytes) {
     record.date = "2026-12-25";
     record.tunnelLookIndex = 3;
     record.tunnelLooksUsed = {4, 0, 2};
+    record.signedIn = true;
     using Type = engine::PreferenceStore::Entry::Type;
     const auto entry = [](std::string key, Type type, std::int32_t number, float fraction, std::string text) {
         engine::PreferenceStore::Entry e;
@@ -183,6 +184,7 @@ TEST(RunRecord, KeepsEveryFieldExactlyAndRefusesDamagedBytes) {
     EXPECT_EQ(back->events, record.events);
     EXPECT_EQ(back->tunnelLookIndex, 3);
     EXPECT_EQ(back->tunnelLooksUsed, record.tunnelLooksUsed);
+    EXPECT_TRUE(back->signedIn);
     EXPECT_EQ(back->endStep, record.endStep);
     EXPECT_EQ(back->score, record.score);
     EXPECT_EQ(back->coins, record.coins);

@@ -1,0 +1,127 @@
+// A ticket is kept with the token it was asked with, so one asked for by another account is
+// never used; it is given up a minute before the server's expiry, so a run started from it
+// still ends in time.
+#include "game/verify/RunTicketKeeper.hpp"
+
+#include "engine/core/Log.hpp"
+#include "game/backend/GameService.hpp"
+#include "game/backend/ServerComponent.hpp"
+#include "game/profile/MyUtilities.hpp"
+
+#include <openssl/evp.h>
+
+#include <charconv>
+
+namespace game {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto retryAfterFailure = std::chrono::seconds(30);
+constexpr auto expiryMargin = std::chrono::seconds(60);
+
+struct Held {
+    RunTicketKeeper::Ticket ticket;
+    std::string token;
+    Clock::time_point goodUntil;
+};
+
+struct State {
+    std::optional<Held> held;
+    bool asking = false;
+    Clock::time_point retryAt{};
+    // Raised by reset(), so a reply to a request from before it is dropped.
+    std::uint64_t generation = 0;
+    RunTicketKeeper::Counts counts;
+};
+
+State& state() {
+    static State instance;
+    return instance;
+}
+
+std::string base64(const std::vector<std::uint8_t>& bytes) {
+    std::string text((bytes.size() + 2) / 3 * 4 + 1, '\0');
+    const int size = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes.data(), static_cast<int>(bytes.size()));
+    text.resize(static_cast<std::size_t>(size));
+    return text;
+}
+
+}  // namespace
+
+void RunTicketKeeper::keepOneReady() {
+    State& s = state();
+    if (s.asking || !ServerComponent::Instance || ServerComponent::settings().offline) return;
+    const Clock::time_point now = Clock::now();
+    if (s.held && s.held->goodUntil > now) return;
+    s.held.reset();
+    if (now < s.retryAt) return;
+    const std::string token = MyUtilities::getPlayerToken().value_or("");
+    if (token.empty()) return;
+    s.asking = true;
+    const std::uint64_t generation = s.generation;
+    GameService::getRunTicket(
+        [token, generation](const RunTicketResponse& reply) {
+            State& s = state();
+            if (generation != s.generation) return;
+            s.asking = false;
+            std::uint64_t seed = 0;
+            const std::string text = reply.data ? reply.data->seed : std::string();
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+            const bool usable = reply.result == "success" && reply.data && !reply.data->ticket.empty() && !text.empty() &&
+                                error == std::errc() && end == text.data() + text.size() && seed != 0 &&
+                                std::chrono::seconds(reply.data->expiresIn) > expiryMargin;
+            if (!usable) {
+                engine::Log::warning("run ticket: the server's reply holds no usable ticket");
+                s.retryAt = Clock::now() + retryAfterFailure;
+                return;
+            }
+            s.held = Held{{reply.data->ticket, seed}, token,
+                          Clock::now() + std::chrono::seconds(reply.data->expiresIn) - expiryMargin};
+            ++s.counts.ticketsReceived;
+        },
+        [generation](const std::string& error) {
+            State& s = state();
+            if (generation != s.generation) return;
+            s.asking = false;
+            s.retryAt = Clock::now() + retryAfterFailure;
+            engine::Log::info("run ticket: none this time (" + error + "); the next run is unverified");
+        });
+}
+
+std::optional<RunTicketKeeper::Ticket> RunTicketKeeper::take() {
+    State& s = state();
+    std::optional<Held> held = std::move(s.held);
+    s.held.reset();
+    if (!held || held->goodUntil <= Clock::now() || held->token != MyUtilities::getPlayerToken().value_or("")) {
+        return std::nullopt;
+    }
+    return held->ticket;
+}
+
+void RunTicketKeeper::upload(const std::string& ticket, const RunRecord& record) {
+    ++state().counts.uploadsSent;
+    const std::uint64_t generation = state().generation;
+    GameService::uploadRunRecord(
+        ticket, std::to_string(record.score), base64(record.encode()),
+        [generation](const ServerResponse&) {
+            if (generation == state().generation) ++state().counts.uploadsAccepted;
+        },
+        [generation](const std::string& error) {
+            engine::Log::warning("run record: not taken by the server (" + error + ")");
+            if (generation != state().generation) return;
+            ++state().counts.uploadsRefused;
+            state().counts.lastRefusal = error;
+        });
+}
+
+void RunTicketKeeper::reset() {
+    State& s = state();
+    const std::uint64_t generation = s.generation + 1;
+    s = State{};
+    s.generation = generation;
+}
+
+const RunTicketKeeper::Counts& RunTicketKeeper::counts() { return state().counts; }
+
+}  // namespace game

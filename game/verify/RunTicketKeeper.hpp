@@ -1,0 +1,45 @@
+// The ticket for the next run, asked for ahead so that a run never waits on the network: the
+// run recorder asks for one whenever none is held (at the menu, during the run before), takes
+// it as a run starts (its seed becomes the run's seed) and, once that run is over, uploads the
+// run's record with it. Offline, signed out or when the request fails, runs take local seeds
+// and stay unverified. Process-wide, like the request layer; main thread only.
+#pragma once
+
+#include "game/verify/RunRecord.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace game {
+
+class RunTicketKeeper {
+public:
+    struct Ticket {
+        std::string text;
+        std::uint64_t seed = 0;
+    };
+
+    // Sends for a ticket when none is held or on its way, a server and an account are there,
+    // and the last failure is a while back. Cheap when there is nothing to do.
+    static void keepOneReady();
+    // The held ticket, while it is still good for a whole run and for the account now signed in.
+    static std::optional<Ticket> take();
+    // Sends the record of a run played from the ticket, after its score was submitted.
+    static void upload(const std::string& ticket, const RunRecord& record);
+    // Forgets the held ticket and any pause after a failure.
+    static void reset();
+
+    // Uploads sent so far and how they ended, for the dump and the tests.
+    struct Counts {
+        int ticketsReceived = 0;
+        int uploadsSent = 0;
+        int uploadsAccepted = 0;
+        int uploadsRefused = 0;
+        std::string lastRefusal;
+    };
+    static const Counts& counts();
+};
+
+}  // namespace game

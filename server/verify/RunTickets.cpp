@@ -1,0 +1,182 @@
+// A ticket reads "ID.PLAYER.SEED.EXPIRES.MAC": the MAC covers the rest, so the account, seed
+// and expiry are checked before the store is asked; the store's row makes it one-time.
+#include "server/verify/RunTickets.hpp"
+
+#include "server/api/ApiError.hpp"
+#include "server/common/Crypto.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace server {
+
+namespace {
+
+struct ParsedTicket {
+    std::string id;
+    std::int64_t playerId = 0;
+    std::uint64_t seed = 0;
+    std::int64_t expiresAt = 0;
+    std::string mac;
+};
+
+template <class Number>
+bool number(std::string_view text, Number& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+std::optional<ParsedTicket> parse(const std::string& text) {
+    std::vector<std::string_view> parts;
+    std::string_view rest(text);
+    for (std::size_t dot; (dot = rest.find('.')) != std::string_view::npos;) {
+        parts.push_back(rest.substr(0, dot));
+        rest.remove_prefix(dot + 1);
+    }
+    parts.push_back(rest);
+    ParsedTicket ticket;
+    if (parts.size() != 5 || !Crypto::isLowerHex(parts[0], 32) || !number(parts[1], ticket.playerId) ||
+        !number(parts[2], ticket.seed) || !number(parts[3], ticket.expiresAt) || !Crypto::isLowerHex(parts[4], 64)) {
+        return std::nullopt;
+    }
+    ticket.id = parts[0];
+    ticket.mac = parts[4];
+    return ticket;
+}
+
+bool writeFile(const std::string& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool whole = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
+    ::close(fd);
+    return whole;
+}
+
+} // namespace
+
+RunTickets::RunTickets(GameStore& store, const ServerConfig& config, const Clock& clock, AccessLog& log)
+    : store_(store), config_(config), clock_(clock), log_(log), secret_(config.ticketSecret) {
+    if (secret_.empty()) {
+        // Never a built-in key: without a configured one, tickets live as long as this process.
+        secret_ = Crypto::newToken();
+        log_.note("no ticket secret set: run tickets issued now end with this process");
+    }
+    if (config_.recordDirectory.empty() || config_.verifyProgram.empty()) {
+        log_.note("no record directory or verify program: run records are not taken");
+        return;
+    }
+    std::filesystem::create_directories(config_.recordDirectory);
+    verifier_ = std::make_unique<RecordVerifier>(RecordVerifier::Settings{
+        config_.verifyProgram, static_cast<unsigned>(config_.verifyWorkers), static_cast<unsigned>(config_.verifyCpuSeconds)});
+    // Records that were waiting when the server last stopped are checked now.
+    for (const QueuedRun& run : store_.queuedRuns()) {
+        if (std::filesystem::exists(fileOf(run.ticketId))) {
+            queue(run);
+        } else {
+            store_.settleTicket(run.ticketId, false, "rejected: the record was lost before its replay");
+            log_.note("run record " + run.ticketId.substr(0, 12) + " of player " + std::to_string(run.playerId) +
+                      ": rejected: the record was lost before its replay");
+        }
+    }
+}
+
+RunTickets::~RunTickets() {
+    // A stop does not wait for a backlog: records not started stay queued, with their files,
+    // for the next start; the replays in progress finish.
+    if (verifier_) {
+        pending_ -= static_cast<int>(verifier_->dropWaiting());
+    }
+}
+
+std::string RunTickets::signedPart(const std::string& id, std::int64_t playerId, std::uint64_t seed,
+                                   std::int64_t expiresAt) {
+    return id + "." + std::to_string(playerId) + "." + std::to_string(seed) + "." + std::to_string(expiresAt);
+}
+
+std::string RunTickets::fileOf(const std::string& ticketId) const { return config_.recordDirectory + "/" + ticketId + ".run"; }
+
+RunTickets::Ticket RunTickets::issue(std::int64_t playerId) {
+    const std::string random = Crypto::newToken();
+    const std::string id = random.substr(0, 32);
+    // 60 bits of the random source, never 0.
+    std::uint64_t seed = 0;
+    std::from_chars(random.data() + 32, random.data() + 47, seed, 16);
+    ++seed;
+    Ticket ticket;
+    ticket.seed = seed;
+    ticket.expiresAt = clock_.now() + config_.ticketSeconds;
+    const std::string body = signedPart(id, playerId, seed, ticket.expiresAt);
+    ticket.text = body + "." + Crypto::hmacSha256Hex(secret_, body);
+    store_.addTicket(id, playerId, std::to_string(seed), ticket.expiresAt);
+    return ticket;
+}
+
+void RunTickets::refuse(std::int64_t playerId, int status, const std::string& reason) {
+    log_.note("run record of player " + std::to_string(playerId) + " refused: " + reason);
+    throw ApiError(status, "The run record is refused: " + reason);
+}
+
+void RunTickets::accept(std::int64_t playerId, const std::string& ticketText, std::int64_t score,
+                        const std::string& record) {
+    if (!verifier_) {
+        throw ApiError(503, "This server does not verify run records");
+    }
+    const auto ticket = parse(ticketText);
+    if (!ticket || !Crypto::equalConstantTime(ticket->mac, Crypto::hmacSha256Hex(secret_, signedPart(ticket->id,
+                                                           ticket->playerId, ticket->seed, ticket->expiresAt)))) {
+        refuse(playerId, 403, "the ticket is forged");
+    }
+    if (ticket->playerId != playerId) {
+        refuse(playerId, 403, "the ticket belongs to another account (player " + std::to_string(ticket->playerId) + ")");
+    }
+    if (ticket->expiresAt < clock_.now()) {
+        refuse(playerId, 403, "the ticket has expired");
+    }
+    const auto bytes = Crypto::base64Decode(record);
+    if (!bytes || bytes->empty()) {
+        refuse(playerId, 400, "the record is not base64");
+    }
+    switch (store_.claimTicket(ticket->id, playerId, config_.runMode, score)) {
+    case GameStore::Claim::Claimed: break;
+    case GameStore::Claim::AlreadyUsed: refuse(playerId, 409, "the ticket was used already");
+    case GameStore::Claim::Unknown: refuse(playerId, 403, "the ticket is not known to this server");
+    }
+    const QueuedRun run{ticket->id, playerId, std::to_string(ticket->seed), config_.runMode, score};
+    if (!writeFile(fileOf(run.ticketId), *bytes)) {
+        store_.settleTicket(run.ticketId, false, "rejected: the record could not be stored");
+        log_.note("run record " + run.ticketId.substr(0, 12) + " of player " + std::to_string(playerId) +
+                  ": rejected: the record could not be stored");
+        throw ApiError(503, "The server could not store the record; it is not counted");
+    }
+    queue(run);
+}
+
+void RunTickets::queue(const QueuedRun& run) {
+    ++pending_;
+    verifier_->submit(
+        fileOf(run.ticketId),
+        [this, run](const std::string& file, const RecordVerdict& verdict) {
+            try {
+                store_.settleTicket(run.ticketId, verdict.verified, verdict.text);
+                if (verdict.verified) {
+                    store_.submitScore(run.playerId, GameStore::verifiedBoard(run.mode), run.score);
+                }
+                log_.note("run record " + run.ticketId.substr(0, 12) + " of player " + std::to_string(run.playerId) +
+                          ": " + verdict.text);
+                std::error_code ignored;
+                std::filesystem::remove(file, ignored);
+            } catch (const std::exception& error) {
+                // The ticket stays queued with its file, so the next start checks it again.
+                log_.note("run record " + run.ticketId.substr(0, 12) + ": the verdict could not be stored: " + error.what());
+            }
+            --pending_;
+        },
+        {"--seed", run.seed, "--score", std::to_string(run.score)});
+}
+
+} // namespace server
