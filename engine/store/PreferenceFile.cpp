@@ -69,7 +69,8 @@ PreferenceFile::OpenResult PreferenceFile::open(const std::string& location, std
         "PRAGMA synchronous=NORMAL;"
         "PRAGMA wal_autocheckpoint=0;"
         "CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
-        "CREATE TABLE IF NOT EXISTS pending_applied(id INTEGER PRIMARY KEY CHECK(id = 0), sequence INTEGER NOT NULL);";
+        "CREATE TABLE IF NOT EXISTS pending_applied(id INTEGER PRIMARY KEY CHECK(id = 0), sequence INTEGER NOT NULL,"
+        " launch INTEGER NOT NULL);";
     if ((code = sqlite3_exec(raw, setup, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(code);
 
     // A damaged page may sit anywhere; the store is small, so look at all of it once now
@@ -103,8 +104,8 @@ bool PreferenceFile::prepareAll() {
         {deleteOne, "DELETE FROM preferences WHERE key = ?1"},
         {deleteEvery, "DELETE FROM preferences"},
         {saveSequence,
-         "INSERT INTO pending_applied(id, sequence) VALUES(0, ?1) ON CONFLICT(id) DO UPDATE SET sequence = "
-         "excluded.sequence"},
+         "INSERT INTO pending_applied(id, sequence, launch) VALUES(0, ?1, ?2) ON CONFLICT(id) DO UPDATE SET "
+         "sequence = excluded.sequence, launch = excluded.launch"},
         {beginTransaction, "BEGIN IMMEDIATE"},
         {commitTransaction, "COMMIT"},
         {rollbackTransaction, "ROLLBACK"},
@@ -124,13 +125,19 @@ bool PreferenceFile::step(sqlite3_stmt* statement) {
 
 std::string PreferenceFile::lastError() const { return db ? sqlite3_errmsg(db.get()) : "no file open"; }
 
-std::uint64_t PreferenceFile::appliedSequence() const {
-    if (!db) return 0;
+PreferenceJournal::Position PreferenceFile::applied() const {
+    PreferenceJournal::Position position;
+    if (!db) return position;
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db.get(), "SELECT sequence FROM pending_applied WHERE id = 0", -1, &raw, nullptr) != SQLITE_OK)
-        return 0;
+    if (sqlite3_prepare_v2(db.get(), "SELECT sequence, launch FROM pending_applied WHERE id = 0", -1, &raw,
+                           nullptr) != SQLITE_OK)
+        return position;
     const Statement statement(raw);
-    return sqlite3_step(raw) == SQLITE_ROW ? static_cast<std::uint64_t>(sqlite3_column_int64(raw, 0)) : 0;
+    if (sqlite3_step(raw) == SQLITE_ROW) {
+        position.sequence = static_cast<std::uint64_t>(sqlite3_column_int64(raw, 0));
+        position.launch = static_cast<std::uint64_t>(sqlite3_column_int64(raw, 1));
+    }
+    return position;
 }
 
 void PreferenceFile::forEachRow(const std::function<void(const PreferenceRecord&)>& visit) const {
@@ -200,10 +207,11 @@ bool PreferenceFile::apply(const PreferenceRecord& record) {
     return false;
 }
 
-bool PreferenceFile::commit(std::uint64_t lastSequence) {
-    if (lastSequence != 0) {
+bool PreferenceFile::commit(std::optional<std::uint64_t> lastSequence) {
+    if (lastSequence) {
         const StatementUse use(saveSequence.get());
-        sqlite3_bind_int64(saveSequence.get(), 1, static_cast<sqlite3_int64>(lastSequence));
+        sqlite3_bind_int64(saveSequence.get(), 1, static_cast<sqlite3_int64>(*lastSequence));
+        sqlite3_bind_int64(saveSequence.get(), 2, static_cast<sqlite3_int64>(launch));
         if (!step(saveSequence.get())) return false;
     }
     const StatementUse use(commitTransaction.get());

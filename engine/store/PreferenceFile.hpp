@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,16 +23,18 @@ public:
     OpenResult open(const std::string& location, std::string& failure);
     void close();
 
-    // The sequence number of the last log record the file holds.
-    std::uint64_t appliedSequence() const;
+    // The last log record the file holds, and the launch whose records come after it.
+    PreferenceJournal::Position applied() const;
+    // The launch number that commit() stores from now on.
+    void setLaunch(std::uint64_t number) { launch = number; }
     // Every row; a value of a type the store does not write comes as Type::None.
     void forEachRow(const std::function<void(const PreferenceRecord&)>& visit) const;
 
-    // Records go in as one transaction, together with the number of the last of them (0: records
-    // that came by no log on the disk, which leave the number as it was).
+    // Records go in as one transaction, together with the number of the last of them; records
+    // that came by no log on the disk leave the position as it was (no number).
     bool begin();
     bool apply(const PreferenceRecord& record);
-    bool commit(std::uint64_t lastSequence);
+    bool commit(std::optional<std::uint64_t> lastSequence);
     void rollback();
 
     // Moves what was committed to the main file with a disk sync before and after.
@@ -61,6 +64,7 @@ private:
     Statement beginTransaction;
     Statement commitTransaction;
     Statement rollbackTransaction;
+    std::uint64_t launch = 0;
 };
 
 }  // namespace engine

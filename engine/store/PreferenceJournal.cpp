@@ -1,5 +1,5 @@
 // The log's records follow one another from the front of the mapping: a checksum, the record's
-// length, its sequence number, what it does and its key and value. A record is whole when its
+// length, its sequence number, the launch that wrote it, what it does and its key and value. A record is whole when its
 // checksum holds; numbers run on without a gap, so a record left over from an older round of
 // the log, or from before the SQLite file took it, is told apart from a new one. Written by
 // hand: no library logs small records into a shared mapping without a system call per write.
@@ -18,7 +18,7 @@
 namespace engine {
 namespace {
 
-constexpr std::size_t headerSize = 24;
+constexpr std::size_t headerSize = 32;
 constexpr std::size_t firstCapacity = 1 << 20;
 
 template <typename T>
@@ -110,15 +110,16 @@ bool PreferenceJournal::decode(std::size_t offset, std::size_t limit, Preference
     size = take<std::uint32_t>(at + 4);
     if (size < headerSize || size > limit - offset) return false;
     if (take<std::uint32_t>(at) != checksum(at + 4, size - 4)) return false;
-    const auto op = static_cast<PreferenceRecord::Op>(take<std::uint8_t>(at + 16));
-    const auto type = static_cast<PreferenceRecord::Type>(take<std::uint8_t>(at + 17));
-    const std::uint32_t keySize = take<std::uint32_t>(at + 20);
+    const auto op = static_cast<PreferenceRecord::Op>(take<std::uint8_t>(at + 24));
+    const auto type = static_cast<PreferenceRecord::Type>(take<std::uint8_t>(at + 25));
+    const std::uint32_t keySize = take<std::uint32_t>(at + 28);
     if (keySize > size - headerSize) return false;
     record = {};
     record.op = op;
     record.type = type;
-    record.endsGroup = take<std::uint8_t>(at + 18) != 0;
+    record.endsGroup = take<std::uint8_t>(at + 26) != 0;
     record.sequence = take<std::uint64_t>(at + 8);
+    record.launch = take<std::uint64_t>(at + 16);
     record.key = std::string_view(at + headerSize, keySize);
     const char* value = at + headerSize + keySize;
     const std::size_t valueBytes = size - headerSize - keySize;
@@ -146,10 +147,10 @@ bool PreferenceJournal::decode(std::size_t offset, std::size_t limit, Preference
     return false;
 }
 
-std::vector<PreferenceRecord> PreferenceJournal::recover(std::uint64_t applied) const {
+std::vector<PreferenceRecord> PreferenceJournal::recover(Position applied) const {
     std::vector<PreferenceRecord> whole;
     std::vector<PreferenceRecord> group;
-    std::uint64_t expected = applied + 1;
+    std::uint64_t expected = applied.sequence + 1;
     bool started = false;
     std::size_t offset = 0;
     PreferenceRecord record;
@@ -157,8 +158,8 @@ std::vector<PreferenceRecord> PreferenceJournal::recover(std::uint64_t applied) 
     while (decode(offset, capacity, record, size)) {
         offset += size;
         // What the SQLite file took already may still stand in front of the newer records.
-        if (!started && record.sequence <= applied) continue;
-        if (record.sequence != expected) break;
+        if (!started && record.sequence <= applied.sequence) continue;
+        if (record.sequence != expected || record.launch != applied.launch) break;
         started = true;
         ++expected;
         group.push_back(record);
@@ -170,10 +171,11 @@ std::vector<PreferenceRecord> PreferenceJournal::recover(std::uint64_t applied) 
     return whole;
 }
 
-void PreferenceJournal::restart(std::uint64_t applied) {
+void PreferenceJournal::restart(std::uint64_t applied, std::uint64_t launchNumber) {
     const std::lock_guard lock(positions);
     writeOffset = published = takenUpTo = 0;
     nextSequence = sequenceAtPublish = applied + 1;
+    launch = launchNumber;
 }
 
 bool PreferenceJournal::append(const PreferenceRecord& record) {
@@ -182,11 +184,12 @@ bool PreferenceJournal::append(const PreferenceRecord& record) {
     char* at = bytes + writeOffset;
     put<std::uint32_t>(at + 4, static_cast<std::uint32_t>(size));
     put<std::uint64_t>(at + 8, nextSequence);
-    put<std::uint8_t>(at + 16, static_cast<std::uint8_t>(record.op));
-    put<std::uint8_t>(at + 17, static_cast<std::uint8_t>(record.type));
-    put<std::uint8_t>(at + 18, record.endsGroup ? 1 : 0);
-    put<std::uint8_t>(at + 19, 0);
-    put<std::uint32_t>(at + 20, static_cast<std::uint32_t>(record.key.size()));
+    put<std::uint64_t>(at + 16, launch);
+    put<std::uint8_t>(at + 24, static_cast<std::uint8_t>(record.op));
+    put<std::uint8_t>(at + 25, static_cast<std::uint8_t>(record.type));
+    put<std::uint8_t>(at + 26, record.endsGroup ? 1 : 0);
+    put<std::uint8_t>(at + 27, 0);
+    put<std::uint32_t>(at + 28, static_cast<std::uint32_t>(record.key.size()));
     if (!record.key.empty()) std::memcpy(at + headerSize, record.key.data(), record.key.size());
     char* value = at + headerSize + record.key.size();
     if (record.op == PreferenceRecord::Op::Set) {

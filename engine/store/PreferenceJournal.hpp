@@ -25,6 +25,7 @@ struct PreferenceRecord {
     // The last record of a group that lands in the file as a whole (one write, or a batch).
     bool endsGroup = true;
     std::uint64_t sequence = 0;
+    std::uint64_t launch = 0;
     std::string_view key;
     std::int32_t intValue = 0;
     float floatValue = 0.0f;
@@ -51,11 +52,18 @@ public:
     // Removes the file (after a last sync); the mapping stays usable until destruction.
     void removeFile();
 
+    // Where the SQLite file stands: the last record it took, and the number drawn by the launch
+    // that logged the records after it. Sequence numbers can come round again after a power
+    // cut (the file goes back to its last sync); the launch number tells such records apart.
+    struct Position {
+        std::uint64_t sequence = 0;
+        std::uint64_t launch = 0;
+    };
     // Before the first append: the records of every whole group after `applied`, in order, as
     // a killed game left them; a torn or half-written tail is left out.
-    std::vector<PreferenceRecord> recover(std::uint64_t applied) const;
-    // Writing starts again at the front, numbering after `applied`.
-    void restart(std::uint64_t applied);
+    std::vector<PreferenceRecord> recover(Position applied) const;
+    // Writing starts again at the front, numbering after `applied` for the launch `launch`.
+    void restart(std::uint64_t applied, std::uint64_t launch);
 
     // The writer's side, on one thread. An appended record joins the next span only once
     // published; false when the log has no room (see reclaim and grow).
@@ -93,6 +101,7 @@ private:
     std::size_t writeOffset = 0;
     std::uint64_t nextSequence = 1;
     std::uint64_t sequenceAtPublish = 1;
+    std::uint64_t launch = 0;
     // Shared with the drain.
     mutable std::mutex positions;
     std::size_t published = 0;

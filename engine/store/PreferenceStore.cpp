@@ -20,6 +20,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <random>
 #include <system_error>
 #include <thread>
 
@@ -187,7 +188,7 @@ private:
             if (applied) applied = file.apply(record);
             last = record.sequence;
         });
-        if (applied) applied = file.commit(journal->onDisk() ? last : 0);
+        if (applied) applied = file.commit(journal->onDisk() ? std::optional(last) : std::nullopt);
         if (!applied) {
             Log::error("preference store: cannot write to the file: " + file.lastError() +
                        "; the values are kept and written later");
@@ -286,25 +287,34 @@ void PreferenceStore::openOrRecover() {
     }
 
     file.forEachRow([this](const PreferenceRecord& row) { change(row); });
-    std::uint64_t applied = file.appliedSequence();
+    const PreferenceJournal::Position applied = file.applied();
+    std::uint64_t sequence = applied.sequence;
     if (journal->onDisk()) {
         // What a killed game logged but never took into the file.
         const std::vector<PreferenceRecord> left = journal->recover(applied);
-        if (!left.empty()) {
-            bool taken = file.begin();
-            for (const PreferenceRecord& record : left)
-                if (taken) taken = file.apply(record);
-            if (taken && file.commit(left.back().sequence)) {
-                for (const PreferenceRecord& record : left) change(record);
-                applied = left.back().sequence;
-            } else {
-                Log::error("preference store: cannot take the logged writes into " + path.string() + ": " +
-                           file.lastError());
-                file.rollback();
-            }
+        // The records of this launch carry a number of its own, stored in the file with the
+        // position before any of them is logged.
+        std::random_device draw;
+        std::uint64_t launch = 0;
+        while (launch == 0 || launch == applied.launch) launch = static_cast<std::uint64_t>(draw()) << 32 | draw();
+        file.setLaunch(launch);
+        bool taken = file.begin();
+        for (const PreferenceRecord& record : left)
+            if (taken) taken = file.apply(record);
+        const std::uint64_t last = left.empty() ? sequence : left.back().sequence;
+        if (taken && file.commit(last)) {
+            for (const PreferenceRecord& record : left) change(record);
+            sequence = last;
+            journal->restart(sequence, launch);
+        } else {
+            Log::error("preference store: cannot take the logged writes into " + path.string() + ": " +
+                       file.lastError() + "; each write commits on its own");
+            file.rollback();
+            journal = PreferenceJournal::inMemory();
+            if (!journal) return;
         }
     }
-    journal->restart(applied);
+    if (!journal->onDisk()) journal->restart(sequence, 0);
     durable = std::make_unique<Durable>(std::move(file), std::move(journal), !path.empty());
 }
 

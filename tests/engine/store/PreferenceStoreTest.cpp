@@ -361,7 +361,7 @@ void writeAndDie(const std::filesystem::path& profile, const std::function<void(
 std::vector<std::size_t> recordOffsets(const std::string& log) {
     std::vector<std::size_t> offsets;
     std::size_t offset = 0;
-    while (offset + 8 <= log.size()) {
+    while (offset + 32 <= log.size()) {
         std::uint32_t size = 0;
         std::memcpy(&size, log.data() + offset + 4, sizeof size);
         if (size == 0) break;
@@ -558,4 +558,21 @@ TEST(PreferenceStore, AProfileFromAnEarlierVersionKeepsItsValues) {
     const PreferenceStore store(profile.path());
     EXPECT_EQ(store.getInt("Coins"), 121);
     EXPECT_EQ(store.getString("Name"), "Amal");
+}
+
+// After a power cut the file may stand where an earlier launch left it, while the log holds
+// records a later launch numbered from there too: those belong to another history and are not
+// taken, though their numbers follow on.
+TEST(PreferenceStore, LoggedRecordsOfAnotherLaunchThanTheFileNamesAreNotTaken) {
+    const TemporaryDirectory profile;
+    writeAndDie(profile.path(), [](PreferenceStore& store) { store.setInt("Coins", 5); });
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((profile.path() / PreferenceStore::fileName).c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "UPDATE pending_applied SET launch = launch + 1", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const PreferenceStore store(profile.path());
+    EXPECT_FALSE(store.hasKey("Coins"));
 }
