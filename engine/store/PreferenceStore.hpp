@@ -2,7 +2,9 @@
 // one SQLite file per profile. The profile, mission, power-up and store code keep every
 // value that must outlast a launch here. A write that returned survives a crash of the game;
 // it reaches the disk within syncInterval, or at once through flush(). Reads and writes cost
-// no system call: the values are held in memory and a write goes to a mapped log.
+// no system call: the values are held in memory and a write goes to a mapped log. One store
+// at a time owns a profile's log; a second one opened on the same profile meanwhile commits
+// each write to the file itself, and sees the first one's writes only once opened again.
 #pragma once
 
 #include "engine/store/PreferenceJournal.hpp"
