@@ -63,13 +63,13 @@ PreferenceJournal::OpenResult PreferenceJournal::openFile(const std::filesystem:
     }
     const off_t size = lseek(fd, 0, SEEK_END);
     std::size_t capacity = size > 0 ? static_cast<std::size_t>(size) : 0;
-    if (capacity < firstCapacity) {
-        capacity = firstCapacity;
-        if (ftruncate(fd, static_cast<off_t>(capacity)) != 0) {
-            failure = std::strerror(errno);
-            ::close(fd);
-            return OpenResult::Failed;
-        }
+    if (capacity < firstCapacity) capacity = firstCapacity;
+    // The blocks are taken now: a write into a page of a mapping the disk has no room for
+    // would kill the game with SIGBUS, where a full disk found here only costs the log.
+    if (const int error = posix_fallocate(fd, 0, static_cast<off_t>(capacity)); error != 0) {
+        failure = std::strerror(error);
+        ::close(fd);
+        return OpenResult::Failed;
     }
     void* mapped = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (mapped == MAP_FAILED) {
@@ -232,7 +232,7 @@ bool PreferenceJournal::grow(const PreferenceRecord& record) {
     const std::size_t wanted = encodedSize(record);
     std::size_t larger = capacity * 2;
     while (larger - writeOffset < wanted) larger *= 2;
-    if (descriptor >= 0 && ftruncate(descriptor, static_cast<off_t>(larger)) != 0) return false;
+    if (descriptor >= 0 && posix_fallocate(descriptor, 0, static_cast<off_t>(larger)) != 0) return false;
     void* moved = mremap(bytes, capacity, larger, MREMAP_MAYMOVE);
     if (moved == MAP_FAILED) return false;
     const std::lock_guard lock(positions);
