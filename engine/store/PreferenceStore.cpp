@@ -182,13 +182,17 @@ private:
     bool drainLocked() {
         const PreferenceJournal::Span span = journal->pending();
         if (span.empty()) return true;
-        bool applied = file.begin();
-        std::uint64_t last = 0;
-        journal->forEach(span, [&](const PreferenceRecord& record) {
-            if (applied) applied = file.apply(record);
-            last = record.sequence;
+        struct Progress {
+            bool applied;
+            std::uint64_t last;
+        } progress{file.begin(), 0};
+        // Two pointers: small enough for std::function to hold without an allocation.
+        journal->forEach(span, [this, &progress](const PreferenceRecord& record) {
+            if (progress.applied) progress.applied = file.apply(record);
+            progress.last = record.sequence;
         });
-        if (applied) applied = file.commit(journal->onDisk() ? std::optional(last) : std::nullopt);
+        bool applied = progress.applied;
+        if (applied) applied = file.commit(journal->onDisk() ? std::optional(progress.last) : std::nullopt);
         if (!applied) {
             Log::error("preference store: cannot write to the file: " + file.lastError() +
                        "; the values are kept and written later");
