@@ -1,6 +1,6 @@
-// Cost of the preference store's operations as the game uses them: a durable write (the
-// missions write one per frame while a distance mission runs), a read, and a batch of the
-// size of the progress merge.
+// Cost of the preference store's operations as the game uses them: a write safe against a
+// crash (the missions write one per frame while a distance mission runs), a read, and a batch
+// of the size of the progress merge.
 #include "engine/store/PreferenceStore.hpp"
 
 #include <benchmark/benchmark.h>
@@ -29,6 +29,8 @@ private:
     std::filesystem::path root;
 };
 
+// Writes back to back, far faster than the store's thread takes them into the file: past the
+// first few thousand the writer waits for that, so this is the store's throughput.
 void WriteOneInt(benchmark::State& state) {
     const ScratchProfile profile;
     engine::PreferenceStore store(profile.path());
@@ -36,6 +38,16 @@ void WriteOneInt(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(store.setInt("TravelDistancePerMatch", ++value));
 }
 BENCHMARK(WriteOneInt)->Unit(benchmark::kMicrosecond);
+
+// As many writes as a long stretch of play makes between two syncs: what one write costs the
+// frame that makes it.
+void WriteOneIntBetweenSyncs(benchmark::State& state) {
+    const ScratchProfile profile;
+    engine::PreferenceStore store(profile.path());
+    std::int32_t value = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(store.setInt("TravelDistancePerMatch", ++value));
+}
+BENCHMARK(WriteOneIntBetweenSyncs)->Iterations(5000)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 void ReadOneInt(benchmark::State& state) {
     const ScratchProfile profile;

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -54,7 +55,9 @@ struct FrameTimes {
     double frameMicros;
     double framesMicros;
 };
-FrameTimes measureFrameBesideWalk(benchmark::State& state, SteadyGame& game) {
+// `afterFrames` runs between the two, to take what the frames left before the walks go on.
+FrameTimes measureFrameBesideWalk(benchmark::State& state, SteadyGame& game,
+                                  const std::function<void()>& afterFrames = {}) {
     std::uint64_t frames = 0;
     const auto framesStarted = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -64,6 +67,7 @@ FrameTimes measureFrameBesideWalk(benchmark::State& state, SteadyGame& game) {
     const double frameMicros =
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - framesStarted).count() /
         static_cast<double>(frames);
+    if (afterFrames) afterFrames();
     const auto started = std::chrono::steady_clock::now();
     float sink = 0.0f;
     for (std::uint64_t i = 0; i < frames; ++i) sink += game.bareWalk();
@@ -103,7 +107,7 @@ BENCHMARK(BM_LogicFrameWithThePoolDoubled)->Unit(benchmark::kMicrosecond);
 // the store made meanwhile (its writes are synced in the background, not one by one).
 void BM_LogicFrameWithDistanceMissionsOpen(benchmark::State& state) {
     SteadyGame game;
-    constexpr int plainFrames = 1200;
+    constexpr int plainFrames = 20000;
     const auto plainStarted = std::chrono::steady_clock::now();
     for (int i = 0; i < plainFrames; ++i) game.step();
     const double plainMicros =
@@ -116,16 +120,26 @@ void BM_LogicFrameWithDistanceMissionsOpen(benchmark::State& state) {
         mission.target = std::numeric_limits<std::int32_t>::max();
         mission.isCompleted = false;
     }
+    // Counted from a sync, as a run starts after the last one's game over synced the store.
+    game.profile.preferences->flush();
     const std::uint64_t syncsBefore = game.profile.preferences->syncCount();
-    const FrameTimes times = measureFrameBesideWalk(state, game);
+    const int scoreBefore = game::LevelManager::Instance->score;
+    std::uint64_t syncsAfter = 0;
+    const FrameTimes times =
+        measureFrameBesideWalk(state, game, [&] { syncsAfter = game.profile.preferences->syncCount(); });
+    // Near one score change a frame, each a write of both missions' progress.
+    state.counters["score_changes_per_frame"] =
+        static_cast<double>(game::LevelManager::Instance->score - scoreBefore) / static_cast<double>(state.iterations());
     state.counters["missions_open"] = static_cast<double>(missions.currentMissions.size());
     state.counters["plain_frame_us"] = plainMicros;
     state.counters["over_plain"] = times.frameMicros / plainMicros;
     state.counters["disk_syncs_per_s"] =
-        static_cast<double>(game.profile.preferences->syncCount() - syncsBefore) / (times.framesMicros * 1e-6);
+        static_cast<double>(syncsAfter - syncsBefore) / (times.framesMicros * 1e-6);
 }
-// Seconds enough for the syncs a second to be counted over several syncs.
-BENCHMARK(BM_LogicFrameWithDistanceMissionsOpen)->MinTime(4.0)->Unit(benchmark::kMicrosecond);
+// Frames enough for the syncs a second to be counted over a few syncs, and few enough that
+// they, the climb to top speed and the plain frames end before the unsteered run stops scoring
+// (after some 190,000 frames).
+BENCHMARK(BM_LogicFrameWithDistanceMissionsOpen)->Iterations(150000)->Unit(benchmark::kMicrosecond);
 
 // Ten minutes of steered play at 60 frames a second after the climb to top speed, power-ups
 // running; every allocation of the run is counted.

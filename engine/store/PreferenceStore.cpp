@@ -1,56 +1,43 @@
-// The preference store on SQLite. The file runs in WAL mode with synchronous=NORMAL: every
-// write is its own transaction, in the log file when the call returns, so it survives a
-// killed or crashed game (the operating system holds the log's pages). The disk sync comes
-// from a checkpoint: a thread of the store's own makes one at most once per syncInterval
-// while writes come, and flush() makes one at once. A power cut therefore loses at most the
-// writes of the last syncInterval that no flush() followed; a torn write at the end of the
-// log is discarded by its checksum on the next open, so the file itself is never damaged.
+// The preference store: the values in memory, every write also appended to the mapped log
+// beside the SQLite file (PreferenceJournal), which is in the page cache as soon as the call
+// returns and so survives a killed or crashed game. A thread of the store's own moves the
+// log's records into the SQLite file in one transaction and syncs it, at most once per
+// syncInterval while writes come; flush() does the same at once. Opening takes the records a
+// killed game left in the log into the file first.
+//
+// What a power cut or an operating-system crash leaves: the SQLite file as of the last sync
+// (it is never damaged: SQLite's log drops a torn tail by its checksum), plus those later
+// records of the log that reached the disk whole and in order.
 #include "engine/store/PreferenceStore.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/store/PreferenceFile.hpp"
 #include "engine/store/ProfileDirectory.hpp"
-
-#include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <mutex>
+#include <random>
 #include <system_error>
 #include <thread>
 
 namespace engine {
 namespace {
 
-// Leaves a statement ready for its next use however the caller leaves the scope.
-class StatementUse {
-public:
-    explicit StatementUse(sqlite3_stmt* statement) : statement(statement) {}
-    ~StatementUse() {
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
+using Type = PreferenceRecord::Type;
+using Op = PreferenceRecord::Op;
+
+const char* typeName(Type type) {
+    switch (type) {
+        case Type::Int: return "int";
+        case Type::Float: return "float";
+        case Type::Text: return "string";
+        case Type::None: break;
     }
-    StatementUse(const StatementUse&) = delete;
-    StatementUse& operator=(const StatementUse&) = delete;
-
-private:
-    sqlite3_stmt* statement;
-};
-
-void bindKey(sqlite3_stmt* statement, std::string_view key) {
-    // An empty view may carry a null pointer, which SQLite would bind as NULL.
-    sqlite3_bind_text(statement, 1, key.empty() ? "" : key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-}
-
-const char* typeName(int sqliteType) {
-    switch (sqliteType) {
-        case SQLITE_INTEGER: return "int";
-        case SQLITE_FLOAT: return "float";
-        case SQLITE_TEXT: return "string";
-        default: return "value of unknown type";
-    }
+    return "value of unknown type";
 }
 
 std::string utcStamp() {
@@ -62,13 +49,7 @@ std::string utcStamp() {
     return text;
 }
 
-bool isDamage(int code) {
-    const int primary = code & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_CANTOPEN ||
-           primary == SQLITE_IOERR || primary == SQLITE_FORMAT;
-}
-
-// Moves the store and its log files out of the way, keeping them for a look later.
+// Moves the store and the files beside it out of the way, keeping them for a look later.
 // Returns where the main file went.
 std::filesystem::path setAside(const std::filesystem::path& file) {
     const std::string base = file.string() + ".corrupt-" + utcStamp();
@@ -77,111 +58,182 @@ std::filesystem::path setAside(const std::filesystem::path& file) {
     std::error_code error;
     std::filesystem::rename(file, target, error);
     if (error) return {};
-    for (const char* side : {"-wal", "-shm"}) {
-        const std::filesystem::path sideFile = file.string() + side;
+    for (const std::string_view side : {std::string_view("-wal"), std::string_view("-shm"), PreferenceJournal::suffix}) {
+        const std::filesystem::path sideFile = file.string() + std::string(side);
         std::error_code ignored;
-        if (std::filesystem::exists(sideFile, ignored)) std::filesystem::rename(sideFile, target + side, ignored);
+        if (std::filesystem::exists(sideFile, ignored)) std::filesystem::rename(sideFile, target + std::string(side), ignored);
     }
     return target;
 }
 
 }  // namespace
 
-// Moves committed writes from the log to the disk on a thread of its own, so the frame that
-// wrote never waits for the disk. It has a connection of its own: a checkpoint from another
-// connection never blocks the game's writer, and no connection is shared between threads.
-class PreferenceStore::BackgroundSync {
+// The SQLite file, the log and the thread that syncs them; on the heap, so the thread's view
+// of them survives a move of the store.
+class PreferenceStore::Durable {
 public:
-    static std::unique_ptr<BackgroundSync> open(const std::filesystem::path& file) {
-        sqlite3* raw = nullptr;
-        const int code = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-        if (code == SQLITE_OK && sqlite3_exec(raw, "PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr) == SQLITE_OK)
-            return std::make_unique<BackgroundSync>(raw);
-        Log::error("preference store: no background sync for " + file.string() + " (" +
-                   (raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(code)) + "); every write syncs itself");
-        sqlite3_close_v2(raw);
-        return nullptr;
+    // `background`: a file on the disk, synced by the thread. With a log only in memory every
+    // publish commits to the file at once.
+    Durable(PreferenceFile file, std::unique_ptr<PreferenceJournal> journal, bool background)
+        : file(std::move(file)), journal(std::move(journal)) {
+        if (background) thread = std::thread([this] { loop(); });
     }
-
-    explicit BackgroundSync(sqlite3* connection) : connection(connection), thread([this] { loop(); }) {}
-    ~BackgroundSync() {
-        {
-            const std::lock_guard lock(mutex);
-            stopping = true;
+    ~Durable() {
+        if (thread.joinable()) {
+            {
+                const std::lock_guard lock(mutex);
+                stopping = true;
+            }
+            wake.notify_one();
+            thread.join();
         }
-        wake.notify_one();
-        thread.join();
-        if (dirty.load()) checkpoint();
-        sqlite3_close_v2(connection);
+        const std::lock_guard lock(fileUse);
+        // Once the file holds and has synced every record, the log has nothing left to give.
+        if (syncLocked() && journal->onDisk() && journal->pending().empty()) journal->removeFile();
+        file.close();
     }
-    BackgroundSync(const BackgroundSync&) = delete;
-    BackgroundSync& operator=(const BackgroundSync&) = delete;
+    Durable(const Durable&) = delete;
+    Durable& operator=(const Durable&) = delete;
 
-    // Called after each commit; only the first write since the last sync wakes the thread.
-    void noteWrite() {
-        if (dirty.exchange(true)) return;
-        const std::lock_guard lock(mutex);
-        wake.notify_one();
+    bool append(const PreferenceRecord& record) {
+        journal->reclaim();
+        if (journal->append(record)) {
+            // A stream of writes faster than the syncs is taken into the file early, by the
+            // thread, so that the writer never waits for a full log.
+            if (thread.joinable() && journal->halfFull() && !drainAsked.exchange(true)) {
+                const std::lock_guard lock(mutex);
+                wake.notify_one();
+            }
+            return true;
+        }
+        const std::lock_guard lock(fileUse);
+        drainLocked();
+        journal->reclaim();
+        if (journal->append(record) || (journal->grow(record) && journal->append(record))) return true;
+        Log::error("preference store: no room to log a write of \"" + std::string(record.key) + "\"");
+        return false;
     }
 
-    bool syncNow() { return !dirty.load() || checkpoint(); }
+    bool publish() {
+        journal->publish();
+        bool committed = true;
+        if (!journal->onDisk()) {
+            const std::lock_guard lock(fileUse);
+            committed = drainLocked();
+        }
+        if (!thread.joinable()) return committed;
+        if (!dirty.exchange(true)) {
+            const std::lock_guard lock(mutex);
+            dirtySince = std::chrono::steady_clock::now();
+            wake.notify_one();
+        }
+        return committed;
+    }
+
+    void discard() { journal->discardUnpublished(); }
+
+    bool flush() {
+        const std::lock_guard lock(fileUse);
+        dirty.store(false);
+        const bool synced = syncLocked();
+        noteSync(synced);
+        return synced;
+    }
+
     std::uint64_t syncs() const { return syncCount.load(); }
 
 private:
     void loop() {
         std::unique_lock lock(mutex);
         while (true) {
-            wake.wait(lock, [this] { return stopping || dirty.load(); });
+            wake.wait(lock, [this] { return stopping || dirty.load() || drainAsked.load(); });
             if (stopping) return;
-            // Writes that come during the wait join this sync.
-            wake.wait_until(lock, lastSync + syncInterval, [this] { return stopping; });
+            // The first write since the last sync waits the whole interval, so syncs come at
+            // least an interval apart; the writes that come meanwhile join it.
+            const auto due = dirtySince + syncInterval;
+            if (!drainAsked.load()) wake.wait_until(lock, due, [this] { return stopping || drainAsked.load(); });
             if (stopping) return;
+            const bool syncDue = dirty.load() && std::chrono::steady_clock::now() >= due;
             lock.unlock();
-            checkpoint();
+            {
+                const std::lock_guard use(fileUse);
+                drainAsked.store(false);
+                if (syncDue) {
+                    // Cleared first: a write published during the sync asks for the next one.
+                    dirty.store(false);
+                    noteSync(syncLocked());
+                } else {
+                    drainLocked();
+                }
+            }
             lock.lock();
         }
     }
 
-    // The log is synced before its pages are copied and the main file after, so everything
-    // committed before the call is on the disk when it succeeds.
-    bool checkpoint() {
-        const std::lock_guard one(checkpointing);
-        // Cleared first: a write committed during the checkpoint asks for the next one.
-        dirty.store(false);
-        int logFrames = 0;
-        int copiedFrames = 0;
-        const int code =
-            sqlite3_wal_checkpoint_v2(connection, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
-        {
-            const std::lock_guard lock(mutex);
-            lastSync = std::chrono::steady_clock::now();
-        }
-        if (code != SQLITE_OK) {
-            dirty.store(true);
-            Log::error(std::string("preference store: cannot sync to the disk: ") + sqlite3_errmsg(connection));
+    // A sync that failed is tried again an interval later.
+    void noteSync(bool synced) {
+        if (synced || dirty.exchange(true)) return;
+        const std::lock_guard lock(mutex);
+        dirtySince = std::chrono::steady_clock::now();
+    }
+
+    // Takes every published record into the file as one transaction: committed, so safe
+    // against a crash, though not yet synced.
+    bool drainLocked() {
+        const PreferenceJournal::Span span = journal->pending();
+        if (span.empty()) return true;
+        struct Progress {
+            bool applied;
+            std::uint64_t last;
+        } progress{file.begin(), 0};
+        // Two pointers: small enough for std::function to hold without an allocation.
+        journal->forEach(span, [this, &progress](const PreferenceRecord& record) {
+            if (progress.applied) progress.applied = file.apply(record);
+            progress.last = record.sequence;
+        });
+        bool applied = progress.applied;
+        if (applied) applied = file.commit(journal->onDisk() ? std::optional(progress.last) : std::nullopt);
+        if (!applied) {
+            Log::error("preference store: cannot write to the file: " + file.lastError() +
+                       "; the values are kept and written later");
+            file.rollback();
             return false;
         }
-        ++syncCount;
-        // A read of the game's that was open at that moment holds the newest pages back; they
-        // are synced in the log already and go to the main file with the next sync.
-        if (copiedFrames < logFrames) dirty.store(true);
+        journal->taken(span);
+        unsynced = true;
         return true;
     }
 
-    sqlite3* connection;
+    // The log is synced before its pages are copied and the main file after, so everything
+    // published before the call is on the disk when it succeeds.
+    bool syncLocked() {
+        const bool drained = drainLocked();
+        if (!unsynced) return drained;
+        bool complete = true;
+        if (!file.checkpoint(complete)) {
+            Log::error("preference store: cannot sync to the disk: " + file.lastError());
+            return false;
+        }
+        unsynced = !complete;
+        ++syncCount;
+        return drained;
+    }
+
+    PreferenceFile file;
+    std::unique_ptr<PreferenceJournal> journal;
+    // One user of the file at a time: the thread, a flush, or a writer whose log is full.
+    std::mutex fileUse;
+    bool unsynced = false;
     std::mutex mutex;
     std::condition_variable wake;
     bool stopping = false;
-    std::chrono::steady_clock::time_point lastSync{};
+    std::chrono::steady_clock::time_point dirtySince{};
     std::atomic<bool> dirty{false};
+    std::atomic<bool> drainAsked{false};
     std::atomic<std::uint64_t> syncCount{0};
-    std::mutex checkpointing;
     // Started last, once every member it uses is built.
     std::thread thread;
 };
-
-void PreferenceStore::DatabaseClose::operator()(sqlite3* handle) const { sqlite3_close_v2(handle); }
-void PreferenceStore::StatementFinalize::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
 PreferenceStore::PreferenceStore() : PreferenceStore(ProfileDirectory::resolve()) {}
 
@@ -196,158 +248,108 @@ PreferenceStore::PreferenceStore(PreferenceStore&&) noexcept = default;
 PreferenceStore& PreferenceStore::operator=(PreferenceStore&&) noexcept = default;
 
 void PreferenceStore::openOrRecover() {
+    PreferenceFile file;
     std::string failure;
     if (!path.empty()) {
-        OpenResult result = tryOpen(path.string(), failure);
-        if (result == OpenResult::Opened) return startBackgroundSync();
-        if (result == OpenResult::Damaged) {
+        PreferenceFile::OpenResult result = file.open(path.string(), failure);
+        if (result == PreferenceFile::OpenResult::Damaged) {
             const std::filesystem::path aside = setAside(path);
             if (!aside.empty()) {
                 Log::error("preference store " + path.string() + " is unreadable (" + failure + "); kept as " +
                            aside.string() + ", starting a fresh store");
-                result = tryOpen(path.string(), failure);
-                if (result == OpenResult::Opened) return startBackgroundSync();
+                result = file.open(path.string(), failure);
             }
         }
-        Log::error("preference store " + path.string() + " cannot be opened (" + failure +
-                   "); values are kept in memory for this launch only");
-        path.clear();
+        if (result != PreferenceFile::OpenResult::Opened) {
+            Log::error("preference store " + path.string() + " cannot be opened (" + failure +
+                       "); values are kept in memory for this launch only");
+            path.clear();
+        }
     }
     // Memory always opens; the game plays on with nothing kept.
-    if (tryOpen(":memory:", failure) != OpenResult::Opened)
+    if (path.empty() && file.open(":memory:", failure) != PreferenceFile::OpenResult::Opened)
         Log::error("preference store: even a memory store failed (" + failure + ")");
-}
 
-void PreferenceStore::startBackgroundSync() {
-    backgroundSync = BackgroundSync::open(path);
-    if (!backgroundSync) sqlite3_exec(db.get(), "PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
-}
-
-PreferenceStore::OpenResult PreferenceStore::tryOpen(const std::string& location, std::string& failure) {
-    backgroundSync.reset();
-    selectValue.reset();
-    selectExists.reset();
-    upsertValue.reset();
-    deleteOne.reset();
-    deleteEvery.reset();
-    beginBatch.reset();
-    commitBatch.reset();
-    rollbackBatch.reset();
-    db.reset();
-
-    sqlite3* raw = nullptr;
-    int code = sqlite3_open_v2(location.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    db.reset(raw);
-    auto fail = [&](int rc) {
-        failure = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
-        db.reset();
-        return isDamage(rc) ? OpenResult::Damaged : OpenResult::Unavailable;
-    };
-    if (code != SQLITE_OK) return fail(code);
-    sqlite3_extended_result_codes(raw, 1);
-
-    const char* setup =
-        "PRAGMA journal_mode=WAL;"
-        "PRAGMA synchronous=NORMAL;"
-        // The background sync checkpoints; a checkpoint inside a write would sync in the frame.
-        "PRAGMA wal_autocheckpoint=0;"
-        "CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
-    if ((code = sqlite3_exec(raw, setup, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(code);
-
-    // A damaged page may sit anywhere; the store is small, so look at all of it once now
-    // rather than meet the damage in the middle of a run.
-    std::string verdict;
-    code = sqlite3_exec(
-        raw, "PRAGMA quick_check;",
-        [](void* out, int, char** values, char**) {
-            if (values[0] != nullptr) *static_cast<std::string*>(out) += values[0];
-            return 0;
-        },
-        &verdict, nullptr);
-    if (code != SQLITE_OK) return fail(code);
-    if (verdict != "ok") {
-        failure = "integrity check: " + verdict.substr(0, 200);
-        db.reset();
-        return OpenResult::Damaged;
+    std::unique_ptr<PreferenceJournal> journal;
+    if (!path.empty()) {
+        switch (PreferenceJournal::openFile(path, journal, failure)) {
+            case PreferenceJournal::OpenResult::Opened: break;
+            case PreferenceJournal::OpenResult::Busy:
+                Log::warning("preference store " + path.string() +
+                             " is in use by another launch; each write commits on its own");
+                break;
+            case PreferenceJournal::OpenResult::Failed:
+                Log::error("preference store: no log beside " + path.string() + " (" + failure +
+                           "); each write commits on its own");
+                break;
+        }
     }
-    if (!prepareAll()) return fail(sqlite3_errcode(raw));
-    return OpenResult::Opened;
-}
-
-bool PreferenceStore::prepareAll() {
-    struct Wanted {
-        Statement& statement;
-        const char* sql;
-    };
-    const Wanted wanted[] = {
-        {selectValue, "SELECT value FROM preferences WHERE key = ?1"},
-        {selectExists, "SELECT 1 FROM preferences WHERE key = ?1"},
-        {upsertValue,
-         "INSERT INTO preferences(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
-        {deleteOne, "DELETE FROM preferences WHERE key = ?1"},
-        {deleteEvery, "DELETE FROM preferences"},
-        {beginBatch, "BEGIN IMMEDIATE"},
-        {commitBatch, "COMMIT"},
-        {rollbackBatch, "ROLLBACK"},
-    };
-    for (const auto& [statement, sql] : wanted) {
-        sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK) return false;
-        statement.reset(raw);
+    if (!journal) journal = PreferenceJournal::inMemory();
+    if (!journal) {
+        Log::error("preference store: no memory for its log; values are not kept");
+        return;
     }
-    return true;
+
+    file.forEachRow([this](const PreferenceRecord& row) { change(row); });
+    const PreferenceJournal::Position applied = file.applied();
+    std::uint64_t sequence = applied.sequence;
+    if (journal->onDisk()) {
+        // What a killed game logged but never took into the file.
+        const std::vector<PreferenceRecord> left = journal->recover(applied);
+        // The records of this launch carry a number of its own, stored in the file with the
+        // position before any of them is logged.
+        std::random_device draw;
+        std::uint64_t launch = 0;
+        while (launch == 0 || launch == applied.launch) launch = static_cast<std::uint64_t>(draw()) << 32 | draw();
+        file.setLaunch(launch);
+        bool taken = file.begin();
+        for (const PreferenceRecord& record : left)
+            if (taken) taken = file.apply(record);
+        const std::uint64_t last = left.empty() ? sequence : left.back().sequence;
+        if (taken && file.commit(last)) {
+            for (const PreferenceRecord& record : left) change(record);
+            sequence = last;
+            journal->restart(sequence, launch);
+        } else {
+            Log::error("preference store: cannot take the logged writes into " + path.string() + ": " +
+                       file.lastError() + "; each write commits on its own");
+            file.rollback();
+            journal = PreferenceJournal::inMemory();
+            if (!journal) return;
+        }
+    }
+    if (!journal->onDisk()) journal->restart(sequence, 0);
+    durable = std::make_unique<Durable>(std::move(file), std::move(journal), !path.empty());
 }
 
-bool PreferenceStore::run(sqlite3_stmt* statement, std::string_view key, std::string_view action) {
-    const int code = sqlite3_step(statement);
-    if (code == SQLITE_DONE || code == SQLITE_ROW) return true;
-    Log::error("preference store: cannot " + std::string(action) + " \"" + std::string(key) +
-               "\": " + sqlite3_errmsg(db.get()));
-    return false;
+const PreferenceStore::Value* PreferenceStore::find(std::string_view key) const {
+    const auto found = values.find(key);
+    return found == values.end() ? nullptr : &found->second;
 }
 
-sqlite3_stmt* PreferenceStore::findValue(std::string_view key) const {
-    sqlite3_stmt* statement = selectValue.get();
-    bindKey(statement, key);
-    return sqlite3_step(statement) == SQLITE_ROW ? statement : nullptr;
-}
-
-void PreferenceStore::logTypeMismatch(std::string_view key, int storedType, std::string_view wanted) const {
+void PreferenceStore::logTypeMismatch(std::string_view key, Type storedType, std::string_view wanted) const {
     Log::debug("preference \"" + std::string(key) + "\" holds a " + typeName(storedType) + ", not a " +
                std::string(wanted) + "; using the default");
 }
 
-bool PreferenceStore::hasKey(std::string_view key) const {
-    if (!selectExists) return false;
-    const StatementUse use(selectExists.get());
-    bindKey(selectExists.get(), key);
-    return sqlite3_step(selectExists.get()) == SQLITE_ROW;
-}
+bool PreferenceStore::hasKey(std::string_view key) const { return find(key) != nullptr; }
 
 std::vector<PreferenceStore::Entry> PreferenceStore::entries() const {
     std::vector<Entry> result;
-    if (!db) return result;
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db.get(), "SELECT key, value FROM preferences ORDER BY key", -1, &raw, nullptr) != SQLITE_OK)
-        return result;
-    const Statement statement(raw);
-    while (sqlite3_step(raw) == SQLITE_ROW) {
+    for (const auto& [key, value] : values) {
         Entry entry;
-        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
-        entry.key.assign(key, static_cast<std::size_t>(sqlite3_column_bytes(raw, 0)));
-        switch (sqlite3_column_type(raw, 1)) {
-        case SQLITE_INTEGER: entry.intValue = sqlite3_column_int(raw, 1); break;
-        case SQLITE_FLOAT:
-            entry.type = Entry::Type::Float;
-            entry.floatValue = static_cast<float>(sqlite3_column_double(raw, 1));
-            break;
-        case SQLITE_TEXT: {
-            entry.type = Entry::Type::Text;
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 1));
-            entry.text.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(raw, 1)));
-            break;
-        }
-        default: continue;
+        entry.key = key;
+        switch (value.type) {
+            case Type::Int: entry.intValue = value.intValue; break;
+            case Type::Float:
+                entry.type = Entry::Type::Float;
+                entry.floatValue = value.floatValue;
+                break;
+            case Type::Text:
+                entry.type = Entry::Type::Text;
+                entry.text = value.text;
+                break;
+            case Type::None: continue;
         }
         result.push_back(std::move(entry));
     }
@@ -355,129 +357,191 @@ std::vector<PreferenceStore::Entry> PreferenceStore::entries() const {
 }
 
 std::int32_t PreferenceStore::getInt(std::string_view key, std::int32_t defaultValue) const {
-    if (!selectValue) return defaultValue;
-    const StatementUse use(selectValue.get());
-    sqlite3_stmt* row = findValue(key);
-    if (row == nullptr) return defaultValue;
-    const int type = sqlite3_column_type(row, 0);
-    if (type != SQLITE_INTEGER) {
-        logTypeMismatch(key, type, "int");
+    const Value* value = find(key);
+    if (value == nullptr) return defaultValue;
+    if (value->type != Type::Int) {
+        logTypeMismatch(key, value->type, "int");
         return defaultValue;
     }
-    return sqlite3_column_int(row, 0);
+    return value->intValue;
 }
 
 float PreferenceStore::getFloat(std::string_view key, float defaultValue) const {
-    if (!selectValue) return defaultValue;
-    const StatementUse use(selectValue.get());
-    sqlite3_stmt* row = findValue(key);
-    if (row == nullptr) return defaultValue;
-    const int type = sqlite3_column_type(row, 0);
-    if (type != SQLITE_FLOAT) {
-        logTypeMismatch(key, type, "float");
+    const Value* value = find(key);
+    if (value == nullptr) return defaultValue;
+    if (value->type != Type::Float) {
+        logTypeMismatch(key, value->type, "float");
         return defaultValue;
     }
-    return static_cast<float>(sqlite3_column_double(row, 0));
+    return value->floatValue;
 }
 
 std::string PreferenceStore::getString(std::string_view key, std::string_view defaultValue) const {
-    if (!selectValue) return std::string(defaultValue);
-    const StatementUse use(selectValue.get());
-    sqlite3_stmt* row = findValue(key);
-    if (row == nullptr) return std::string(defaultValue);
-    const int type = sqlite3_column_type(row, 0);
-    if (type != SQLITE_TEXT) {
-        logTypeMismatch(key, type, "string");
+    const Value* value = find(key);
+    if (value == nullptr) return std::string(defaultValue);
+    if (value->type != Type::Text) {
+        logTypeMismatch(key, value->type, "string");
         return std::string(defaultValue);
     }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
+    return value->text;
 }
 
-bool PreferenceStore::setValue(std::string_view key, const std::function<void(sqlite3_stmt*)>& bindValue) {
-    if (!upsertValue) return false;
-    const StatementUse use(upsertValue.get());
-    bindKey(upsertValue.get(), key);
-    bindValue(upsertValue.get());
-    const bool written = run(upsertValue.get(), key, "write");
-    if (written) noteWrite();
-    return written;
+bool PreferenceStore::unchanged(const PreferenceRecord& record) const {
+    const Value* value = find(record.key);
+    if (record.op == Op::Delete) return value == nullptr;
+    if (record.op != Op::Set || value == nullptr || value->type != record.type) return false;
+    switch (record.type) {
+        case Type::Int: return value->intValue == record.intValue;
+        // Bit for bit: 0 and -0 are two values to keep.
+        case Type::Float: return std::memcmp(&value->floatValue, &record.floatValue, sizeof(float)) == 0;
+        case Type::Text: return value->text == record.text;
+        case Type::None: break;
+    }
+    return false;
 }
 
-void PreferenceStore::noteWrite() {
-    // Inside a batch nothing is committed until its end, which notes the whole batch.
-    if (batchDepth == 0 && backgroundSync) backgroundSync->noteWrite();
+void PreferenceStore::change(const PreferenceRecord& record) {
+    const bool keepUndo = batchDepth > 0;
+    switch (record.op) {
+        case Op::Set: {
+            auto at = values.find(record.key);
+            if (at == values.end()) {
+                at = values.emplace(std::string(record.key), Value{}).first;
+                if (keepUndo) undo.push_back({Undo::Kind::Erase, at, {}, {}});
+            } else if (keepUndo) {
+                undo.push_back({Undo::Kind::Restore, at, at->second, {}});
+            }
+            Value& value = at->second;
+            value.type = record.type;
+            value.intValue = record.intValue;
+            value.floatValue = record.floatValue;
+            value.text.assign(record.text);
+            return;
+        }
+        case Op::Delete: {
+            const auto at = values.find(record.key);
+            if (at == values.end()) return;
+            Values::node_type removed = values.extract(at);
+            if (keepUndo) undo.push_back({Undo::Kind::Reinsert, values.end(), {}, std::move(removed)});
+            return;
+        }
+        case Op::DeleteAll:
+            if (keepUndo && !beforeDeleteAll) {
+                beforeDeleteAll.emplace();
+                beforeDeleteAll->swap(values);
+                undo.push_back({Undo::Kind::RestoreAll, values.end(), {}, {}});
+            } else {
+                values.clear();
+            }
+            return;
+        case Op::EndOfGroup: return;
+    }
 }
 
-bool PreferenceStore::flush() { return !backgroundSync || backgroundSync->syncNow(); }
+void PreferenceStore::rollBack() {
+    for (auto step = undo.rbegin(); step != undo.rend(); ++step) {
+        switch (step->kind) {
+            case Undo::Kind::Restore: step->at->second = std::move(step->before); break;
+            case Undo::Kind::Erase: values.erase(step->at); break;
+            case Undo::Kind::Reinsert: values.insert(std::move(step->removed)); break;
+            // What changed after the deletion goes with the map that is dropped here.
+            case Undo::Kind::RestoreAll: values.swap(*beforeDeleteAll); break;
+        }
+    }
+    undo.clear();
+    beforeDeleteAll.reset();
+    durable->discard();
+}
 
-std::uint64_t PreferenceStore::syncCount() const { return backgroundSync ? backgroundSync->syncs() : 0; }
+bool PreferenceStore::write(const PreferenceRecord& record) {
+    if (!durable) return false;
+    // A write of what is stored already has nothing to keep: the distance missions report
+    // their progress every frame, though it moves only every few.
+    if (unchanged(record)) return true;
+    PreferenceRecord logged = record;
+    logged.endsGroup = batchDepth == 0;
+    if (!durable->append(logged)) return false;
+    change(record);
+    if (batchDepth > 0) {
+        batchWrote = true;
+        return true;
+    }
+    return durable->publish();
+}
 
 bool PreferenceStore::setInt(std::string_view key, std::int32_t value) {
-    return setValue(key, [value](sqlite3_stmt* statement) { sqlite3_bind_int(statement, 2, value); });
+    PreferenceRecord record;
+    record.type = Type::Int;
+    record.key = key;
+    record.intValue = value;
+    return write(record);
 }
 
 bool PreferenceStore::setFloat(std::string_view key, float value) {
-    // A float widens to a double and back without loss, so the stored value reads back exactly.
-    return setValue(key, [value](sqlite3_stmt* statement) {
-        sqlite3_bind_double(statement, 2, static_cast<double>(value));
-    });
+    PreferenceRecord record;
+    record.type = Type::Float;
+    record.key = key;
+    record.floatValue = value;
+    return write(record);
 }
 
 bool PreferenceStore::setString(std::string_view key, std::string_view value) {
-    return setValue(key, [value](sqlite3_stmt* statement) {
-        sqlite3_bind_text(statement, 2, value.empty() ? "" : value.data(), static_cast<int>(value.size()),
-                          SQLITE_STATIC);
-    });
+    PreferenceRecord record;
+    record.type = Type::Text;
+    record.key = key;
+    record.text = value;
+    return write(record);
 }
 
 bool PreferenceStore::deleteKey(std::string_view key) {
-    if (!deleteOne) return false;
-    const StatementUse use(deleteOne.get());
-    bindKey(deleteOne.get(), key);
-    const bool deleted = run(deleteOne.get(), key, "delete");
-    if (deleted) noteWrite();
-    return deleted;
+    PreferenceRecord record;
+    record.op = Op::Delete;
+    record.key = key;
+    return write(record);
 }
 
 bool PreferenceStore::deleteAll() {
-    if (!deleteEvery) return false;
-    const StatementUse use(deleteEvery.get());
-    const bool deleted = run(deleteEvery.get(), "*", "delete");
-    if (deleted) noteWrite();
-    return deleted;
+    PreferenceRecord record;
+    record.op = Op::DeleteAll;
+    return write(record);
 }
 
 bool PreferenceStore::batch(const std::function<void()>& writes) {
-    if (!beginBatch) return false;
+    if (!durable) return false;
     if (batchDepth > 0) {
         writes();
         return true;
     }
-    {
-        const StatementUse use(beginBatch.get());
-        if (!run(beginBatch.get(), "batch", "begin")) return false;
-    }
-    // Should the writes throw, the open transaction is rolled back on the way out so that
-    // later writes are not swallowed by a transaction that never commits.
+    // Should the writes throw, their changes are taken back on the way out and nothing of them
+    // is published, so later writes are not swallowed by a group that never ends.
     struct Open {
         PreferenceStore& store;
-        bool committed = false;
-        explicit Open(PreferenceStore& store) : store(store) { ++store.batchDepth; }
+        bool closed = false;
+        explicit Open(PreferenceStore& store) : store(store) {
+            ++store.batchDepth;
+            store.batchWrote = false;
+        }
         ~Open() {
             --store.batchDepth;
-            if (committed) return;
-            const StatementUse undo(store.rollbackBatch.get());
-            sqlite3_step(store.rollbackBatch.get());
+            if (!closed) store.rollBack();
         }
         Open(const Open&) = delete;
         Open& operator=(const Open&) = delete;
     } open(*this);
     writes();
-    const StatementUse use(commitBatch.get());
-    open.committed = run(commitBatch.get(), "batch", "commit");
-    if (open.committed && backgroundSync) backgroundSync->noteWrite();
-    return open.committed;
+    if (batchWrote) {
+        PreferenceRecord end;
+        end.op = Op::EndOfGroup;
+        if (!durable->append(end)) return false;
+    }
+    open.closed = true;
+    undo.clear();
+    beforeDeleteAll.reset();
+    return !batchWrote || durable->publish();
 }
+
+bool PreferenceStore::flush() { return !durable || durable->flush(); }
+
+std::uint64_t PreferenceStore::syncCount() const { return durable ? durable->syncs() : 0; }
 
 }  // namespace engine

@@ -1,20 +1,24 @@
 // The player's preference store: 32-bit integers, 32-bit floats and texts by key, kept in
 // one SQLite file per profile. The profile, mission, power-up and store code keep every
 // value that must outlast a launch here. A write that returned survives a crash of the game;
-// it reaches the disk within syncInterval, or at once through flush().
+// it reaches the disk within syncInterval, or at once through flush(). Reads and writes cost
+// no system call: the values are held in memory and a write goes to a mapped log. One store
+// at a time owns a profile's log; a second one opened on the same profile meanwhile commits
+// each write to the file itself, and sees the first one's writes only once opened again.
 #pragma once
+
+#include "engine/store/PreferenceJournal.hpp"
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace engine {
 
@@ -79,43 +83,40 @@ public:
     const std::filesystem::path& file() const { return path; }
 
 private:
-    class BackgroundSync;
+    class Durable;
 
-    struct DatabaseClose {
-        void operator()(sqlite3* db) const;
+    struct Value {
+        PreferenceRecord::Type type = PreferenceRecord::Type::None;
+        std::int32_t intValue = 0;
+        float floatValue = 0.0f;
+        std::string text;
     };
-    struct StatementFinalize {
-        void operator()(sqlite3_stmt* statement) const;
+    using Values = std::map<std::string, Value, std::less<>>;
+    // How to take back one change of an open batch, should its writes throw.
+    struct Undo {
+        enum class Kind { Restore, Erase, Reinsert, RestoreAll };
+        Kind kind = Kind::Restore;
+        Values::iterator at;
+        Value before;
+        Values::node_type removed;
     };
-    using Database = std::unique_ptr<sqlite3, DatabaseClose>;
-    using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalize>;
-
-    enum class OpenResult { Opened, Damaged, Unavailable };
 
     void openOrRecover();
-    void startBackgroundSync();
-    OpenResult tryOpen(const std::string& location, std::string& failure);
-    bool prepareAll();
-    bool setValue(std::string_view key, const std::function<void(sqlite3_stmt*)>& bindValue);
-    bool run(sqlite3_stmt* statement, std::string_view key, std::string_view action);
-    void noteWrite();
-    sqlite3_stmt* findValue(std::string_view key) const;
-    void logTypeMismatch(std::string_view key, int storedType, std::string_view wanted) const;
+    bool write(const PreferenceRecord& record);
+    bool unchanged(const PreferenceRecord& record) const;
+    void change(const PreferenceRecord& record);
+    void rollBack();
+    const Value* find(std::string_view key) const;
+    void logTypeMismatch(std::string_view key, PreferenceRecord::Type storedType, std::string_view wanted) const;
 
     std::filesystem::path path;
-    // Declared before the statements so that they are finalized before it closes.
-    Database db;
-    Statement selectValue;
-    Statement selectExists;
-    Statement upsertValue;
-    Statement deleteOne;
-    Statement deleteEvery;
-    Statement beginBatch;
-    Statement commitBatch;
-    Statement rollbackBatch;
+    // Every value, read once at opening: reads never touch the file.
+    Values values;
     int batchDepth = 0;
-    // Declared last so that it stops, with a last sync, before the database closes.
-    std::unique_ptr<BackgroundSync> backgroundSync;
+    bool batchWrote = false;
+    std::vector<Undo> undo;
+    std::optional<Values> beforeDeleteAll;
+    std::unique_ptr<Durable> durable;
 };
 
 }  // namespace engine

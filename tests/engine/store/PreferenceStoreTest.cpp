@@ -1,4 +1,5 @@
 #include "engine/store/PreferenceStore.hpp"
+#include "engine/store/PreferenceJournal.hpp"
 
 #include "engine/core/Log.hpp"
 #include "engine/store/ProfileDirectory.hpp"
@@ -6,6 +7,7 @@
 #include "tests/support/TemporaryDirectory.hpp"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,8 +15,11 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -319,6 +324,9 @@ TEST(PreferenceStore, AFlushSyncsAtOnceAndUnflushedWritesReachTheDiskWithinTheIn
     const std::uint64_t flushed = store.syncCount();
     EXPECT_TRUE(store.flush());
     EXPECT_EQ(store.syncCount(), flushed) << "nothing new written, nothing to sync";
+    EXPECT_TRUE(store.setInt("Coins", 200));
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(store.syncCount(), flushed) << "the value stored already, nothing to sync";
 
     store.setInt("Coins", 201);
     const auto deadline = std::chrono::steady_clock::now() + 10 * PreferenceStore::syncInterval;
@@ -326,4 +334,245 @@ TEST(PreferenceStore, AFlushSyncsAtOnceAndUnflushedWritesReachTheDiskWithinTheIn
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(store.syncCount(), flushed + 1);
     EXPECT_EQ(coinsInTheMainFile(profile.path(), copies.path() / "b"), 201);
+}
+
+namespace {
+
+std::filesystem::path logFile(const std::filesystem::path& profile) {
+    return profile / (std::string(PreferenceStore::fileName) + std::string(engine::PreferenceJournal::suffix));
+}
+
+// Runs `writes` on a store in a child process that then dies without closing it, as a killed
+// game does: what it wrote is left in the log, not yet in the SQLite file.
+void writeAndDie(const std::filesystem::path& profile, const std::function<void(PreferenceStore&)>& writes) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PreferenceStore store(profile);
+        writes(store);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// Where each record of the log starts, read from the length every record carries.
+std::vector<std::size_t> recordOffsets(const std::string& log) {
+    std::vector<std::size_t> offsets;
+    std::size_t offset = 0;
+    while (offset + 32 <= log.size()) {
+        std::uint32_t size = 0;
+        std::memcpy(&size, log.data() + offset + 4, sizeof size);
+        if (size == 0) break;
+        offsets.push_back(offset);
+        offset += size;
+    }
+    return offsets;
+}
+
+void spoilLogByte(const std::filesystem::path& profile, std::size_t at) {
+    std::fstream log(logFile(profile), std::ios::in | std::ios::out | std::ios::binary);
+    log.seekg(static_cast<std::streamoff>(at));
+    const char old = static_cast<char>(log.get());
+    log.seekp(static_cast<std::streamoff>(at));
+    log.put(static_cast<char>(old ^ 0x5A));
+}
+
+}  // namespace
+
+// After a crash the next launch takes from the log exactly the writes that had returned, each
+// batch whole or not at all, and stops at the first record that is not whole.
+TEST(PreferenceStore, TheNextLaunchTakesWhatAKilledGameLeftInTheLog) {
+    const std::string large(3 << 20, 'x');
+    struct Case {
+        const char* name;
+        std::function<void(PreferenceStore&)> writes;
+        // Which record of the log to spoil (counted from its end), if any.
+        std::optional<std::size_t> spoilFromEnd;
+        std::int32_t coins;
+        bool batchThere;
+        bool giftThere;
+    };
+    const Case cases[] = {
+        {"all whole",
+         [](PreferenceStore& s) {
+             for (std::int32_t c = 1; c <= 3; ++c) s.setInt("Coins", c);
+             s.batch([&] {
+                 s.setInt("Carpet", 1);
+                 s.deleteKey("Gift");
+             });
+         },
+         std::nullopt, 3, true, false},
+        {"a torn last record drops its batch",
+         [](PreferenceStore& s) {
+             for (std::int32_t c = 1; c <= 3; ++c) s.setInt("Coins", c);
+             s.batch([&] {
+                 s.setInt("Carpet", 1);
+                 s.deleteKey("Gift");
+             });
+         },
+         0, 3, false, true},
+        {"a spoilt record in the middle ends what is taken",
+         [](PreferenceStore& s) {
+             for (std::int32_t c = 1; c <= 3; ++c) s.setInt("Coins", c);
+             s.batch([&] { s.setInt("Carpet", 1); });
+         },
+         3, 1, false, true},
+        {"a batch the game died in leaves nothing",
+         [](PreferenceStore& s) {
+             s.setInt("Coins", 2);
+             s.batch([&] {
+                 s.setInt("Carpet", 1);
+                 s.deleteKey("Gift");
+                 _exit(0);
+             });
+         },
+         std::nullopt, 2, false, true},
+        {"after a sync, only the newer records count",
+         [](PreferenceStore& s) {
+             for (std::int32_t c = 1; c <= 50; ++c) s.setInt("Coins", c);
+             s.flush();
+             s.setInt("Coins", 7);
+             s.batch([&] { s.setInt("Carpet", 1); });
+         },
+         std::nullopt, 7, true, true},
+        {"a sync with nothing after it",
+         [](PreferenceStore& s) {
+             s.batch([&] { s.setInt("Carpet", 1); });
+             for (std::int32_t c = 1; c <= 50; ++c) s.setInt("Coins", c);
+             s.flush();
+         },
+         std::nullopt, 50, true, true},
+        {"a value larger than the log",
+         [&large](PreferenceStore& s) {
+             s.setString("Name", large);
+             s.setInt("Coins", 9);
+             s.batch([&] { s.setInt("Carpet", 1); });
+         },
+         std::nullopt, 9, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TemporaryDirectory profile;
+        {
+            PreferenceStore store(profile.path());
+            store.setInt("Gift", 1);
+        }
+        writeAndDie(profile.path(), c.writes);
+        if (c.spoilFromEnd) {
+            const std::vector<std::size_t> offsets = recordOffsets(readFile(logFile(profile.path())));
+            ASSERT_GT(offsets.size(), *c.spoilFromEnd);
+            spoilLogByte(profile.path(), offsets[offsets.size() - 1 - *c.spoilFromEnd] + 8);
+        }
+        const LogCapture log;
+        {
+            const PreferenceStore store(profile.path());
+            EXPECT_TRUE(log.lines().empty());
+            EXPECT_EQ(store.getInt("Coins", -1), c.coins);
+            EXPECT_EQ(store.hasKey("Carpet"), c.batchThere);
+            EXPECT_EQ(store.hasKey("Gift"), c.giftThere);
+            if (store.hasKey("Name")) {
+                EXPECT_EQ(store.getString("Name"), large);
+            }
+        }
+        // Taken into the file for good: the log is gone after a clean close, and a launch
+        // after that finds the same.
+        EXPECT_FALSE(std::filesystem::exists(logFile(profile.path())));
+        const PreferenceStore again(profile.path());
+        EXPECT_EQ(again.getInt("Coins", -1), c.coins);
+        EXPECT_EQ(again.hasKey("Carpet"), c.batchThere);
+    }
+}
+
+TEST(PreferenceStore, AThrowingBatchTakesBackItsDeletionsAsWellAsItsWrites) {
+    const TemporaryDirectory profile;
+    {
+        PreferenceStore store(profile.path());
+        store.setInt("Coins", 1);
+        store.setString("Name", "Amal");
+        EXPECT_THROW(store.batch([&] {
+            store.setInt("Coins", 5);
+            store.deleteKey("Name");
+            store.setInt("Carpet", 1);
+            store.deleteAll();
+            store.setInt("Male1", 1);
+            throw std::runtime_error("merge failed");
+        }),
+                     std::runtime_error);
+        EXPECT_EQ(store.getInt("Coins"), 1);
+        EXPECT_EQ(store.getString("Name"), "Amal");
+        EXPECT_FALSE(store.hasKey("Carpet"));
+        EXPECT_FALSE(store.hasKey("Male1"));
+        store.setInt("Fanous", 3);
+    }
+    const PreferenceStore store(profile.path());
+    const std::vector<PreferenceStore::Entry> entries = store.entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].key, "Coins");
+    EXPECT_EQ(entries[0].intValue, 1);
+    EXPECT_EQ(entries[1].key, "Fanous");
+    EXPECT_EQ(entries[2].text, "Amal");
+}
+
+// Two launches on one profile: the second cannot have the log, so each of its writes commits
+// to the file on its own; neither loses the other's writes.
+TEST(PreferenceStore, ASecondStoreOnTheSameProfileCommitsEachWriteItself) {
+    const TemporaryDirectory profile;
+    {
+        PreferenceStore first(profile.path());
+        const LogCapture log;
+        PreferenceStore second(profile.path());
+        EXPECT_EQ(log.count("in use by another launch"), 1u);
+        EXPECT_TRUE(second.setInt("Coins", 40));
+        EXPECT_TRUE(first.setInt("Fanous", 2));
+    }
+    const PreferenceStore store(profile.path());
+    EXPECT_EQ(store.getInt("Coins"), 40);
+    EXPECT_EQ(store.getInt("Fanous"), 2);
+}
+
+// A profile kept by an earlier version of the game, the table alone, opens with its values.
+TEST(PreferenceStore, AProfileFromAnEarlierVersionKeepsItsValues) {
+    const TemporaryDirectory profile;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((profile.path() / PreferenceStore::fileName).c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE preferences(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+                               "INSERT INTO preferences VALUES('Coins', 120), ('WheelTime', 2.5), ('Name', 'Amal'),"
+                               " ('Odd', x'00ff');",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    {
+        PreferenceStore store(profile.path());
+        EXPECT_EQ(store.getInt("Coins"), 120);
+        EXPECT_EQ(store.getFloat("WheelTime"), 2.5f);
+        EXPECT_EQ(store.getString("Name"), "Amal");
+        EXPECT_TRUE(store.hasKey("Odd"));
+        EXPECT_EQ(store.getInt("Odd", -1), -1);
+        store.setInt("Coins", 121);
+    }
+    const PreferenceStore store(profile.path());
+    EXPECT_EQ(store.getInt("Coins"), 121);
+    EXPECT_EQ(store.getString("Name"), "Amal");
+}
+
+// After a power cut the file may stand where an earlier launch left it, while the log holds
+// records a later launch numbered from there too: those belong to another history and are not
+// taken, though their numbers follow on.
+TEST(PreferenceStore, LoggedRecordsOfAnotherLaunchThanTheFileNamesAreNotTaken) {
+    const TemporaryDirectory profile;
+    writeAndDie(profile.path(), [](PreferenceStore& store) { store.setInt("Coins", 5); });
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((profile.path() / PreferenceStore::fileName).c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "UPDATE pending_applied SET launch = launch + 1", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const PreferenceStore store(profile.path());
+    EXPECT_FALSE(store.hasKey("Coins"));
 }
