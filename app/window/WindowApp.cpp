@@ -20,6 +20,7 @@
 #include "game/verify/RunRecorder.hpp"
 #include "engine/core/Log.hpp"
 #include "game/profile/MyUtilities.hpp"
+#include "game/shell/menus/Language.hpp"
 
 #include <SDL.h>
 
@@ -96,6 +97,7 @@ int WindowApp::run() {
         }
     }
 
+    if (!options.language.empty()) game::Language::setOverride(options.language);
     game::RunRecorder recorder(engine, options.seed, options.recordPath);
     InputBridge bridge(engine.input(), engine.ui());
     bridge.setRecorder(&recorder);
@@ -184,7 +186,7 @@ int WindowApp::run() {
         const bool last = options.frames > 0 && frame >= options.frames;
         if (last && !options.screenshotPath.empty()) {
             if (!writeScreenshot(options.screenshotPath, pixels.x, pixels.y, error) ||
-                (!options.uiReportPath.empty() && !writeUiReport(engine.ui(), scale, options.uiReportPath, error))) {
+                (!options.uiReportPath.empty() && !writeUiReport(engine.ui(), uiRenderer.drawnTexts(), text.get(), scale, options.uiReportPath, error))) {
                 std::fprintf(stderr, "game: %s\n", error.c_str());
                 return 1;
             }

@@ -163,6 +163,7 @@ bool UiSystem::groupsAllowInteraction(const GameObject& object) {
 UiSystem::Frame UiSystem::layerFrame(const GameObject& start) const {
     Frame frame;
     frame.rect = {0.0f, 0.0f, input.screenWidth(), input.screenHeight()};
+    frame.mirrored = rightToLeft;
     for (const GameObject* o = start.parent(); o; o = o->parent()) {
         const Node node = inspect(*o);
         if (!node.group) continue;
@@ -183,6 +184,7 @@ UiSystem::Frame UiSystem::enter(const Frame& parent, const GameObject& object, c
         frame.toScreen = glm::mat3(1.0f);
         frame.transformed = false;
         frame.clipped = false;
+        frame.mirrored = rightToLeft;
         frame.scale = node.canvas->scaleFactor(input.screenWidth(), input.screenHeight());
     } else if (node.rect) {
         const UiRect& r = *node.rect;
@@ -199,6 +201,13 @@ UiSystem::Frame UiSystem::enter(const Frame& parent, const GameObject& object, c
             min[lineAxis] = *lineStart;
             size[lineAxis] = std::max(0.0f, r.sizeDelta[lineAxis]) * s;
         }
+        frame.mirrored = parent.mirrored && !r.keepsDirection;
+        // The mirror image about the parent's vertical middle; applied at every level, it
+        // mirrors the whole tree.
+        if (frame.mirrored) {
+            min.x = 2.0f * p.x + p.width - min.x - size.x;
+            pivot.x = 1.0f - pivot.x;
+        }
         frame.rect = {min.x, min.y, size.x, size.y};
     }
     for (auto it = scrollsAbove.rbegin(); it != scrollsAbove.rend(); ++it) {
@@ -210,7 +219,7 @@ UiSystem::Frame UiSystem::enter(const Frame& parent, const GameObject& object, c
         break;
     }
     const Transform& transform = object.transform();
-    const float angle = glm::roll(transform.localRotation());
+    const float angle = (frame.mirrored ? -1.0f : 1.0f) * glm::roll(transform.localRotation());
     const glm::vec2 scale(transform.localScale());
     if (!node.canvas && (angle != 0.0f || scale != glm::vec2(1.0f))) {
         frame.toScreen = parent.toScreen * pivotTransform(frame.rect.min() + frame.rect.size() * pivot, angle, scale);
@@ -263,6 +272,7 @@ void UiSystem::visit(GameObject& object, const Frame& parent, const Node& node, 
         item.input = node.input;
         item.button = node.button;
         item.scrollView = node.scrollView;
+        item.mirrored = frame.mirrored;
         if (node.button && !(node.button->interactable && frame.interactable)) item.tint = node.button->disabledTint;
         const bool catches = (node.image && node.image->raycastTarget) || (node.text && node.text->raycastTarget) ||
                              node.button || node.input || node.scrollView;

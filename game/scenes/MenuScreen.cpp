@@ -23,6 +23,7 @@
 #include "game/scenes/MenuKit.hpp"
 #include "game/scenes/MenuPanels.hpp"
 #include "game/shell/menus/CanvasFit.hpp"
+#include "game/shell/menus/LocalizedText.hpp"
 #include "game/shell/menus/MenuCounters.hpp"
 #include "game/shell/menus/MenuFocus.hpp"
 #include "game/shell/menus/MenuMaanager.hpp"
@@ -136,9 +137,9 @@ void buildHome(engine::Scene& scene, GameObject& home, GameObject& center, MenuM
     plate(heading, shade);
     auto& title = label(scene, "GameTitle", heading, {0.5f, 0.0f}, {740, 140}, text("menu.gameTitle"), 96.0f, {0, 80});
     title.color = gold;
-    label(scene, "BestScore", heading, {0.5f, 0.0f}, {700, 70},
-          Strings::current().format("menu.bestScore", {{"score", std::to_string(MyUtilities::getBestScore())}}), 48.0f,
-          {0, 185});
+    LocalizedText::attach(label(scene, "BestScore", heading, {0.5f, 0.0f}, {700, 70}, "", 48.0f, {0, 185}), [] {
+        return Strings::current().format("menu.bestScore", {{"score", std::to_string(MyUtilities::getBestScore())}});
+    });
     engine::UiButton& resume = button(scene, MenuScreen::resumeButton, home, {0.5f, 0.45f}, {560, 170}, {0, 0}, gold,
                                       text("menu.resume"), 64.0f, [&menu] { menu.resume(); });
     resume.gameObject().setActive(false);

@@ -158,4 +158,6 @@ CharacterStoreRow* StoreManager::rowOf(Character character) const {
     return nullptr;
 }
 
+void StoreManager::languageChanged() { setCoinsText(); }
+
 }  // namespace game
