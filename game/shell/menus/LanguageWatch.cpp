@@ -45,13 +45,19 @@ void LanguageWatch::lateUpdate() {
 
 void LanguageWatch::relayout() {
     ++switchCount;
-    for (const auto& object : engine().scene().objects()) {
-        if (object->isDestroyed()) continue;
-        for (const auto& component : object->allComponents()) {
-            if (auto* localized = dynamic_cast<LocalizedText*>(component.get())) localized->refresh();
-            else if (auto* aware = dynamic_cast<LanguageAware*>(component.get())) aware->languageChanged();
+    // The table's words first, then the components that set texts of their own: a toggle's
+    // "Off" wins over the "On" its caption was built with.
+    for (const bool owners : {false, true})
+        for (const auto& object : engine().scene().objects()) {
+            if (object->isDestroyed()) continue;
+            for (const auto& component : object->allComponents()) {
+                if (!owners) {
+                    if (auto* localized = dynamic_cast<LocalizedText*>(component.get())) localized->refresh();
+                } else if (auto* aware = dynamic_cast<LanguageAware*>(component.get())) {
+                    aware->languageChanged();
+                }
+            }
         }
-    }
 }
 
 }  // namespace game
