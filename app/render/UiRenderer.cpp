@@ -189,7 +189,7 @@ void UiRenderer::draw(engine::UiSystem& ui, OverlayRenderer& overlay, TextRender
                 const float left = horizontal == TextAlign::Left     ? anchor.x
                                    : horizontal == TextAlign::Centre ? anchor.x - static_cast<float>(image->size.x) * 0.5f
                                                                      : anchor.x - static_cast<float>(image->size.x);
-                drawn.push_back({item.object, *shown, style,
+                if (recording) drawn.push_back({item.object, *shown, style,
                                  engine::UiRectangle{left / scale, anchor.y / scale, static_cast<float>(image->size.x) / scale,
                                                      static_cast<float>(image->size.y) / scale},
                                  scale});

@@ -27,9 +27,9 @@ public:
     // Where "model:" sprites (the store's icons) come from; without it they are not drawn.
     void useModelIcons(const ModelIcons* icons) { modelIcons = icons; }
 
-    // Each text of the last draw as it came out: the words drawn (digits and cut included),
-    // the style and the box of the line's image, in screen pixels. The UI report checks them
-    // against the texts' own boxes.
+    // Each text of the last draw as it came out, when recording (the frame of a UI report):
+    // the words drawn (digits and cut included), the style and the box of the line's image,
+    // in screen pixels. The UI report checks them against the texts' own boxes.
     struct DrawnText {
         const engine::GameObject* object;
         std::string shown;
@@ -38,6 +38,7 @@ public:
         float scale;
     };
     const std::vector<DrawnText>& drawnTexts() const { return drawn; }
+    void recordDrawnTexts(bool on) { recording = on; }
     // The box of the text's visible pixels on the screen: its line's image is as tall as the
     // fonts' whole line, more than the letters need (rendered again, for reports only).
     static engine::UiRectangle inkBox(TextRenderer& text, const DrawnText& drawnText);
@@ -50,6 +51,7 @@ private:
     std::map<int, OverlayTexture> sprites;
     std::map<std::string, std::string> cutTexts;
     std::vector<DrawnText> drawn;
+    bool recording = false;
     const ModelIcons* modelIcons = nullptr;
 };
 

@@ -172,6 +172,7 @@ int WindowApp::run() {
         overlay->begin(pixels);
         const glm::ivec2 windowPixels = window->windowSize();
         const float scale = windowPixels.x > 0 ? static_cast<float>(pixels.x) / static_cast<float>(windowPixels.x) : 1.0f;
+        uiRenderer.recordDrawnTexts(!options.uiReportPath.empty() && options.frames > 0 && frame + 1 >= options.frames);
         uiRenderer.draw(engine.ui(), *overlay, text.get(), scale, seconds);
         if (text && options.showFrameTime && !stats.summary().empty()) {
             TextStyle style;

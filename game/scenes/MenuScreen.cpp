@@ -210,6 +210,8 @@ void buildFocus(engine::Engine& e, StartGameOnMouseDown* start) {
     GameObject& frame = e.scene().createObject("FocusFrame", &canvas, false);
     auto& rect = frame.addComponent<engine::UiRect>();
     rect.anchorMin = rect.anchorMax = rect.pivot = {0.0f, 0.0f};
+    // Placed on the focused button's box on the screen, which is already where it shows.
+    rect.keepsDirection = true;
     constexpr float edge = 5.0f;
     auto side = [&](glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 size, glm::vec2 pivot) {
         GameObject& line = e.scene().createObject("Edge", &frame);

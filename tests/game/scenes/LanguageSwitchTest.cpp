@@ -13,6 +13,7 @@
 #include "game/scenes/GameScenes.hpp"
 #include "game/scenes/MenuScreen.hpp"
 #include "game/shell/menus/Language.hpp"
+#include "game/shell/menus/MenuFocus.hpp"
 #include "game/shell/menus/Strings.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
@@ -123,6 +124,21 @@ TEST_F(LanguageSwitch, TheOpenPanelAndEveryOtherTextChangeInOneFrameAndOnlyTheLa
     EXPECT_FLOAT_EQ(mirrored.x, engine.input().screenWidth() - languageButton.x - languageButton.width);
     EXPECT_FLOAT_EQ(mirrored.y, languageButton.y);
     EXPECT_NE(engine.scene().find("DigitsRow"), nullptr);
+
+    // The focus frame sits on the focused button, and a line of buttons is walked from the right.
+    engine.input().keyPress(engine::Key::Next);
+    frames(1);
+    auto* focus = engine.scene().find("FocusCanvas")->getComponent<MenuFocus>();
+    ASSERT_NE(focus->focused(), nullptr);
+    const engine::UiRectangle focused = engine.ui().screenRect(focus->focused()->gameObject());
+    const engine::UiRectangle frame = engine.ui().screenRect(*engine.scene().find("FocusFrame"));
+    EXPECT_LT(frame.x, focused.x);
+    EXPECT_GT(frame.x + frame.width, focused.x + focused.width);
+    const auto order = focus->reachable();
+    const auto at = [&](std::string_view name) {
+        return std::find_if(order.begin(), order.end(), [&](auto* b) { return b->gameObject().name() == name; }) - order.begin();
+    };
+    EXPECT_LT(at("Missions"), at("Powerups"));
 
     auto changed = stored();
     EXPECT_EQ(changed["Language"], "ar|0|0.000000");
