@@ -95,10 +95,12 @@ std::vector<TextRun> visualRuns(std::string_view line, bool richText, bool right
             current = isArabicLetter(logical.chars[i]);
             break;
         }
-    // The ellipsis of a cut name, and emoji with the dot that stands in for them, are only in
-    // the Latin font, wherever they stand.
+    // The ellipsis of a cut name, emoji with the dot that stands in for them, and the ASCII
+    // signs the Arabic font lacks (it has only the space, "!", ",", "-", ".", ":" and the
+    // digits: "+5" and "40%" would show boxes) are only in the Latin font, wherever they stand.
     const auto latinOnly = [](FriBidiChar c) {
-        return c == 0x2026 || c == 0x2022 || (c >= 0x2600 && c <= 0x27BF) || c >= 0x1F000;
+        const bool asciiSign = c > 0x20 && c < 0x7F && !(c >= '0' && c <= ':') && c != '!' && c != ',' && c != '-' && c != '.';
+        return asciiSign || c == 0x2026 || c == 0x2022 || (c >= 0x2600 && c <= 0x27BF) || c >= 0x1F000;
     };
     // Eastern Arabic digits are only in the Arabic font, wherever they stand.
     const auto arabicDigit = [](FriBidiChar c) { return (c >= 0x0660 && c <= 0x0669) || (c >= 0x06F0 && c <= 0x06F9); };

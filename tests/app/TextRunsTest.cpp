@@ -63,7 +63,9 @@ TEST(TextRuns, MixedTextsOfTheArabicInterfaceComeOutInReadingOrderFromTheRight) 
         // A number and a sprite tag inside Arabic words: the icon stays after the number.
         {"اجمع 50 <sprite=0> اليوم", "< اليوم>ra | #0 | < >ra | <50>a | <اجمع >ra"},
         {"لا تكفي <sprite=1>", "#1 | <لا تكفي >ra"},
-        {"+5 ث", "< ث>ra | <5>a | <+>ra"},
+        {"+5 ث", "< ث>ra | <5>a | <+>r"},
+        // After Arabic letters a number is an Arabic one, and its percent reads after it: on its left.
+        {"القوة 40%", "<%>r | <40>a | <القوة >ra"},
         // Punctuation at either end stays at the end it is written at, read from the right:
         // after a Latin name it goes with the name's font.
         {"هل تكمل؟", "<هل تكمل؟>ra"},
