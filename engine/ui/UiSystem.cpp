@@ -214,7 +214,9 @@ UiSystem::Frame UiSystem::enter(const Frame& parent, const GameObject& object, c
         if (it->content != &object) continue;
         const glm::vec2 overflow = glm::max(glm::vec2(0.0f), frame.rect.size() - it->viewport.size());
         const glm::vec2 at = it->view->normalizedPosition();
-        if (it->view->horizontal) frame.rect.x = it->viewport.x - overflow.x * at.x;
+        // Right to left, a row's reading start is its right end: position 0 shows that end.
+        if (it->view->horizontal)
+            frame.rect.x = frame.mirrored ? it->viewport.x - overflow.x * (1.0f - at.x) : it->viewport.x - overflow.x * at.x;
         if (it->view->vertical) frame.rect.y = it->viewport.y - overflow.y * (1.0f - at.y);
         break;
     }
@@ -444,7 +446,9 @@ bool UiSystem::clickByName(std::string_view name) {
 bool UiSystem::scrollAt(glm::vec2 screenPoint, glm::vec2 delta) {
     const std::optional<UiHit> hit = hitTest(screenPoint);
     if (!hit || !hit->scrollView) return false;
-    hit->scrollView->scrollByPixels(delta);
+    // A drag moves the content with the finger in either direction of reading.
+    const bool mirrored = resolve(hit->scrollView->gameObject()).mirrored;
+    hit->scrollView->scrollByPixels(mirrored ? glm::vec2(-delta.x, delta.y) : delta);
     return true;
 }
 

@@ -118,7 +118,8 @@ public:
     bool scrollAt(glm::vec2 screenPoint, glm::vec2 delta);
 
     // Right to left: every rectangle is placed as in the mirror image of its parent (anchors,
-    // offsets, pivots and rotations), so rows, lists and bars read from the right; an object
+    // offsets, pivots and rotations), so rows, lists and bars read from the right and a
+    // horizontal scroll view starts at its right end; an object
     // whose UiRect keeps its direction is laid out left to right with all below it.
     void setRightToLeft(bool value) { rightToLeft = value; }
     bool isRightToLeft() const { return rightToLeft; }

@@ -4,6 +4,7 @@
 #include "UiFixture.hpp"
 
 #include "engine/ui/UiListLayout.hpp"
+#include "engine/ui/UiScrollView.hpp"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -61,6 +62,26 @@ TEST_F(UiMirror, TapsFollowTheMirroredPlaces) {
     EXPECT_EQ(right, 1);
 }
 
+TEST_F(UiMirror, AHorizontalScrollViewStartsAtItsRightEndAndADragMovesTheContentWithTheFinger) {
+    GameObject& view = panel("Scroll", nullptr, {100, 100}, {300, 100});
+    auto& scroll = view.addComponent<UiScrollView>();
+    scroll.vertical = false;
+    GameObject& content = engine.scene().createObject("Content", &view);
+    auto& rect = content.addComponent<UiRect>();
+    rect.anchorMin = rect.anchorMax = rect.pivot = {0.0f, 0.0f};
+    rect.sizeDelta = {900, 100};
+    content.addComponent<UiListLayout>(ListAxis::Horizontal).fitContent = false;
+    for (int i = 0; i < 3; ++i) panel("Row" + std::to_string(i), &content, {0, 0}, {300, 100});
+    scroll.setContent(&content);
+    ui().setRightToLeft(true);
+    // On a 1000-wide screen the view stands at 600..900; the first row fills it.
+    EXPECT_EQ(ui().screenRect(*engine.scene().find("Row0")), (UiRectangle{600, 100, 300, 100}));
+    const float before = ui().screenRect(content).x;
+    // A finger moving right brings the rows on the left into view.
+    ASSERT_TRUE(ui().scrollAt({750, 150}, {100, 0}));
+    EXPECT_NEAR(ui().screenRect(content).x, before + 100.0f, 0.01f);
+}
+
 TEST_F(UiMirror, ASubtreeThatKeepsItsDirectionStaysLeftToRight) {
     GameObject& hint = panel("Hint", nullptr, {50, 50}, {300, 200});
     hint.getComponent<UiRect>()->keepsDirection = true;
@@ -70,7 +91,8 @@ TEST_F(UiMirror, ASubtreeThatKeepsItsDirectionStaysLeftToRight) {
     EXPECT_EQ(ui().screenRect(hint), (UiRectangle{50, 50, 300, 200}));
     EXPECT_EQ(ui().screenRect(arrow), before);
     for (const UiDrawItem& item : ui().drawList()) {
-        if (item.object != &canvasObject) EXPECT_FALSE(item.mirrored) << item.object->name();
+        if (item.object == &canvasObject) continue;
+        EXPECT_FALSE(item.mirrored) << item.object->name();
     }
 }
 
