@@ -35,6 +35,7 @@ in vec2 vUv;
 layout(location = 0) out vec4 fragColor;
 void main() {
     if (uFill == 1 && vUv.x > uFillAmount) discard;
+    if (uFill == 3 && vUv.x < 1.0 - uFillAmount) discard;
     if (uFill == 2) {
         vec2 d = vUv - 0.5;
         float turn = atan(d.x, -d.y) / 6.28318530718;
@@ -137,7 +138,7 @@ void OverlayRenderer::drawRect(glm::vec2 position, glm::vec2 size, glm::vec4 col
 const OverlayTexture* OverlayRenderer::textTexture(TextRenderer& text, const std::string& value, const TextStyle& style) {
     const std::uint32_t colour = (std::uint32_t{style.color.r} << 24) | (std::uint32_t{style.color.g} << 16) |
                                  (std::uint32_t{style.color.b} << 8) | style.color.a;
-    TextKey key{value, style.pixelSize, colour, static_cast<int>(style.align), style.richText};
+    TextKey key{value, style.pixelSize, colour, static_cast<int>(style.align), style.richText, style.rightToLeftDefault};
     auto found = textCache.find(key);
     if (found == textCache.end()) {
         const SurfacePtr surface = text.render(value, style);

@@ -20,7 +20,8 @@
 
 namespace app {
 
-enum class FillMode { None, Horizontal, Radial };
+// HorizontalFromRight: the right-to-left interface's bars, filling from the right edge.
+enum class FillMode { None, Horizontal, Radial, HorizontalFromRight };
 
 struct OverlayTexture {
     GlTexture texture;
@@ -71,7 +72,7 @@ private:
         OverlayTexture image;
         std::uint64_t lastUsed = 0;
     };
-    using TextKey = std::tuple<std::string, int, std::uint32_t, int, bool>;
+    using TextKey = std::tuple<std::string, int, std::uint32_t, int, bool, bool>;
 
     explicit OverlayRenderer(GlProgram program) : program(std::move(program)) {}
 

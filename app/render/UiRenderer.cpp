@@ -51,6 +51,12 @@ glm::vec2 textAnchor(engine::TextAlign align, const glm::vec4& rect, glm::vec2 s
     return {x, y};
 }
 
+// Left and right change places in a right-to-left layout; the rows stay.
+engine::TextAlign mirroredAlign(engine::TextAlign align) {
+    const int column = static_cast<int>(align) % 3;
+    return static_cast<engine::TextAlign>(static_cast<int>(align) - column + (2 - column));
+}
+
 }  // namespace
 
 const std::string& UiRenderer::fitted(TextRenderer& text, const std::string& value, const TextStyle& style, int width) {
@@ -79,6 +85,15 @@ const std::string& UiRenderer::fitted(TextRenderer& text, const std::string& val
     }
     std::string cut = low == 0 ? std::string("\u2026") : value.substr(0, ends[low - 1]) + "\u2026";
     return cutTexts.emplace(std::move(key), std::move(cut)).first->second;
+}
+
+engine::UiRectangle UiRenderer::inkBox(TextRenderer& text, const DrawnText& drawnText) {
+    const SurfacePtr surface = text.render(drawnText.shown, drawnText.style);
+    if (!surface) return {drawnText.box.x, drawnText.box.y, 0.0f, 0.0f};
+    const SDL_Rect ink = TextRenderer::inkBox(*surface);
+    const float s = drawnText.scale;
+    return {drawnText.box.x + static_cast<float>(ink.x) / s, drawnText.box.y + static_cast<float>(ink.y) / s,
+            static_cast<float>(ink.w) / s, static_cast<float>(ink.h) / s};
 }
 
 int UiRenderer::spriteIndex(const std::string& name) {
@@ -115,6 +130,7 @@ const OverlayTexture* UiRenderer::spriteTexture(TextRenderer& text, int index) {
 }
 
 void UiRenderer::draw(engine::UiSystem& ui, OverlayRenderer& overlay, TextRenderer* text, float scale, float seconds) {
+    drawn.clear();
     for (const engine::UiDrawItem& item : ui.drawList()) {
         if (item.alpha <= 0.0f) continue;
         if (item.clipped)
@@ -131,7 +147,8 @@ void UiRenderer::draw(engine::UiSystem& ui, OverlayRenderer& overlay, TextRender
             draw.size = {rect.z, rect.w};
             draw.tint = colour;
             draw.opacity = item.alpha;
-            draw.fill = item.image->fillMethod == engine::FillMethod::Horizontal ? FillMode::Horizontal
+            draw.fill = item.image->fillMethod == engine::FillMethod::Horizontal
+                            ? (item.mirrored ? FillMode::HorizontalFromRight : FillMode::Horizontal)
                         : item.image->fillMethod == engine::FillMethod::Radial360 ? FillMode::Radial
                                                                                   : FillMode::None;
             draw.fillAmount = item.image->fillAmount();
@@ -155,17 +172,27 @@ void UiRenderer::draw(engine::UiSystem& ui, OverlayRenderer& overlay, TextRender
             const glm::vec4 colour = item.text->color * item.tint;
             style.color = toColor(colour);
             style.richText = item.text->richText();
-            const OverlayTexture* image = overlay.textTexture(*text, item.text->text(), style);
-            const std::string* shown = &item.text->text();
+            style.rightToLeftDefault = item.mirrored;
+            const std::string& words = item.text->shownText(ui.easternArabicDigits());
+            const OverlayTexture* image = overlay.textTexture(*text, words, style);
+            const std::string* shown = &words;
             if (image && item.text->ellipsis && static_cast<float>(image->size.x) > rect.z) {
-                shown = &fitted(*text, item.text->text(), style, static_cast<int>(rect.z));
+                shown = &fitted(*text, words, style, static_cast<int>(rect.z));
                 image = overlay.textTexture(*text, *shown, style);
             }
             if (image) {
                 TextAlign horizontal = TextAlign::Left;
-                const glm::vec2 anchor = textAnchor(item.text->align, rect, glm::vec2(image->size), horizontal);
+                const glm::vec2 anchor =
+                    textAnchor(item.mirrored ? mirroredAlign(item.text->align) : item.text->align, rect, glm::vec2(image->size), horizontal);
                 style.align = horizontal;
                 overlay.drawText(*text, *shown, style, anchor, colour.a * item.alpha);
+                const float left = horizontal == TextAlign::Left     ? anchor.x
+                                   : horizontal == TextAlign::Centre ? anchor.x - static_cast<float>(image->size.x) * 0.5f
+                                                                     : anchor.x - static_cast<float>(image->size.x);
+                if (recording) drawn.push_back({item.object, *shown, style,
+                                 engine::UiRectangle{left / scale, anchor.y / scale, static_cast<float>(image->size.x) / scale,
+                                                     static_cast<float>(image->size.y) / scale},
+                                 scale});
             }
         }
         if (item.input && text) {

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -26,6 +27,22 @@ public:
     // Where "model:" sprites (the store's icons) come from; without it they are not drawn.
     void useModelIcons(const ModelIcons* icons) { modelIcons = icons; }
 
+    // Each text of the last draw as it came out, when recording (the frame of a UI report):
+    // the words drawn (digits and cut included), the style and the box of the line's image,
+    // in screen pixels. The UI report checks them against the texts' own boxes.
+    struct DrawnText {
+        const engine::GameObject* object;
+        std::string shown;
+        TextStyle style;
+        engine::UiRectangle box;
+        float scale;
+    };
+    const std::vector<DrawnText>& drawnTexts() const { return drawn; }
+    void recordDrawnTexts(bool on) { recording = on; }
+    // The box of the text's visible pixels on the screen: its line's image is as tall as the
+    // fonts' whole line, more than the letters need (rendered again, for reports only).
+    static engine::UiRectangle inkBox(TextRenderer& text, const DrawnText& drawnText);
+
 private:
     const OverlayTexture* spriteTexture(TextRenderer& text, int index);
     // The text cut at its logical end and closed with an ellipsis so that it fits the width.
@@ -33,6 +50,8 @@ private:
 
     std::map<int, OverlayTexture> sprites;
     std::map<std::string, std::string> cutTexts;
+    std::vector<DrawnText> drawn;
+    bool recording = false;
     const ModelIcons* modelIcons = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/platform/DesktopPushNotifications.hpp"
 #include "engine/store/CredentialStore.hpp"
 #include "engine/store/PreferenceStore.hpp"
+#include "game/shell/menus/Language.hpp"
 #include "game/backend/ServerComponent.hpp"
 #include "game/backend/ServerSettings.hpp"
 #include "game/profile/MyUtilities.hpp"
@@ -46,6 +47,8 @@ constexpr const char* profileUsage =
     "  --run-tickets     runs take their seeds from the server's run tickets (when one is at\n"
     "                    hand) and upload their records to it when they are over\n"
     "  --replay FILE     play a run record back to its end (on a profile of its own, offline)\n"
+    "  --language en|ar  show the game in English or Arabic for this launch (default: the\n"
+    "                    player's choice in the settings, else LC_ALL, LC_MESSAGES, LANG)\n"
     "  the scene defaults to Startup, which signs in and goes on to Game\n";
 
 // Noon of that local date, so no time zone shift moves it to another day.
@@ -74,6 +77,7 @@ struct ProfileOptions {
     bool runTickets = false;
     std::string recordPath;
     std::string replayPath;
+    std::string language;
 };
 
 // What a followed run did, from the state the runner saw last.
@@ -110,6 +114,7 @@ bool takeProfileOptions(std::vector<std::string>& args, ProfileOptions& options,
                               : args[i] == "--platform-user" ? &options.platformUser
                               : args[i] == "--record"        ? &options.recordPath
                               : args[i] == "--replay"        ? &options.replayPath
+                              : args[i] == "--language"      ? &options.language
                                                              : nullptr;
         if (target == nullptr) {
             rest.push_back(args[i]);
@@ -123,6 +128,10 @@ bool takeProfileOptions(std::vector<std::string>& args, ProfileOptions& options,
     }
     if (!options.replayPath.empty() && (!options.directory.empty() || !options.recordPath.empty())) {
         error = "--replay plays on a profile of its own and cannot go with --profile or --record";
+        return false;
+    }
+    if (!options.language.empty() && !game::Language::setOverride(options.language)) {
+        error = "--language needs en or ar";
         return false;
     }
     if (!options.date.empty() && !localNoon(options.date)) {

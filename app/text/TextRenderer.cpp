@@ -97,7 +97,7 @@ SurfacePtr TextRenderer::renderLine(std::string_view line, const TextStyle& styl
     };
     std::vector<Piece> pieces;
     int width = 0;
-    for (const TextRun& run : visualRuns(line, style.richText)) {
+    for (const TextRun& run : visualRuns(line, style.richText, style.rightToLeftDefault)) {
         Piece piece;
         if (run.sprite >= 0) {
             piece.sprite = sprites.sprite(run.sprite);
@@ -139,6 +139,23 @@ SurfacePtr TextRenderer::renderLine(std::string_view line, const TextStyle& styl
         x += piece.width;
     }
     return out;
+}
+
+SDL_Rect TextRenderer::inkBox(const SDL_Surface& surface) {
+    // Rendered texts are RGBA32, alpha in the fourth byte of each pixel.
+    int left = surface.w, right = -1, top = surface.h, bottom = -1;
+    for (int y = 0; y < surface.h; ++y) {
+        const auto* row = static_cast<const Uint8*>(surface.pixels) + static_cast<std::ptrdiff_t>(y) * surface.pitch;
+        for (int x = 0; x < surface.w; ++x) {
+            if (row[x * 4 + 3] <= 40) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) return SDL_Rect{0, 0, 0, 0};
+    return SDL_Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
 SurfacePtr TextRenderer::render(std::string_view text, const TextStyle& style) {

@@ -24,6 +24,8 @@ struct TextStyle {
     TextAlign align = TextAlign::Left;
     // Off: "<sprite=N>" is shown as typed.
     bool richText = true;
+    // A line with no letters runs right to left (a right-to-left interface).
+    bool rightToLeftDefault = false;
 };
 
 class TextRenderer {
@@ -42,6 +44,9 @@ public:
 
     // nullptr for an empty text or when a font fails (logged once per size).
     SurfacePtr render(std::string_view text, const TextStyle& style);
+    // The box of a rendered text's visible pixels (alpha above a faint edge) inside it, as
+    // {x, y, width, height}; all zero when nothing shows.
+    static SDL_Rect inkBox(const SDL_Surface& surface);
     const SpriteSheet& spriteSheet() const { return sprites; }
 
 private:

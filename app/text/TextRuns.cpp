@@ -73,7 +73,7 @@ std::string toUtf8(const FriBidiChar* chars, std::size_t count) {
 
 }  // namespace
 
-std::vector<TextRun> visualRuns(std::string_view line, bool richText) {
+std::vector<TextRun> visualRuns(std::string_view line, bool richText, bool rightToLeftDefault) {
     const Logical logical = parse(line, richText);
     const auto length = static_cast<FriBidiStrIndex>(logical.chars.size());
     if (length == 0) return {};
@@ -82,7 +82,7 @@ std::vector<TextRun> visualRuns(std::string_view line, bool richText) {
     std::vector<FriBidiLevel> levels(logical.chars.size(), 0);
     fribidi_get_bidi_types(logical.chars.data(), length, types.data());
     fribidi_get_bracket_types(logical.chars.data(), length, types.data(), brackets.data());
-    FriBidiParType direction = FRIBIDI_PAR_ON;
+    FriBidiParType direction = rightToLeftDefault ? FRIBIDI_PAR_WRTL : FRIBIDI_PAR_ON;
     if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &direction, levels.data()) == 0)
         std::fill(levels.begin(), levels.end(), FriBidiLevel{0});
 
@@ -95,14 +95,18 @@ std::vector<TextRun> visualRuns(std::string_view line, bool richText) {
             current = isArabicLetter(logical.chars[i]);
             break;
         }
-    // The ellipsis of a cut name, and emoji with the dot that stands in for them, are only in
-    // the Latin font, wherever they stand.
+    // The ellipsis of a cut name, emoji with the dot that stands in for them, and the ASCII
+    // signs the Arabic font lacks (it has only the space, "!", ",", "-", ".", ":" and the
+    // digits: "+5" and "40%" would show boxes) are only in the Latin font, wherever they stand.
     const auto latinOnly = [](FriBidiChar c) {
-        return c == 0x2026 || c == 0x2022 || (c >= 0x2600 && c <= 0x27BF) || c >= 0x1F000;
+        const bool asciiSign = c > 0x20 && c < 0x7F && !(c >= '0' && c <= ':') && c != '!' && c != ',' && c != '-' && c != '.';
+        return asciiSign || c == 0x2026 || c == 0x2022 || (c >= 0x2600 && c <= 0x27BF) || c >= 0x1F000;
     };
+    // Eastern Arabic digits are only in the Arabic font, wherever they stand.
+    const auto arabicDigit = [](FriBidiChar c) { return (c >= 0x0660 && c <= 0x0669) || (c >= 0x06F0 && c <= 0x06F9); };
     for (std::size_t i = 0; i < logical.chars.size(); ++i) {
         if (FRIBIDI_IS_LETTER(types[i])) current = isArabicLetter(logical.chars[i]);
-        arabic[i] = current && !latinOnly(logical.chars[i]);
+        arabic[i] = (current && !latinOnly(logical.chars[i])) || arabicDigit(logical.chars[i]);
     }
 
     struct Span {

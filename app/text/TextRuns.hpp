@@ -20,9 +20,10 @@ struct TextRun {
     int sprite = -1;
 };
 
-// The paragraph direction comes from the line's first strong character (left to right when
-// it has none).
+// The paragraph direction comes from the line's first strong character; a line without one
+// (numbers, signs and icons) runs left to right, or right to left in a right-to-left
+// interface (rightToLeftDefault), so "320<sprite=0>" puts its coin on the number's left there.
 // With richText off, sprite tags are plain text (names players typed).
-std::vector<TextRun> visualRuns(std::string_view line, bool richText = true);
+std::vector<TextRun> visualRuns(std::string_view line, bool richText = true, bool rightToLeftDefault = false);
 
 }  // namespace app

@@ -1,9 +1,12 @@
 // What a screenshot shows of the UI, for the screenshot tests to check against the picture:
 // every drawn text with its words and its box, and every button a tap could reach, in the
-// picture's pixels. Written as JSON next to the PNG (game --ui-report).
+// picture's pixels, and whether the layout is right to left. Written as JSON next to the PNG (game --ui-report).
 #pragma once
 
+#include "app/render/UiRenderer.hpp"
+
 #include <string>
+#include <vector>
 
 namespace engine {
 class UiSystem;
@@ -11,7 +14,11 @@ class UiSystem;
 
 namespace app {
 
-// scale turns UI pixels into the picture's (drawable) pixels.
-bool writeUiReport(engine::UiSystem& ui, float scale, const std::string& path, std::string& error);
+// scale turns UI pixels into the picture's (drawable) pixels. Each text lists its box and,
+// from the last draw, the words drawn ("shown": digits as drawn, a cut name with its ellipsis)
+// and the box of their visible pixels ("drawn"), so a test can see a text that runs out of
+// its box or into another.
+bool writeUiReport(engine::UiSystem& ui, const std::vector<UiRenderer::DrawnText>& drawn, TextRenderer* text,
+                   float scale, const std::string& path, std::string& error);
 
 }  // namespace app

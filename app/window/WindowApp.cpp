@@ -21,6 +21,7 @@
 #include "game/verify/RunRecorder.hpp"
 #include "engine/core/Log.hpp"
 #include "game/profile/MyUtilities.hpp"
+#include "game/shell/menus/Language.hpp"
 
 #include <SDL.h>
 
@@ -97,6 +98,7 @@ int WindowApp::run() {
         }
     }
 
+    if (!options.language.empty()) game::Language::setOverride(options.language);
     game::RunRecorder recorder(engine, options.seed, options.recordPath);
     recorder.useTickets(!options.seedGiven);
     InputBridge bridge(engine.input(), engine.ui());
@@ -172,6 +174,7 @@ int WindowApp::run() {
         overlay->begin(pixels);
         const glm::ivec2 windowPixels = window->windowSize();
         const float scale = windowPixels.x > 0 ? static_cast<float>(pixels.x) / static_cast<float>(windowPixels.x) : 1.0f;
+        uiRenderer.recordDrawnTexts(!options.uiReportPath.empty() && options.frames > 0 && frame + 1 >= options.frames);
         uiRenderer.draw(engine.ui(), *overlay, text.get(), scale, seconds);
         if (text && options.showFrameTime && !stats.summary().empty()) {
             TextStyle style;
@@ -186,7 +189,7 @@ int WindowApp::run() {
         const bool last = options.frames > 0 && frame >= options.frames;
         if (last && !options.screenshotPath.empty()) {
             if (!writeScreenshot(options.screenshotPath, pixels.x, pixels.y, error) ||
-                (!options.uiReportPath.empty() && !writeUiReport(engine.ui(), scale, options.uiReportPath, error))) {
+                (!options.uiReportPath.empty() && !writeUiReport(engine.ui(), uiRenderer.drawnTexts(), text.get(), scale, options.uiReportPath, error))) {
                 std::fprintf(stderr, "game: %s\n", error.c_str());
                 return 1;
             }

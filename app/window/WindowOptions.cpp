@@ -42,6 +42,12 @@ std::optional<WindowOptions> WindowOptions::parse(const std::vector<std::string>
             if (!value(options.uiReportPath)) return std::nullopt;
         } else if (a == "--record") {
             if (!value(options.recordPath)) return std::nullopt;
+        } else if (a == "--language") {
+            if (!value(options.language)) return std::nullopt;
+            if (options.language != "en" && options.language != "ar") {
+                error = "--language needs en or ar";
+                return std::nullopt;
+            }
         } else if (a == "--inputs") {
             if (!value(options.inputsPath)) return std::nullopt;
         } else if (a == "--frames") {
@@ -95,6 +101,8 @@ std::string WindowOptions::usage() {
                        "  --inputs FILE       replay an input script as the runner does (with --frames)\n"
                        "  --record FILE       write each run's record to FILE at its game over, for the\n"
                        "                      runner's --replay\n"
+                       "  --language en|ar    show the game in English or Arabic for this launch (default:\n"
+                       "                      the player's choice in the settings, else LC_ALL, LC_MESSAGES, LANG)\n"
                        "  --ui-report FILE    with --screenshot: write the shot's texts and buttons with their\n"
                        "                      places on the screen as JSON\n"
                        "  --fps               show frame time and draw calls, and print them once a second\n"

@@ -25,6 +25,8 @@ struct WindowOptions {
     std::string inputsPath;
     // Where each run's record goes at its game over (game/verify/RunRecord.hpp); empty keeps none.
     std::string recordPath;
+    // "en" or "ar" for this launch, ahead of the profile's choice; empty: the profile or locale.
+    std::string language;
     // Where the screenshot's UI report goes (UiReport.hpp); empty writes none.
     std::string uiReportPath;
     bool showFrameTime = false;

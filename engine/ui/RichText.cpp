@@ -83,6 +83,26 @@ std::vector<TextRun> RichText::plain(std::string_view text) {
     return runs;
 }
 
+void RichText::easternArabicDigits(std::string_view text, std::string& out) {
+    out.clear();
+    for (std::size_t pos = 0; pos < text.size();) {
+        int sprite = 0;
+        std::size_t length = 0;
+        if (text[pos] == '<' && readSpriteTag(text.substr(pos), sprite, length)) {
+            out.append(text.substr(pos, length));
+            pos += length;
+            continue;
+        }
+        const char c = text[pos++];
+        if (c >= '0' && c <= '9') {
+            out += '\xD9';
+            out += static_cast<char>(0xA0 + (c - '0'));
+        } else {
+            out += c;
+        }
+    }
+}
+
 TextDirection RichText::direction(std::string_view text) {
     for (std::size_t pos = 0; pos < text.size();) {
         const FriBidiCharType type = fribidi_get_bidi_type(utf8::decode(text, pos));

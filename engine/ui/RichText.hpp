@@ -35,6 +35,10 @@ public:
     // Every character is text: for names and other strings that come from players.
     static std::vector<TextRun> plain(std::string_view text);
     static TextDirection direction(std::string_view text);
+    // The text with its digits 0-9 written as Eastern Arabic ones (U+0660..U+0669), into out
+    // (its storage kept); the numbers of sprite tags stay as they are, so the icons still draw.
+    // Only ever for display: stored and sent values keep their Western digits.
+    static void easternArabicDigits(std::string_view text, std::string& out);
     // The paragraph's direction: the first run that has one decides; left to right otherwise.
     static TextDirection paragraphDirection(const std::vector<TextRun>& runs);
 };

@@ -26,6 +26,9 @@ public:
     glm::vec2 sizeDelta{100.0f, 100.0f};
     // From the anchors' reference point to the pivot.
     glm::vec2 anchoredPosition{0.0f, 0.0f};
+    // Laid out left to right even when the UI is right to left, with everything below it:
+    // pictures whose left and right mean a direction (the swipe hints).
+    bool keepsDirection = false;
 
     // Fixed size at an anchor point of the parent.
     void place(glm::vec2 anchor, glm::vec2 size, glm::vec2 offset = {0.0f, 0.0f});

@@ -163,6 +163,7 @@ bool UiSystem::groupsAllowInteraction(const GameObject& object) {
 UiSystem::Frame UiSystem::layerFrame(const GameObject& start) const {
     Frame frame;
     frame.rect = {0.0f, 0.0f, input.screenWidth(), input.screenHeight()};
+    frame.mirrored = rightToLeft;
     for (const GameObject* o = start.parent(); o; o = o->parent()) {
         const Node node = inspect(*o);
         if (!node.group) continue;
@@ -183,6 +184,7 @@ UiSystem::Frame UiSystem::enter(const Frame& parent, const GameObject& object, c
         frame.toScreen = glm::mat3(1.0f);
         frame.transformed = false;
         frame.clipped = false;
+        frame.mirrored = rightToLeft;
         frame.scale = node.canvas->scaleFactor(input.screenWidth(), input.screenHeight());
     } else if (node.rect) {
         const UiRect& r = *node.rect;
@@ -199,18 +201,27 @@ UiSystem::Frame UiSystem::enter(const Frame& parent, const GameObject& object, c
             min[lineAxis] = *lineStart;
             size[lineAxis] = std::max(0.0f, r.sizeDelta[lineAxis]) * s;
         }
+        frame.mirrored = parent.mirrored && !r.keepsDirection;
+        // The mirror image about the parent's vertical middle; applied at every level, it
+        // mirrors the whole tree.
+        if (frame.mirrored) {
+            min.x = 2.0f * p.x + p.width - min.x - size.x;
+            pivot.x = 1.0f - pivot.x;
+        }
         frame.rect = {min.x, min.y, size.x, size.y};
     }
     for (auto it = scrollsAbove.rbegin(); it != scrollsAbove.rend(); ++it) {
         if (it->content != &object) continue;
         const glm::vec2 overflow = glm::max(glm::vec2(0.0f), frame.rect.size() - it->viewport.size());
         const glm::vec2 at = it->view->normalizedPosition();
-        if (it->view->horizontal) frame.rect.x = it->viewport.x - overflow.x * at.x;
+        // Right to left, a row's reading start is its right end: position 0 shows that end.
+        if (it->view->horizontal)
+            frame.rect.x = frame.mirrored ? it->viewport.x - overflow.x * (1.0f - at.x) : it->viewport.x - overflow.x * at.x;
         if (it->view->vertical) frame.rect.y = it->viewport.y - overflow.y * (1.0f - at.y);
         break;
     }
     const Transform& transform = object.transform();
-    const float angle = glm::roll(transform.localRotation());
+    const float angle = (frame.mirrored ? -1.0f : 1.0f) * glm::roll(transform.localRotation());
     const glm::vec2 scale(transform.localScale());
     if (!node.canvas && (angle != 0.0f || scale != glm::vec2(1.0f))) {
         frame.toScreen = parent.toScreen * pivotTransform(frame.rect.min() + frame.rect.size() * pivot, angle, scale);
@@ -263,6 +274,7 @@ void UiSystem::visit(GameObject& object, const Frame& parent, const Node& node, 
         item.input = node.input;
         item.button = node.button;
         item.scrollView = node.scrollView;
+        item.mirrored = frame.mirrored;
         if (node.button && !(node.button->interactable && frame.interactable)) item.tint = node.button->disabledTint;
         const bool catches = (node.image && node.image->raycastTarget) || (node.text && node.text->raycastTarget) ||
                              node.button || node.input || node.scrollView;
@@ -434,7 +446,9 @@ bool UiSystem::clickByName(std::string_view name) {
 bool UiSystem::scrollAt(glm::vec2 screenPoint, glm::vec2 delta) {
     const std::optional<UiHit> hit = hitTest(screenPoint);
     if (!hit || !hit->scrollView) return false;
-    hit->scrollView->scrollByPixels(delta);
+    // A drag moves the content with the finger in either direction of reading.
+    const bool mirrored = resolve(hit->scrollView->gameObject()).mirrored;
+    hit->scrollView->scrollByPixels(mirrored ? glm::vec2(-delta.x, delta.y) : delta);
     return true;
 }
 

@@ -51,6 +51,9 @@ struct UiDrawItem {
     float scale = 1.0f;
     // Multiplies the graphic's colour: a button that cannot be clicked greys its own graphic.
     glm::vec4 tint{1.0f};
+    // Laid out right to left: a text's left and right alignments swap, a horizontal fill grows
+    // from the right edge.
+    bool mirrored = false;
     UiImage* image = nullptr;
     UiText* text = nullptr;
     UiTextInput* input = nullptr;
@@ -114,6 +117,16 @@ public:
     // Scrolls the scroll view under the point by a drag or wheel movement in screen pixels.
     bool scrollAt(glm::vec2 screenPoint, glm::vec2 delta);
 
+    // Right to left: every rectangle is placed as in the mirror image of its parent (anchors,
+    // offsets, pivots and rotations), so rows, lists and bars read from the right and a
+    // horizontal scroll view starts at its right end; an object
+    // whose UiRect keeps its direction is laid out left to right with all below it.
+    void setRightToLeft(bool value) { rightToLeft = value; }
+    bool isRightToLeft() const { return rightToLeft; }
+    // Texts that allow it show their digits as Eastern Arabic ones (UiText::shownText).
+    void setEasternArabicDigits(bool value) { easternDigits = value; }
+    bool easternArabicDigits() const { return easternDigits; }
+
     UiTextInput* focusedInput() const { return focused; }
     void setFocus(UiTextInput* field) { focused = field; }
     void typeText(std::string_view typed);
@@ -134,6 +147,7 @@ private:
         float scale = 1.0f;
         bool clipped = false;
         UiRectangle clip;
+        bool mirrored = false;
     };
     struct ScrollEntry {
         const GameObject* content;
@@ -167,6 +181,8 @@ private:
     std::vector<ScrollEntry> resolveAbove;
     UiTextInput* focused = nullptr;
     const UiElement* pressed = nullptr;
+    bool rightToLeft = false;
+    bool easternDigits = false;
 };
 
 }  // namespace engine

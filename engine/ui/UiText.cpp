@@ -12,12 +12,23 @@ UiText::UiText(std::string_view text, float fontSize, TextAlign align)
 void UiText::setText(std::string_view value) {
     if (value == content) return;
     content.assign(value);
+    convertedCurrent = false;
     reparse();
+}
+
+const std::string& UiText::shownText(bool easternArabicDigits) const {
+    if (!easternArabicDigits || !rich) return content;
+    if (!convertedCurrent) {
+        RichText::easternArabicDigits(content, converted);
+        convertedCurrent = true;
+    }
+    return converted;
 }
 
 void UiText::setRichText(bool value) {
     if (rich == value) return;
     rich = value;
+    convertedCurrent = false;
     reparse();
 }
 

@@ -22,6 +22,10 @@ public:
 
     const std::string& text() const { return content; }
     void setText(std::string_view value);
+    // What the window draws: the text, or with Eastern Arabic digits when the interface asks
+    // for them and the text is not a player's own words (rich text off). Kept between calls,
+    // so a score drawn every frame converts only when it changes.
+    const std::string& shownText(bool easternArabicDigits) const;
     const std::vector<TextRun>& runs() const { return parsed; }
     // The paragraph's base direction for the renderer's bidirectional layout.
     TextDirection direction() const { return RichText::paragraphDirection(parsed); }
@@ -43,6 +47,8 @@ private:
     std::string content;
     std::vector<TextRun> parsed;
     bool rich = true;
+    mutable std::string converted;
+    mutable bool convertedCurrent = false;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // The rows are built once per scene from today's missions; showing the panel refreshes their
 // state, the coins and the gift from the profile.
 #include "game/missions/MissionPanel.hpp"
+#include "game/shell/menus/Strings.hpp"
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
@@ -147,6 +148,12 @@ void MissionPanel::claimGift() {
     if (giftParticles) giftParticles->play();
     checkGift();
     updateCoinsText();
+}
+
+void MissionPanel::languageChanged() {
+    for (MissionRow* row : rows)
+        if (const MissionData* data = dataOf(row->id); data && row->descriptionText)
+            row->descriptionText->setText(missionDescription(*data));
 }
 
 }  // namespace game

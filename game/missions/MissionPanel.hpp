@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "game/shell/menus/LocalizedText.hpp"
 
 #include <glm/vec4.hpp>
 
@@ -25,8 +26,9 @@ class MissionRow;
 class RewardPanel;
 class UiSparkle;
 
-class MissionPanel : public engine::Component {
+class MissionPanel : public engine::Component, public LanguageAware {
 public:
+    void languageChanged() override;
     std::string rowTemplate = "MissionRow";
     // The coin counter (the name is the data's own).
     engine::UiText* fanousText = nullptr;

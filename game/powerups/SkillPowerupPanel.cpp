@@ -78,4 +78,9 @@ void SkillPowerupPanel::updateCoins() {
     if (coinsText) coinsText->setText(std::to_string(MyUtilities::getCoins()) + "<sprite=0>");
 }
 
+void SkillPowerupPanel::languageChanged() {
+    for (SkillRow* row : rows)
+        if (const SkillData* data = catalogue().getSkillById(row->id)) fill(*row, *data);
+}
+
 }  // namespace game

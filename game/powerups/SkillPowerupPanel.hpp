@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "game/shell/menus/LocalizedText.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -20,8 +21,9 @@ namespace game {
 class SkillRow;
 struct SkillDataFile;
 
-class SkillPowerupPanel : public engine::Component {
+class SkillPowerupPanel : public engine::Component, public LanguageAware {
 public:
+    void languageChanged() override;
     // The template each row is built from (rows are made by templates, not by copying a live row).
     std::string rowTemplate = "SkillRow";
     engine::GameObject* content = nullptr;

@@ -26,6 +26,8 @@ constexpr std::string_view nameKey = "Name";
 constexpr std::string_view muteMusicKey = "MuteMusic";
 constexpr std::string_view muteSoundKey = "MuteSound";
 constexpr std::string_view stopVibrationKey = "StopVibration";
+constexpr std::string_view languageKey = "Language";
+constexpr std::string_view easternDigitsKey = "EasternDigits";
 constexpr std::string_view currentBoardKey = "CurrentBoard";
 constexpr std::string_view currentCharacterKey = "CurrentCharacter";
 constexpr std::string_view playerTokenKey = "playerToken";
@@ -160,6 +162,10 @@ bool MyUtilities::hasSound() { return !store().hasKey(muteSoundKey); }
 void MyUtilities::toggleSound() { toggleKey(muteSoundKey); }
 bool MyUtilities::hasVibration() { return !store().hasKey(stopVibrationKey); }
 void MyUtilities::toggleVibration() { toggleKey(stopVibrationKey); }
+std::string MyUtilities::getLanguage() { return store().getString(languageKey); }
+void MyUtilities::setLanguage(std::string_view language) { store().setString(languageKey, language); }
+bool MyUtilities::hasEasternDigits() { return store().hasKey(easternDigitsKey); }
+void MyUtilities::toggleEasternDigits() { toggleKey(easternDigitsKey); }
 
 void MyUtilities::setCurrentBoard(Board board) { store().setString(currentBoardKey, boardName(board)); }
 Board MyUtilities::getCurrentBoard() {

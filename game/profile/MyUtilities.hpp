@@ -79,6 +79,13 @@ public:
     static void toggleSound();
     static bool hasVibration();
     static void toggleVibration();
+    // The language the player picked in the settings ("en", "ar"); empty until they pick one,
+    // and the game then follows the system's locale. Nothing else stored depends on it.
+    static std::string getLanguage();
+    static void setLanguage(std::string_view language);
+    // Eastern Arabic digits in the Arabic interface: off (nothing stored) until turned on.
+    static bool hasEasternDigits();
+    static void toggleEasternDigits();
 
     static void setCurrentBoard(Board board);
     static Board getCurrentBoard();

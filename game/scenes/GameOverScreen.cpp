@@ -17,6 +17,7 @@
 #include "game/shell/gameover/GameOverCanvasManager.hpp"
 #include "game/shell/menus/Heart.hpp"
 #include "game/shell/menus/Strings.hpp"
+#include "game/shell/menus/LocalizedText.hpp"
 
 #include <glm/vec4.hpp>
 
@@ -60,6 +61,7 @@ UiText& label(engine::Scene& scene, const char* name, GameObject& parent, glm::v
               std::string_view text, float fontSize, glm::vec2 offset = {0.0f, 0.0f}) {
     auto& t = node(scene, name, parent, anchor, size, true, offset).addComponent<UiText>(text, fontSize);
     t.color = textColor;
+    LocalizedText::attach(t, text);
     return t;
 }
 
@@ -141,7 +143,9 @@ GameOverCanvasManager& GameOverScreen::build(engine::Scene& scene) {
     screen.resultPanel = &result;
     label(scene, "ResultTitle", result, {0.5f, 0.18f}, {900, 130}, Strings::current().text("gameover.title"), 96.0f);
     GameObject& record = node(scene, "NewRecord", result, {0.5f, 0.245f}, {700, 70}, false);
-    record.addComponent<UiText>(Strings::current().text("gameover.newRecord"), 56.0f).color = gold;
+    auto& recordText = record.addComponent<UiText>(Strings::current().text("gameover.newRecord"), 56.0f);
+    recordText.color = gold;
+    LocalizedText::attach(recordText, Strings::current().text("gameover.newRecord"));
     screen.newRecordMark = &record;
     label(scene, "ScoreLabel", result, {0.5f, 0.3f}, {600, 80}, Strings::current().text("gameover.score"), 52.0f);
     screen.ScoreText = &label(scene, "ScoreText", result, {0.5f, 0.38f}, {900, 150}, "0", 130.0f);
@@ -149,9 +153,9 @@ GameOverCanvasManager& GameOverScreen::build(engine::Scene& scene) {
     // Icon and figure of a row keep their spacing on the phone's 1080 width however wide the
     // screen is.
     const glm::vec2 icon{-130.0f, 0.0f}, figure{86.0f, 0.0f};
-    label(scene, "CoinsIcon", result, {0.5f, 0.52f}, {120, 120}, "<sprite=0>", 80.0f, icon);
+    label(scene, "CoinsIcon", result, {0.5f, 0.52f}, {150, 150}, "<sprite=0>", 80.0f, icon);
     screen.coinsText = &label(scene, "CoinsText", result, {0.5f, 0.52f}, {360, 120}, "+0", 72.0f, figure);
-    label(scene, "FanousIcon", result, {0.5f, 0.62f}, {120, 120}, "<sprite=1>", 80.0f, icon);
+    label(scene, "FanousIcon", result, {0.5f, 0.62f}, {150, 150}, "<sprite=1>", 80.0f, icon);
     screen.fanousText = &label(scene, "FanousText", result, {0.5f, 0.62f}, {360, 120}, "+0", 72.0f, figure);
     GameObject& restart = node(scene, restartButton, result, {0.5f, 0.8f}, {560, 160});
     button(restart, gold).addClickAction([&screen] { screen.restart(); });

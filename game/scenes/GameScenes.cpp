@@ -37,6 +37,7 @@
 #include "game/scenes/ShapeKit.hpp"
 #include "game/scenes/StoreMenuMount.hpp"
 #include "game/scenes/StartupScreen.hpp"
+#include "game/shell/menus/LanguageWatch.hpp"
 #include "game/shell/analytics/AnalyticsManager.hpp"
 #include "game/shell/sound/AudioManager.hpp"
 #include "game/shell/gameover/GameOverCanvasManager.hpp"
@@ -124,6 +125,8 @@ void buildStartGate(engine::Engine& e) {
 }  // namespace
 
 void buildGameScene(engine::Engine& e, std::shared_ptr<GameDataFile> data) {
+    // First, so every text below is built in the language shown.
+    LanguageWatch::addTo(e);
     auto& templates = e.templates();
     ChunkTemplates::registerAll(templates);
     ObstacleTemplates::registerAll(templates);

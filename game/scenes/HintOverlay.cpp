@@ -25,7 +25,10 @@ FirstRunHints& HintOverlay::build(engine::Engine& engine, Player& player, SwipeM
 
     engine::GameObject& panel = scene.createObject("HintPanel", &root, false);
     // High in the sky, clear of the road ahead where the obstacles come from.
-    panel.addComponent<engine::UiRect>().place({0.5f, 0.13f}, {760, 440});
+    auto& place = panel.addComponent<engine::UiRect>();
+    place.place({0.5f, 0.13f}, {760, 440});
+    // The arrows point the way to swipe, in Arabic as in English.
+    place.keepsDirection = true;
     // A hint never takes a tap: the swipe goes through to the game.
     hints.fade = &panel.addComponent<engine::UiGroup>(1.0f, false, false);
     hints.panel = &panel;

@@ -22,6 +22,7 @@
 #include "game/scenes/MenuKit.hpp"
 #include "game/shell/menus/MenuMaanager.hpp"
 #include "game/shell/menus/Strings.hpp"
+#include "game/shell/menus/LocalizedText.hpp"
 
 #include <string>
 
@@ -42,6 +43,7 @@ UiText& placed(engine::Scene& scene, const char* name, GameObject& parent, glm::
     auto& t = node(scene, name, parent, anchor, size, offset).addComponent<UiText>(value, fontSize, align);
     t.color = color;
     t.raycastTarget = false;
+    LocalizedText::attach(t, value);
     return t;
 }
 

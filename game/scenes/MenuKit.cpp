@@ -6,6 +6,7 @@
 #include "engine/ui/UiImage.hpp"
 #include "engine/ui/UiRect.hpp"
 #include "engine/ui/UiText.hpp"
+#include "game/shell/menus/LocalizedText.hpp"
 
 namespace game::menukit {
 
@@ -32,6 +33,7 @@ engine::UiText& label(engine::Scene& scene, const std::string& name, GameObject&
     auto& t = node(scene, name, parent, anchor, size, offset).addComponent<engine::UiText>(text, fontSize);
     t.color = cream;
     t.raycastTarget = false;
+    LocalizedText::attach(t, text);
     return t;
 }
 
@@ -40,6 +42,7 @@ engine::UiText& caption(engine::Scene& scene, const char* name, GameObject& pare
     auto& t = filling(scene, name, parent).addComponent<engine::UiText>(text, fontSize, align);
     t.color = color;
     t.raycastTarget = false;
+    LocalizedText::attach(t, text);
     return t;
 }
 

@@ -1,6 +1,8 @@
 // The few shapes the menu's builders are made of: placed and stretched rectangles, labels,
 // plates and buttons in the menu's colours. Sizes are canvas units of the menu's 1080 x 1920
-// column; every label's text comes from the strings table or from the code's own numbers.
+// column; every label's text comes from the strings table or from the code's own numbers. A
+// label given the table's text of a key (Strings::text) reads it again when the language
+// changes; in a right-to-left interface the engine's UI mirrors every placement made here.
 #pragma once
 
 #include <glm/vec2.hpp>

@@ -25,6 +25,7 @@
 #include "game/shell/menus/Strings.hpp"
 #include "game/shell/menus/Toggle.hpp"
 #include "game/shell/menus/UiSparkle.hpp"
+#include "game/shell/menus/LocalizedText.hpp"
 
 #include <string>
 
@@ -43,6 +44,7 @@ UiText& leftText(engine::Scene& scene, const char* name, GameObject& parent, glm
     auto& t = node(scene, name, parent, {0.0f, 0.0f}, size, offset).addComponent<UiText>(value, fontSize, align);
     t.color = cream;
     t.raycastTarget = false;
+    LocalizedText::attach(t, value);
     return t;
 }
 
@@ -53,6 +55,7 @@ UiText& placed(engine::Scene& scene, const char* name, GameObject& parent, glm::
     auto& t = node(scene, name, parent, anchor, size, offset).addComponent<UiText>(value, fontSize, align);
     t.color = color;
     t.raycastTarget = false;
+    LocalizedText::attach(t, value);
     return t;
 }
 
@@ -68,7 +71,7 @@ engine::UiImage& bar(engine::Scene& scene, GameObject& parent, glm::vec2 size, g
 
 // The price of a row's button: the number, then the coin.
 UiText& price(engine::Scene& scene, GameObject& buttonObject, float y) {
-    placed(scene, "PriceIcon", buttonObject, {0.5f, 0.0f}, {60, 60}, {68, y}, "<sprite=0>", 44.0f, glm::vec4(1.0f));
+    placed(scene, "PriceIcon", buttonObject, {0.5f, 0.0f}, {72, 72}, {68, y}, "<sprite=0>", 40.0f, glm::vec4(1.0f));
     return placed(scene, "Price", buttonObject, {0.5f, 0.0f}, {150, 60}, {-45, y}, "0", 44.0f, ink, TextAlign::Right);
 }
 
@@ -181,21 +184,29 @@ MissionPanel& buildMissions(engine::Scene& scene, GameObject& section, GameObjec
 
 SettingsPanel& buildSettings(engine::Scene& scene, GameObject& section, GameObject& overlayRoot, MenuMaanager& menu) {
     auto& settings = section.addComponent<SettingsPanel>();
-    settings.music = &toggleRow(scene, section, MenuScreen::musicToggle, "settings.music", 230,
+    settings.music = &toggleRow(scene, section, MenuScreen::musicToggle, "settings.music", 200,
                                 [&settings] { settings.toggleMusic(); });
-    settings.sound = &toggleRow(scene, section, MenuScreen::soundToggle, "settings.sound", 400,
+    settings.sound = &toggleRow(scene, section, MenuScreen::soundToggle, "settings.sound", 350,
                                 [&settings] { settings.toggleSound(); });
-    settings.vibration = &toggleRow(scene, section, MenuScreen::vibrationToggle, "settings.vibration", 570,
+    settings.vibration = &toggleRow(scene, section, MenuScreen::vibrationToggle, "settings.vibration", 500,
                                     [&settings] { settings.toggleVibration(); });
+    // The language button names the language shown, each in its own script; a press switches.
+    leftText(scene, "SettingLabel", section, {520, 132}, {60 + 260, 650}, text("settings.language"), 52.0f);
+    button(scene, MenuScreen::languageButton, section, {1.0f, 0.0f}, {300, 132}, {-190, 650}, navyLight,
+           text("settings.languageName"), 48.0f, [&settings] { settings.switchLanguage(); });
+    GameObject& digits = filling(scene, "DigitsRow", section);
+    settings.easternDigits = &toggleRow(scene, digits, MenuScreen::digitsToggle, "settings.easternDigits", 800,
+                                        [&settings] { settings.toggleEasternDigits(); });
+    settings.digitsRow = &digits;
     const struct {
         const char* name;
         const char* key;
         float y;
         void (SettingsPanel::*action)();
-    } links[] = {{MenuScreen::howToPlayButton, "settings.howToPlay", 790, &SettingsPanel::toggleHowToPlay},
-                 {MenuScreen::termsButton, "settings.terms", 950, &SettingsPanel::termsOfService},
-                 {MenuScreen::privacyButton, "settings.privacy", 1110, &SettingsPanel::privacyPolicy},
-                 {MenuScreen::rateButton, "settings.rate", 1270, &SettingsPanel::rateus}};
+    } links[] = {{MenuScreen::howToPlayButton, "settings.howToPlay", 960, &SettingsPanel::toggleHowToPlay},
+                 {MenuScreen::termsButton, "settings.terms", 1110, &SettingsPanel::termsOfService},
+                 {MenuScreen::privacyButton, "settings.privacy", 1260, &SettingsPanel::privacyPolicy},
+                 {MenuScreen::rateButton, "settings.rate", 1410, &SettingsPanel::rateus}};
     for (const auto& link : links)
         button(scene, link.name, section, {0.5f, 0.0f}, {720, 132}, {0, link.y}, navyLight, text(link.key), 48.0f,
                [&settings, action = link.action] { (settings.*action)(); });

@@ -23,6 +23,7 @@
 #include "game/scenes/MenuKit.hpp"
 #include "game/scenes/MenuPanels.hpp"
 #include "game/shell/menus/CanvasFit.hpp"
+#include "game/shell/menus/LocalizedText.hpp"
 #include "game/shell/menus/MenuCounters.hpp"
 #include "game/shell/menus/MenuFocus.hpp"
 #include "game/shell/menus/MenuMaanager.hpp"
@@ -136,9 +137,9 @@ void buildHome(engine::Scene& scene, GameObject& home, GameObject& center, MenuM
     plate(heading, shade);
     auto& title = label(scene, "GameTitle", heading, {0.5f, 0.0f}, {740, 140}, text("menu.gameTitle"), 96.0f, {0, 80});
     title.color = gold;
-    label(scene, "BestScore", heading, {0.5f, 0.0f}, {700, 70},
-          Strings::current().format("menu.bestScore", {{"score", std::to_string(MyUtilities::getBestScore())}}), 48.0f,
-          {0, 185});
+    LocalizedText::attach(label(scene, "BestScore", heading, {0.5f, 0.0f}, {700, 70}, "", 48.0f, {0, 185}), [] {
+        return Strings::current().format("menu.bestScore", {{"score", std::to_string(MyUtilities::getBestScore())}});
+    });
     engine::UiButton& resume = button(scene, MenuScreen::resumeButton, home, {0.5f, 0.45f}, {560, 170}, {0, 0}, gold,
                                       text("menu.resume"), 64.0f, [&menu] { menu.resume(); });
     resume.gameObject().setActive(false);
@@ -209,6 +210,8 @@ void buildFocus(engine::Engine& e, StartGameOnMouseDown* start) {
     GameObject& frame = e.scene().createObject("FocusFrame", &canvas, false);
     auto& rect = frame.addComponent<engine::UiRect>();
     rect.anchorMin = rect.anchorMax = rect.pivot = {0.0f, 0.0f};
+    // Placed on the focused button's box on the screen, which is already where it shows.
+    rect.keepsDirection = true;
     constexpr float edge = 5.0f;
     auto side = [&](glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 size, glm::vec2 pivot) {
         GameObject& line = e.scene().createObject("Edge", &frame);

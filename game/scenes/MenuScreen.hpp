@@ -56,6 +56,9 @@ public:
     static constexpr const char* musicToggle = "MusicToggle";
     static constexpr const char* soundToggle = "SoundToggle";
     static constexpr const char* vibrationToggle = "VibrationToggle";
+    static constexpr const char* languageButton = "LanguageButton";
+    // Shown in the Arabic interface only.
+    static constexpr const char* digitsToggle = "DigitsToggle";
     static constexpr const char* howToPlayButton = "HowToPlayButton";
     static constexpr const char* closeHowToPlayButton = "CloseHowToPlayButton";
     static constexpr const char* termsButton = "TermsButton";

@@ -19,6 +19,8 @@
 #include "game/backend/signin/StartupProgressMark.hpp"
 #include "game/backend/signin/StartupSky.hpp"
 #include "game/shell/menus/Strings.hpp"
+#include "game/shell/menus/LocalizedText.hpp"
+#include "game/shell/menus/LanguageWatch.hpp"
 
 #include <glm/vec4.hpp>
 
@@ -39,8 +41,10 @@ const glm::vec4 softText{0.85f, 0.82f, 0.95f, 1.0f};
 
 UiText& label(engine::Scene& scene, const char* name, GameObject& parent, glm::vec2 anchor, glm::vec2 size,
               const char* key, float fontSize, glm::vec4 color = textColor) {
-    auto& text = node(scene, name, parent, anchor, size).addComponent<UiText>(Strings::current().text(key), fontSize);
+    const std::string& words = Strings::current().text(key);
+    auto& text = node(scene, name, parent, anchor, size).addComponent<UiText>(words, fontSize);
     text.color = color;
+    LocalizedText::attach(text, words);
     return text;
 }
 
@@ -95,6 +99,7 @@ void ensurePersistentServices(engine::Engine& e) {
 
 SplashManager& StartupScreen::build(engine::Engine& e) {
     ensurePersistentServices(e);
+    LanguageWatch::addTo(e);
     buildSky(e);
     GameObject& object = e.scene().createObject("SplashManager", nullptr, false);
     auto& splash = object.addComponent<SplashManager>();

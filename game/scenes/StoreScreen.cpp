@@ -63,7 +63,7 @@ void buildRow(GameObject& root) {
     row.icon->raycastTarget = false;
     GameObject& price = node(scene, "PricePanel", root, {0.5f, 0.88f}, {320, 90});
     row.pricePanel = &price;
-    label(scene, "CoinIcon", price, {0.5f, 0.5f}, {80, 80}, "<sprite=0>", 56.0f, {-90, 0});
+    label(scene, "CoinIcon", price, {0.5f, 0.5f}, {96, 96}, "<sprite=0>", 56.0f, {-90, 0});
     row.priceText = &label(scene, "PriceText", price, {0.5f, 0.5f}, {220, 80}, "0", 56.0f, {40, 0});
 }
 

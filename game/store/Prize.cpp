@@ -23,4 +23,6 @@ void Prize::select() {
     if (icon) icon->color = glm::vec4(1.0f);
 }
 
+void Prize::languageChanged() { setData(bonusCoins, bonusFanous); }
+
 }  // namespace game

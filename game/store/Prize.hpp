@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "game/shell/menus/LocalizedText.hpp"
 
 #include <cstdint>
 #include <string>
@@ -15,8 +16,9 @@ class UiText;
 
 namespace game {
 
-class Prize : public engine::Component {
+class Prize : public engine::Component, public LanguageAware {
 public:
+    void languageChanged() override;
     engine::GameObject* selected = nullptr;
     engine::UiImage* icon = nullptr;
     engine::UiText* text = nullptr;

@@ -158,4 +158,9 @@ CharacterStoreRow* StoreManager::rowOf(Character character) const {
     return nullptr;
 }
 
+void StoreManager::languageChanged() {
+    // Only a balance that has been shown; the panel fills it when it first opens.
+    if (coinsText && !coinsText->text().empty()) setCoinsText();
+}
+
 }  // namespace game

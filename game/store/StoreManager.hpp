@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "game/shell/menus/LocalizedText.hpp"
 #include "game/store/Board.hpp"
 #include "game/store/Character.hpp"
 
@@ -24,8 +25,9 @@ class SkinManager;
 class StoreRow;
 class ValidationPanel;
 
-class StoreManager : public engine::Component {
+class StoreManager : public engine::Component, public LanguageAware {
 public:
+    void languageChanged() override;
     // Templates of the two kinds of row; their copies go into rowList, boards first.
     std::string boarsStoreTemplate;
     std::string characterStoreRow;

@@ -54,6 +54,44 @@ TEST(TextRuns, OrdersRunsVisuallyFromLeftToRight) {
     for (const auto& c : cases) EXPECT_EQ(describe(app::visualRuns(c.line)), c.expected) << c.line;
 }
 
+TEST(TextRuns, MixedTextsOfTheArabicInterfaceComeOutInReadingOrderFromTheRight) {
+    const Case cases[] = {
+        // A Latin nickname in an Arabic sentence, at its start, its end and alone.
+        {"أحسنت يا Sam!", "<!>r | <Sam> | <أحسنت يا >ra"},
+        {"Sam فاز", "<Sam > | <فاز>ra"},
+        {"مرحبا Sam", "<Sam> | <مرحبا >ra"},
+        // A number and a sprite tag inside Arabic words: the icon stays after the number.
+        {"اجمع 50 <sprite=0> اليوم", "< اليوم>ra | #0 | < >ra | <50>a | <اجمع >ra"},
+        {"لا تكفي <sprite=1>", "#1 | <لا تكفي >ra"},
+        {"+5 ث", "< ث>ra | <5>a | <+>r"},
+        // After Arabic letters a number is an Arabic one, and its percent reads after it: on its left.
+        {"القوة 40%", "<%>r | <40>a | <القوة >ra"},
+        // Punctuation at either end stays at the end it is written at, read from the right:
+        // after a Latin name it goes with the name's font.
+        {"هل تكمل؟", "<هل تكمل؟>ra"},
+        {"!رمضان كريم", "<!رمضان كريم>ra"},
+        {"«ليالي رمضان»", "<«ليالي رمضان»>ra"},
+        {"جارٍ التحميل…", "<…>r | <جارٍ التحميل>ra"},
+        // Eastern Arabic digits run left to right in the Arabic font, wherever they stand.
+        {"النتيجة ١٤٥٠", "<١٤٥٠>a | <النتيجة >ra"},
+        {"١٢٠", "<١٢٠>a"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(describe(app::visualRuns(c.line)), c.expected) << c.line;
+
+    // A line without letters (a balance, a figure with its sign) reads from the right in the
+    // right-to-left interface: the coin left of the number, the sign right of it.
+    const Case interfaceCases[] = {
+        {"320<sprite=0>", "#0 | <320>"},
+        {"+50", "<50> | <+>r"},
+        {"40%", "<40%>"},
+        {"Sam", "<Sam>"},
+        {"<sprite=0> اجمع", "< اجمع>ra | #0"},
+    };
+    for (const auto& c : interfaceCases)
+        EXPECT_EQ(describe(app::visualRuns(c.line, true, true)), c.expected) << c.line;
+    EXPECT_EQ(describe(app::visualRuns("320<sprite=0>")), "<320> | #0") << "left to right elsewhere";
+}
+
 TEST(TextRuns, KeepsMalformedTagsAsText) {
     const Case cases[] = {
         {"<sprite=x> a", "<<sprite=x> a>"},

@@ -3,8 +3,9 @@
 # a portrait phone screen and in a landscape window: the home screen, a running frame with the
 # heads-up display, the pause menu, the settings, the upgrade panel and the mission panel.
 # For each shot the window writes what its UI shows (--ui-report); the test checks that every
-# text it lists has something drawn in its box (the box is not one flat colour), that no two
-# buttons a tap could reach overlap, and that the shot is not one flat colour.
+# text it lists has something drawn in its box (the box is not one flat colour), that none runs
+# out of its box or into another, that no two buttons a tap could reach overlap, and that the
+# shot is not one flat colour.
 #   menu-screenshots.sh GAME_BINARY OUTPUT_DIR
 set -euo pipefail
 game="$1"
@@ -35,6 +36,7 @@ shot() {
   [ "$w" = "$width" ] && [ "$h" = "$height" ] || fail "$file is ${w}x${h}, expected ${width}x${height}"
   awk -v d="$deviation" 'BEGIN { exit !(d > 0.02) }' || fail "$file is nearly one flat colour"
   check_texts "$file" "$report"
+  check_text_fit "$report"
   check_overlaps "$report"
 }
 

@@ -57,3 +57,23 @@ check_overlaps() {
   [ -z "$overlaps" ] || fail "buttons overlap in $report: $overlaps"
   echo "ok: $(jq '.buttons | length' "$report") buttons, none overlapping, in $report"
 }
+
+# Every drawn text stays inside its own box from side to side (a pixel's slack for rounding),
+# and no two drawn texts share more than two pixels of their boxes both ways.
+check_text_fit() {
+  local report="$1" out overlaps
+  out=$(jq -r '
+      .texts[] | select(.drawn and (.shown | test("^\\s*$") | not)) | .rect as [$x, $y, $w, $h] | .drawn as [$dx, $dy, $dw, $dh]
+      | select($dx < $x - 1.5 or $dx + $dw > $x + $w + 1.5)
+      | "\(.name) \"\(.shown)\" is \($dw | floor) px wide in a box of \($w | floor)"' "$report")
+  [ -z "$out" ] || fail "texts run out of their boxes in $report: $out"
+  overlaps=$(jq -r '
+      [.texts[] | select(.drawn and (.shown | test("^\\s*$") | not)) | {name, d: .drawn}] as $t
+      | [range(0; $t | length) as $i | range($i + 1; $t | length) as $j
+         | $t[$i] as $p | $t[$j] as $q
+         | (([$p.d[0] + $p.d[2], $q.d[0] + $q.d[2]] | min) - ([$p.d[0], $q.d[0]] | max)) as $w
+         | (([$p.d[1] + $p.d[3], $q.d[1] + $q.d[3]] | min) - ([$p.d[1], $q.d[1]] | max)) as $h
+         | select($w > 2 and $h > 2) | "\($p.name) and \($q.name)"] | .[]' "$report")
+  [ -z "$overlaps" ] || fail "texts overlap in $report: $overlaps"
+  echo "ok: $(jq '[.texts[] | select(.drawn)] | length' "$report") texts inside their boxes, none overlapping, in $report"
+}

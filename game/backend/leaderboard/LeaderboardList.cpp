@@ -98,4 +98,8 @@ nlohmann::json LeaderboardList::rowsReport() const {
 
 void LeaderboardList::onDestroy() { alive.reset(); }
 
+void LeaderboardList::languageChanged() {
+    if (state == Status::loading || state == Status::empty || state == Status::failed) showStatus(state);
+}
+
 }  // namespace game

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "game/shell/menus/LocalizedText.hpp"
 #include "game/backend/ServerResponse.hpp"
 
 #include <nlohmann/json_fwd.hpp>
@@ -24,8 +25,9 @@ namespace game {
 
 class LeaderboardRow;
 
-class LeaderboardList : public engine::Component {
+class LeaderboardList : public engine::Component, public LanguageAware {
 public:
+    void languageChanged() override;
     // The name of the row template in the engine's template library; copies go under `rowParent`.
     std::string rowTemplate = "LeaderboardRow";
     engine::GameObject* rowParent = nullptr;

@@ -180,4 +180,9 @@ void GameOverCanvasManager::disactivateButton(engine::GameObject* panel) {
 
 void GameOverCanvasManager::restart() { engine().loadScene(engine().activeSceneName()); }
 
+void GameOverCanvasManager::languageChanged() {
+    if (bestScoreText && !bestScoreText->text().empty())
+        setText(bestScoreText, Strings::current().format("gameover.best", {{"score", std::to_string(MyUtilities::getBestScore())}}));
+}
+
 }  // namespace game

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "game/shell/menus/LocalizedText.hpp"
 
 #include <glm/vec4.hpp>
 
@@ -25,8 +26,9 @@ namespace game {
 
 class Heart;
 
-class GameOverCanvasManager : public engine::Component {
+class GameOverCanvasManager : public engine::Component, public LanguageAware {
 public:
+    void languageChanged() override;
     // Opacity of a greyed-out revive button's images and texts.
     static constexpr float greyedAlpha = 0.3f;
 

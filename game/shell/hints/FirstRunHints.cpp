@@ -236,4 +236,8 @@ void FirstRunHints::update() {
     show(move, ahead.seconds <= moment);
 }
 
+void FirstRunHints::languageChanged() {
+    if (caption && current != HintMove::None) caption->setText(Strings::current().text(captionOf(current)));
+}
+
 }  // namespace game

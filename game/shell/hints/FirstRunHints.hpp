@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "game/shell/menus/LocalizedText.hpp"
 #include "game/scenes/ObstacleCatalogue.hpp"
 
 #include <array>
@@ -26,8 +27,9 @@ class SwipeManager;
 
 enum class HintMove { None, Left, Right, Jump, Crouch };
 
-class FirstRunHints : public engine::Component {
+class FirstRunHints : public engine::Component, public LanguageAware {
 public:
+    void languageChanged() override;
     static FirstRunHints* Instance;
 
     // The three moves a hint teaches; a lane change either way counts as one.

@@ -41,11 +41,13 @@ std::vector<engine::UiButton*> MenuFocus::reachable() const {
         if (item.button) found.push_back(item.button);
     std::erase_if(found, [this](engine::UiButton* b) { return !isReachable(*b); });
     engine::UiSystem& ui = engine().ui();
-    std::stable_sort(found.begin(), found.end(), [&ui](engine::UiButton* a, engine::UiButton* b) {
+    const bool fromRight = ui.isRightToLeft();
+    std::stable_sort(found.begin(), found.end(), [&ui, fromRight](engine::UiButton* a, engine::UiButton* b) {
         const engine::UiRectangle ra = ui.screenRect(a->gameObject()), rb = ui.screenRect(b->gameObject());
-        // Buttons whose middles lie within half a button of each other share a line.
+        // Buttons whose middles lie within half a button of each other share a line, read in
+        // the interface's direction.
         if (std::abs(middle(ra).y - middle(rb).y) > std::min(ra.height, rb.height) * 0.5f) return middle(ra).y < middle(rb).y;
-        return middle(ra).x < middle(rb).x;
+        return fromRight ? middle(ra).x > middle(rb).x : middle(ra).x < middle(rb).x;
     });
     return found;
 }

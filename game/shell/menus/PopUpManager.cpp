@@ -8,6 +8,7 @@
 #include "engine/ui/UiImage.hpp"
 #include "engine/ui/UiRect.hpp"
 #include "engine/ui/UiText.hpp"
+#include "game/shell/menus/LocalizedText.hpp"
 #include "game/shell/menus/Strings.hpp"
 
 namespace game {
@@ -24,7 +25,9 @@ void buildPopup(engine::GameObject& root) {
     card.addComponent<engine::UiImage>("", glm::vec4(0.08f, 0.09f, 0.22f, 0.95f));
     engine::GameObject& label = scene.createObject("PopupText", &card);
     label.addComponent<engine::UiRect>().stretch({30, 30}, {30, 30});
-    label.addComponent<engine::UiText>(Strings::current().text("popup.wait"), 56.0f).raycastTarget = false;
+    auto& words = label.addComponent<engine::UiText>(Strings::current().text("popup.wait"), 56.0f);
+    words.raycastTarget = false;
+    LocalizedText::attach(words, Strings::current().text("popup.wait"));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "engine/core/GameObject.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/GameManager.hpp"
+#include "game/shell/menus/Language.hpp"
+#include "game/shell/menus/Strings.hpp"
 #include "game/shell/menus/Toggle.hpp"
 #include "game/shell/sound/AudioManager.hpp"
 
@@ -24,6 +26,9 @@ void SettingsPanel::awake() {
                               {"musicToggle", music && music->isOn()},
                               {"soundToggle", sound && sound->isOn()},
                               {"vibrationToggle", vibration && vibration->isOn()},
+                              {"language", MyUtilities::getLanguage()},
+                              {"easternDigits", MyUtilities::hasEasternDigits()},
+                              {"digitsToggleShown", digitsRow && digitsRow->activeInHierarchy()},
                               {"howToPlayShown", howToPlayPanel && howToPlayPanel->activeInHierarchy()}};
     });
 }
@@ -36,6 +41,20 @@ void SettingsPanel::showStates() {
     if (music) music->toggle(MyUtilities::hasMusic());
     if (sound) sound->toggle(MyUtilities::hasSound());
     if (vibration) vibration->toggle(MyUtilities::hasVibration());
+    if (easternDigits) easternDigits->toggle(MyUtilities::hasEasternDigits());
+    if (digitsRow) digitsRow->setActive(Language::isRightToLeft(Strings::current().language()));
+}
+
+void SettingsPanel::languageChanged() { showStates(); }
+
+void SettingsPanel::switchLanguage() {
+    Language::choose(Strings::current().language() == Language::arabic ? Language::english : Language::arabic);
+    if (AudioManager* a = audio()) a->playUI();
+}
+
+void SettingsPanel::toggleEasternDigits() {
+    Language::toggleEasternDigits();
+    if (easternDigits) easternDigits->toggle(MyUtilities::hasEasternDigits());
 }
 
 void SettingsPanel::toggleMusic() {

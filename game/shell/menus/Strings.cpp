@@ -66,6 +66,12 @@ const std::string& Strings::text(std::string_view key) const {
     return *entry;
 }
 
+const std::string* Strings::keyOf(std::string_view words) const {
+    for (const auto& [key, value] : texts_)
+        if (value.data() == words.data() && value.size() == words.size()) return &key;
+    return nullptr;
+}
+
 std::string Strings::format(std::string_view key,
                             std::initializer_list<std::pair<std::string_view, std::string_view>> values) const {
     const std::string& pattern = text(key);

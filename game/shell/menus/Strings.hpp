@@ -36,6 +36,11 @@ public:
     std::string format(std::string_view key,
                        std::initializer_list<std::pair<std::string_view, std::string_view>> values) const;
 
+    // The key whose text this is, when `words` is the table's own copy of it (the reference
+    // text() gives), else nullptr: builders hand the kit that reference, and the kit learns
+    // which key to read again when the language changes.
+    const std::string* keyOf(std::string_view words) const;
+
     const std::map<std::string, std::string, std::less<>>& entries() const { return texts_; }
 
 private:

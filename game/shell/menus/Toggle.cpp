@@ -15,4 +15,6 @@ void Toggle::toggle(bool on) {
     if (stateText) stateText->setText(Strings::current().text(on ? "settings.on" : "settings.off"));
 }
 
+void Toggle::languageChanged() { toggle(state); }
+
 }  // namespace game

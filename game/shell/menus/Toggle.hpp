@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "game/shell/menus/LocalizedText.hpp"
 
 #include <glm/vec4.hpp>
 
@@ -16,8 +17,9 @@ class UiText;
 
 namespace game {
 
-class Toggle : public engine::Component {
+class Toggle : public engine::Component, public LanguageAware {
 public:
+    void languageChanged() override;
     engine::UiImage* toggleImage = nullptr;
     std::string onSprite = "toggle_on";
     std::string offSprite = "toggle_off";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -103,6 +104,38 @@ TEST(UiTextRuns, FollowTheTextAndTheRichTextFlag) {
     EXPECT_EQ(label.runs(), (std::vector<TextRun>{text("<sprite=0>", ltr)}));
     label.setText("");
     EXPECT_TRUE(label.runs().empty());
+}
+
+TEST(RichText, EasternArabicDigitsReplaceOnlyDigitsAndLeaveSpriteTags) {
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"1450", "١٤٥٠"},
+        {"320<sprite=0>", "٣٢٠<sprite=0>"},
+        {"<sprite=12> +5 ث", "<sprite=12> +٥ ث"},
+        {"التقط 2 دروع", "التقط ٢ دروع"},
+        {"40%", "٤٠%"},
+        {"<sprite=x>9", "<sprite=x>٩"},
+        {"", ""},
+    };
+    std::string out;
+    for (const auto& c : cases) {
+        RichText::easternArabicDigits(c.text, out);
+        EXPECT_EQ(out, c.expected) << c.text;
+    }
+}
+
+TEST(RichText, ATextShowsEasternArabicDigitsOnlyWhenAskedAndNeverInAPlayersName) {
+    UiText score("1450");
+    EXPECT_EQ(score.shownText(false), "1450");
+    EXPECT_EQ(score.shownText(true), "١٤٥٠");
+    score.setText("77");
+    EXPECT_EQ(score.shownText(true), "٧٧");
+    EXPECT_EQ(score.text(), "77") << "the text itself keeps its Western digits";
+    UiText name("Sam99");
+    name.setRichText(false);
+    EXPECT_EQ(name.shownText(true), "Sam99");
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Screenshot test of the game in Arabic in the real window under Xvfb, on a portrait phone
+# screen and in a landscape window: the home screen, the heads-up display of a run, the
+# game-over screen's offer and its summary, the settings (with Eastern Arabic digits on), the
+# mission panel and the upgrade panel. For each shot it checks the UI report: the layout is right to left, every
+# text has something drawn in its box, none runs out of its box or overlaps another, and no two
+# buttons a tap could reach overlap.
+#   arabic-screenshots.sh GAME_BINARY OUTPUT_DIR
+set -euo pipefail
+game="$1"
+out="$2"
+mkdir -p "$out"
+SCREEN=1920x1400 source "$(dirname "$0")/screenshot-kit.sh"
+
+# shot NAME WIDTH HEIGHT FRAMES [SCRIPT LINES...]
+shot() {
+  local name="$1" width="$2" height="$3" frames="$4"
+  shift 4
+  local file="$out/arabic-$name-${width}x${height}.png" report="$out/arabic-$name-${width}x${height}.json"
+  local script="$out/arabic-$name.txt"
+  printf '%s\n' "# $name" "$@" >"$script"
+  rm -f "$file" "$report"
+  export LANTERN_PROFILE_DIR="$out/profile-arabic-$name-$width"
+  rm -rf "$LANTERN_PROFILE_DIR"
+  # A returning player who picked Arabic, with a best score and balances that show digits and
+  # two power-ups upgraded, whose bars fill from the right.
+  mkdir -p "$LANTERN_PROFILE_DIR"
+  sqlite3 "$LANTERN_PROFILE_DIR/preferences.sqlite3" \
+    "CREATE TABLE preferences(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;
+     INSERT INTO preferences VALUES('FirstEntry', 1), ('Language', 'ar'), ('BestScore', 1450), ('Coins', 320), ('Fanous', 7),
+     ('Magnet', 3), ('Shield', 4);"
+  "${xvfb[@]}" "$game" --scene Game --frames "$frames" --width "$width" --height "$height" --screenshot "$file" \
+    --ui-report "$report" --inputs "$script" >"$out/arabic-$name-$width.log" 2>&1 \
+    || { cat "$out/arabic-$name-$width.log" >&2; fail "$name at ${width}x${height} exited with an error"; }
+  read -r w h deviation < <(identify -format "%w %h %[fx:standard_deviation]\n" "$file")
+  [ "$w" = "$width" ] && [ "$h" = "$height" ] || fail "$file is ${w}x${h}, expected ${width}x${height}"
+  awk -v d="$deviation" 'BEGIN { exit !(d > 0.02) }' || fail "$file is nearly one flat colour"
+  [ "$(jq .rightToLeft "$report")" = true ] || fail "$report: the layout is not right to left"
+  check_texts "$file" "$report"
+  check_text_fit "$report"
+  check_overlaps "$report"
+}
+
+for size in "720 1280" "1280 720"; do
+  set -- $size
+  shot home "$1" "$2" 30
+  shot running "$1" "$2" 200 "0.2 key start"
+  # Nobody steers: the run ends at the first obstacle, a little under 8 s in.
+  shot gameover-offer "$1" "$2" 540 "0.2 key start"
+  shot gameover-result "$1" "$2" 600 "0.2 key start" "9.0 button DeclineButton"
+  shot settings "$1" "$2" 40 "0.2 button Settings" "0.4 button DigitsToggle"
+  shot missions "$1" "$2" 40 "0.2 button Missions"
+  shot powerups "$1" "$2" 40 "0.2 button Powerups"
+done
+# The settings shot shows Eastern Arabic digits in its digits row's label and nowhere Western
+# ones where the report has them converted.
+jq -e '[.texts[] | select(.shown != null and (.shown | test("[0-9]")) and (.text | test("<sprite") | not))] | length == 0' \
+  "$out/arabic-settings-720x1280.json" >/dev/null || fail "Western digits drawn with Eastern Arabic digits on"
