@@ -87,7 +87,7 @@ GameObject& rowList(engine::Scene& scene, GameObject& parent, float top, float h
 void fillList(engine::Scene& scene, GameObject& parent, LeaderboardList& list, float top, float height) {
     list.rowTemplate = rowTemplate;
     list.rowParent = &rowList(scene, parent, top, height, list.leaderboardScrollView);
-    list.statusText = &placed(scene, "BoardStatus", parent, {0.5f, 0.0f}, {900, 100}, {0, top + 140}, "", 46.0f, cream,
+    list.statusText = &placed(scene, "BoardStatus", parent, {0.5f, 0.0f}, {900, 130}, {0, top + 140}, "", 46.0f, cream,
                               TextAlign::Center);
     list.statusText->gameObject().setActive(false);
 }

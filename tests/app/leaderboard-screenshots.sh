@@ -73,6 +73,9 @@ shot() {
   [ "$w" = "$width" ] && [ "$h" = "$height" ] || fail "$file is ${w}x${h}, expected ${width}x${height}"
   awk -v d="$deviation" 'BEGIN { exit !(d > 0.02) }' || fail "$file is nearly one flat colour"
   check_texts "$file" "$report" "$texts"
+  # The first-entry nickname panel lies over the menu's texts, which the fit check would take
+  # for texts overlapping one another.
+  [ "$first" = yes ] || check_text_fit "$report"
   check_overlaps "$report"
 }
 
