@@ -116,11 +116,11 @@ public:
     bool healthy();
 
     // Drops weekly scores and counts of weeks that started more than `weeks` weeks before this
-    // one; the all-time boards keep everything.
-    void purgeWeeksBefore(int weeks);
+    // one, at most `rowsPerTransaction` rows per transaction; the all-time boards keep everything.
+    void purgeWeeksBefore(int weeks, int rowsPerTransaction = 2000);
 
-    // Folds the rank-count deltas appended so far (PostgreSQL; a background step does it every
-    // 50 ms); returns how many it took.
+    // Folds the rank-count deltas appended so far (a background step does it every 50 ms),
+    // waiting for a fold another thread or server is running; returns how many it took.
     std::int64_t foldNow();
 
 private:
@@ -130,6 +130,7 @@ private:
     const char* lockClause() const;
     bool appendsDeltas() const;
     void foldDeltas();
+    std::int64_t fold(bool waitForOtherFolder);
     std::int64_t periodKey(Period period) const;
 
     Database& db_;

@@ -84,23 +84,43 @@ TEST_P(StoreTest, WeeklyBoardEmptiesAtMondayMidnightUtcButTotalKeeps) {
     EXPECT_EQ(store->top("single_player", Period::Total, "", 25).at(0).score, 900);
 }
 
+// The old week holds more rows than one purge transaction takes, on the world and country
+// boards, folded and not yet folded: every batch runs and nothing of the kept weeks goes.
 TEST_P(StoreTest, WeeksOlderThanTheKeptOnesArePurgedAndAllTimeStays) {
+    constexpr int oldPlayers = 130;
     const std::int64_t player = newPlayer("old");
     store->submitScore(player, "single_player", 10);
+    for (int i = 0; i < oldPlayers; ++i) {
+        store->submitScore(newPlayer("o" + std::to_string(i), i % 2 ? "EG" : "SA"), "single_player", 1000 * i);
+        if (i == oldPlayers / 2) {
+            store->foldNow();
+        }
+    }
     clock.advance(3 * 7 * 86400);
-    store->submitScore(newPlayer("recent"), "single_player", 20);
+    const std::int64_t recent = newPlayer("recent", "EG");
+    store->submitScore(recent, "single_player", 20);
     clock.advance(2 * 7 * 86400);
-    store->purgeWeeksBefore(4);
+    store->purgeWeeksBefore(4, 50);
+    const std::int64_t thisWeek = Clock::weekStart(clock.now());
+    const std::int64_t kept = thisWeek - 2 * 7 * 86400;
+    for (const std::string table : {"scores", "score_buckets", "score_bucket_deltas"}) {
+        db->transact(Database::Access::Read, [&](DbSession& s) {
+            const auto rows = s.query("SELECT COUNT(*) FROM " + table + " WHERE period <> 0 AND period <> $1", {kept});
+            EXPECT_EQ(rows.at(0).at(0).value_or(""), "0") << table << " keeps rows of the purged week";
+        });
+    }
     std::map<std::int64_t, int> rowsPerPeriod;
     db->transact(Database::Access::Read, [&](DbSession& s) {
         for (const auto& row : s.query("SELECT period, COUNT(*) FROM scores GROUP BY period")) {
             rowsPerPeriod[std::stoll(row[0].value_or(""))] = std::stoi(row[1].value_or(""));
         }
     });
-    const std::int64_t thisWeek = Clock::weekStart(clock.now());
-    EXPECT_EQ(rowsPerPeriod, (std::map<std::int64_t, int>{{0, 2}, {thisWeek - 2 * 7 * 86400, 1}}))
+    EXPECT_EQ(rowsPerPeriod, (std::map<std::int64_t, int>{{0, oldPlayers + 2}, {kept, 1}}))
         << "the week five weeks back should be gone, the one two weeks back kept";
-    EXPECT_EQ(store->rank(player, "single_player", Period::Total, ""), 2);
+    EXPECT_EQ(store->rank(player, "single_player", Period::Total, ""), oldPlayers + 1);
+    clock.advance(-2 * 7 * 86400);
+    EXPECT_EQ(store->rank(recent, "single_player", Period::Weekly, "EG"), 1);
+    EXPECT_EQ(store->top("single_player", Period::Weekly, "", 25).size(), 1u);
 }
 
 TEST_P(StoreTest, NicknameHoldingQuotesAndSqlIsStoredLiterally) {
