@@ -43,7 +43,10 @@ public:
         script("SET client_min_messages TO warning");
     }
 
-    bool healthy() const { return PQstatus(conn_.get()) == CONNECTION_OK; }
+    // A pipeline that could not be sent whole leaves the connection unusable too.
+    bool healthy() const {
+        return PQstatus(conn_.get()) == CONNECTION_OK && PQpipelineStatus(conn_.get()) == PQ_PIPELINE_OFF;
+    }
 
     std::vector<DbRow> query(const std::string& sql, const std::vector<DbValue>& params) override {
         const std::string& name = prepared(sql, static_cast<int>(params.size()));

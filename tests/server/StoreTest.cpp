@@ -123,6 +123,25 @@ TEST_P(StoreTest, WeeksOlderThanTheKeptOnesArePurgedAndAllTimeStays) {
     EXPECT_EQ(store->top("single_player", Period::Weekly, "", 25).size(), 1u);
 }
 
+// A queued statement runs with the next statement or the commit: its failure still undoes the
+// whole transaction, and the connection serves the next one.
+TEST_P(StoreTest, AQueuedStatementThatFailsUndoesItsWholeTransaction) {
+    const std::int64_t id = newPlayer("before");
+    const auto rename = [&](const std::string& name) {
+        db->transact(Database::Access::Write, [&](DbSession& s) {
+            s.queue("UPDATE players SET name = $1 WHERE id = $2", {name, id});
+            s.query("SELECT name FROM players WHERE id = $1", {id});
+            s.queue("INSERT INTO players (id, name, created_at) VALUES ($1, 'twin', 0)", {id});
+        });
+    };
+    EXPECT_THROW(rename("changed"), DbConflict);
+    EXPECT_EQ(store->playerById(id)->name, "before");
+    db->transact(Database::Access::Write, [&](DbSession& s) {
+        s.queue("UPDATE players SET name = $1 WHERE id = $2", {std::string("after"), id});
+    });
+    EXPECT_EQ(store->playerById(id)->name, "after");
+}
+
 TEST_P(StoreTest, NicknameHoldingQuotesAndSqlIsStoredLiterally) {
     const std::string name = "Robert'); DROP TABLE players;-- \"x\" \\ $1 ?1 فانوس";
     const std::int64_t id = newPlayer("first");
