@@ -287,6 +287,25 @@ TEST_P(StoreTest, BoardsAndRanksAgreeWithBruteForceRanking) {
     checkBoards();
 }
 
+// The background step folds every 50 ms; a foldNow that meets it mid-fold waits for it instead
+// of returning while its deltas are still there.
+TEST_P(StoreTest, FoldNowLeavesNoDeltaEvenBesideTheBackgroundFold) {
+    std::vector<std::int64_t> ids;
+    for (int i = 0; i < 20; ++i) {
+        ids.push_back(newPlayer("f" + std::to_string(i), "EG"));
+    }
+    for (int round = 0; round < 150; ++round) {
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            store->submitScore(ids[i], "single_player", round * 1000 + static_cast<std::int64_t>(i));
+        }
+        store->foldNow();
+        db->transact(Database::Access::Read, [&](DbSession& s) {
+            ASSERT_EQ(s.query("SELECT COUNT(*) FROM score_bucket_deltas").at(0).at(0).value_or(""), "0")
+                << "round " << round;
+        });
+    }
+}
+
 // A player's first score and a move to another country, at the same moment: the score must end
 // on the new country's board, the range counts must match the boards, and neither may deadlock.
 TEST_P(StoreTest, FirstScoresRacingLocationChangesKeepCountriesAndCountsRight) {
