@@ -117,6 +117,10 @@ std::int64_t GameStore::fold(bool waitForOtherFolder) {
     return folded;
 }
 
+std::atomic<std::uint64_t>& GameStore::rankGeneration(const std::string& mode) {
+    return rankGenerations_[std::hash<std::string>{}(mode) % rankGenerations_.size()];
+}
+
 std::int64_t GameStore::periodKey(Period period) const {
     return period == Period::Total ? 0 : Clock::weekStart(clock_.now());
 }
@@ -323,7 +327,7 @@ void GameStore::submitScore(std::int64_t playerId, const std::string& mode, std:
     });
     if (raised) {
         cache_.scoreRaised(mode, score);
-        ranks_.eraseIf([&mode](const RankKey& key, const auto&) { return std::get<1>(key) == mode; });
+        rankGeneration(mode).fetch_add(1);
     }
 }
 
@@ -364,8 +368,10 @@ std::optional<std::int64_t> GameStore::rank(std::int64_t playerId, const std::st
                                             const std::string& country) {
     const std::int64_t key = periodKey(period);
     const RankKey cacheKey{playerId, mode, key, country};
-    if (const auto cached = ranks_.find(cacheKey)) {
-        return *cached;
+    // Read before the database, so that a raise committed meanwhile makes this read stale too.
+    const std::uint64_t generation = rankGeneration(mode).load();
+    if (const auto cached = ranks_.find(cacheKey); cached && cached->generation == generation) {
+        return cached->position;
     }
     std::optional<std::int64_t> position;
     // Players in higher coarse ranges, then in higher fine ranges of the player's coarse range,
@@ -400,7 +406,7 @@ std::optional<std::int64_t> GameStore::rank(std::int64_t playerId, const std::st
             position = toInt(rows.front()[1]) + 1;
         }
     });
-    ranks_.store(cacheKey, position);
+    ranks_.store(cacheKey, {generation, position});
     return position;
 }
 

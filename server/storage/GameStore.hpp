@@ -8,6 +8,8 @@
 #include "server/storage/Database.hpp"
 #include "server/storage/TtlCache.hpp"
 
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -138,7 +140,15 @@ private:
     BoardCache cache_;
     TtlCache<std::string, Player> players_; // by token hash
     using RankKey = std::tuple<std::int64_t, std::string, std::int64_t, std::string>; // player, mode, period, country
-    TtlCache<RankKey, std::optional<std::int64_t>> ranks_;
+    struct CachedRank {
+        std::uint64_t generation = 0; // of the rank's mode when the rank was read
+        std::optional<std::int64_t> position;
+    };
+    TtlCache<RankKey, CachedRank> ranks_;
+    // Raised by every raised score of a mode (modes share a few counters): a rank read before
+    // the raise no longer counts, so a raise costs no walk over every cached rank.
+    std::array<std::atomic<std::uint64_t>, 16> rankGenerations_{};
+    std::atomic<std::uint64_t>& rankGeneration(const std::string& mode);
     static constexpr std::chrono::milliseconds foldEvery{50};
     std::mutex folderMutex_;
     std::condition_variable folderWake_;

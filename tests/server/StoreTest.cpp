@@ -287,6 +287,22 @@ TEST_P(StoreTest, BoardsAndRanksAgreeWithBruteForceRanking) {
     checkBoards();
 }
 
+// Ranks are cached for the cache's time, yet a raised score on this server shows at once in
+// every rank of its mode; a lower score changes nothing.
+TEST_P(StoreTest, ARaisedScoreShowsInCachedRanksAtOnce) {
+    const std::int64_t first = newPlayer("first");
+    const std::int64_t second = newPlayer("second");
+    store->submitScore(first, "single_player", 100);
+    store->submitScore(second, "single_player", 50);
+    EXPECT_EQ(store->rank(second, "single_player", Period::Weekly, ""), 2);
+    EXPECT_EQ(store->rank(first, "single_player", Period::Total, ""), 1);
+    store->submitScore(second, "single_player", 40);
+    EXPECT_EQ(store->rank(second, "single_player", Period::Weekly, ""), 2);
+    store->submitScore(second, "single_player", 200);
+    EXPECT_EQ(store->rank(second, "single_player", Period::Weekly, ""), 1);
+    EXPECT_EQ(store->rank(first, "single_player", Period::Total, ""), 2);
+}
+
 // The background step folds every 50 ms; a foldNow that meets it mid-fold waits for it instead
 // of returning while its deltas are still there.
 TEST_P(StoreTest, FoldNowLeavesNoDeltaEvenBesideTheBackgroundFold) {
