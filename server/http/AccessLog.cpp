@@ -1,7 +1,8 @@
-// Formats and writes the lines under one lock, so lines of parallel requests never interleave.
+// Formats request lines into per-thread buffers and writes them out in batches; the time of
+// day is formatted once per second per thread.
 #include "server/http/AccessLog.hpp"
 
-#include <chrono>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 
@@ -11,40 +12,102 @@ namespace server {
 
 namespace {
 
-std::string utcNow() {
+const std::string& utcNow() {
+    thread_local std::time_t formattedSecond = -1;
+    thread_local std::string text;
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm parts{};
-    gmtime_r(&now, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    if (now != formattedSecond) {
+        std::tm parts{};
+        gmtime_r(&now, &parts);
+        char buffer[32];
+        std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &parts);
+        text = buffer;
+        formattedSecond = now;
+    }
     return text;
 }
 
 // A path is the client's text: control bytes in it must not start a forged log line.
-std::string printable(const std::string& text) {
-    std::string out = text.substr(0, 256);
-    for (char& c : out) {
-        if (c < 0x20 || c > 0x7e) {
-            c = '?';
-        }
+void appendPrintable(std::string& out, const std::string& text) {
+    const std::size_t most = text.size() < 256 ? text.size() : 256;
+    for (std::size_t i = 0; i < most; ++i) {
+        const char c = text[i];
+        out += (c < 0x20 || c > 0x7e) ? '?' : c;
     }
-    return out;
+}
+
+std::size_t shardOfThisThread(std::size_t shards) {
+    static std::atomic<std::size_t> next{0};
+    thread_local const std::size_t shard = next.fetch_add(1) % shards;
+    return shard;
 }
 
 } // namespace
 
-AccessLog::AccessLog(bool enabled, Sink sink) : enabled_(enabled), sink_(std::move(sink)) {}
+AccessLog::AccessLog(bool enabled, Sink sink, int descriptor)
+    : enabled_(enabled), sink_(std::move(sink)), descriptor_(descriptor) {
+    if (enabled_) {
+        flusher_ = std::thread([this] { runFlusher(); });
+    }
+}
 
-void AccessLog::write(const std::string& line) {
-    if (sink_) {
-        const std::lock_guard lock(mutex_);
-        sink_(line);
+AccessLog::~AccessLog() {
+    {
+        const std::lock_guard lock(flusherMutex_);
+        stopping_ = true;
+    }
+    flusherWake_.notify_all();
+    if (flusher_.joinable()) {
+        flusher_.join();
+    }
+    flush();
+}
+
+void AccessLog::runFlusher() {
+    std::unique_lock lock(flusherMutex_);
+    while (!flusherWake_.wait_for(lock, flushEvery, [this] { return stopping_; })) {
+        lock.unlock();
+        flush();
+        lock.lock();
+    }
+}
+
+void AccessLog::writeOut(const std::string& text) const {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t wrote = ::write(descriptor_, text.data() + done, text.size() - done);
+        if (wrote <= 0) {
+            return; // nowhere left to report a failing log
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+}
+
+void AccessLog::flushShard(Shard& shard) {
+    std::string lines;
+    {
+        const std::lock_guard lock(shard.mutex);
+        lines.swap(shard.lines);
+    }
+    if (lines.empty()) {
         return;
     }
-    // One write per line needs no lock: lines shorter than a pipe buffer arrive whole.
-    const std::string text = line + "\n";
-    if (::write(STDERR_FILENO, text.data(), text.size()) < 0) {
-        return; // nowhere left to report a failing log
+    if (sink_) {
+        const std::lock_guard lock(sinkMutex_);
+        std::size_t start = 0;
+        for (std::size_t end = lines.find('\n'); end != std::string::npos; end = lines.find('\n', start)) {
+            sink_(lines.substr(start, end - start));
+            start = end + 1;
+        }
+        return;
+    }
+    writeOut(lines);
+}
+
+void AccessLog::flush() {
+    const std::lock_guard order(writeMutex_);
+    for (Shard& shard : shards_) {
+        flushShard(shard);
     }
 }
 
@@ -53,14 +116,41 @@ void AccessLog::request(const std::string& client, const std::string& method, co
     if (!enabled_) {
         return;
     }
-    char duration[32];
-    std::snprintf(duration, sizeof duration, "%.1fms", milliseconds);
-    write(utcNow() + " " + printable(client) + " " + printable(method) + " " + printable(path) + " " +
-          std::to_string(status) + " " + duration);
+    char tail[48];
+    std::snprintf(tail, sizeof tail, " %d %.1fms\n", status, milliseconds);
+    Shard& shard = shards_[shardOfThisThread(shardCount)];
+    bool full = false;
+    {
+        const std::lock_guard lock(shard.mutex);
+        std::string& out = shard.lines;
+        out += utcNow();
+        out += ' ';
+        appendPrintable(out, client);
+        out += ' ';
+        appendPrintable(out, method);
+        out += ' ';
+        appendPrintable(out, path);
+        out += tail;
+        full = out.size() >= flushAtBytes;
+    }
+    if (full) {
+        const std::lock_guard order(writeMutex_);
+        flushShard(shard);
+    }
 }
 
 void AccessLog::note(const std::string& text) {
-    write(utcNow() + " " + text);
+    const std::lock_guard order(writeMutex_);
+    for (Shard& shard : shards_) {
+        flushShard(shard);
+    }
+    const std::string line = utcNow() + " " + text;
+    if (sink_) {
+        const std::lock_guard lock(sinkMutex_);
+        sink_(line);
+        return;
+    }
+    writeOut(line + "\n");
 }
 
 } // namespace server

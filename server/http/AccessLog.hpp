@@ -1,10 +1,17 @@
 // One line per request on standard error: time, client, method, path, status, duration.
 // Query strings, bodies and headers are never written, so no token, salt or hash reaches the log.
+// Request lines are gathered in memory and written by a flusher thread a few times a second
+// (or once a buffer fills), so a busy event loop makes no write() per request; notes, the end
+// of the log and every line before them are written at once, so a clean stop loses nothing.
 #pragma once
 
+#include <array>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace server {
 
@@ -12,18 +19,44 @@ class AccessLog {
 public:
     using Sink = std::function<void(const std::string& line)>;
 
-    // Without a sink, lines go to standard error.
-    explicit AccessLog(bool enabled, Sink sink = {});
+    // Without a sink, lines go to `descriptor` (standard error by default).
+    explicit AccessLog(bool enabled, Sink sink = {}, int descriptor = 2);
+    ~AccessLog();
+    AccessLog(const AccessLog&) = delete;
+    AccessLog& operator=(const AccessLog&) = delete;
+
     void request(const std::string& client, const std::string& method, const std::string& path, int status,
                  double milliseconds);
     void note(const std::string& text);
+    // Writes every line gathered so far.
+    void flush();
+
+    static constexpr std::chrono::milliseconds flushEvery{100};
 
 private:
-    void write(const std::string& line);
+    // Threads append to one of several buffers, so parallel requests rarely meet on one lock.
+    struct Shard {
+        std::mutex mutex;
+        std::string lines;
+    };
+    static constexpr std::size_t shardCount = 16;
+    static constexpr std::size_t flushAtBytes = 64 * 1024;
 
-    bool enabled_;
-    Sink sink_;
-    std::mutex mutex_;
+    void writeOut(const std::string& text) const;
+    void flushShard(Shard& shard);
+    void runFlusher();
+
+    const bool enabled_;
+    const Sink sink_;
+    const int descriptor_;
+    std::mutex sinkMutex_;
+    // Holds the order of writes: a note never overtakes request lines gathered before it.
+    std::mutex writeMutex_;
+    std::array<Shard, shardCount> shards_;
+    std::mutex flusherMutex_;
+    std::condition_variable flusherWake_;
+    bool stopping_ = false;
+    std::thread flusher_;
 };
 
 } // namespace server

@@ -3,13 +3,15 @@
 
 #include "server/storage/GameStore.hpp"
 
+#include <mutex>
+
 namespace server {
 
 BoardCache::List BoardCache::find(const Key& key) {
     if (ttl_.count() <= 0) {
         return nullptr;
     }
-    const std::lock_guard lock(mutex_);
+    const std::shared_lock lock(mutex_);
     const auto slot = slots_.find(key);
     if (slot == slots_.end() || std::chrono::steady_clock::now() - slot->second.loaded > ttl_) {
         return nullptr;

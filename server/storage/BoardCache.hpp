@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -41,7 +41,7 @@ private:
     };
 
     const std::chrono::milliseconds ttl_;
-    std::mutex mutex_;
+    std::shared_mutex mutex_; // shared by look-ups
     std::map<Key, Slot> slots_;
 };
 

@@ -29,6 +29,10 @@ class DbSession {
 public:
     virtual ~DbSession() = default;
     virtual std::vector<DbRow> query(const std::string& sql, const std::vector<DbValue>& params = {}) = 0;
+    // A statement whose rows nobody reads: it runs before the next statement, or at the commit
+    // when none follows, and its failure is reported there. A back end over a network sends it
+    // together with that statement, saving a round trip; by default it runs at once.
+    virtual void queue(const std::string& sql, const std::vector<DbValue>& params = {}) { query(sql, params); }
     // Several statements without parameters: schema migrations only.
     virtual void script(const std::string& sql) = 0;
 };

@@ -81,7 +81,7 @@ void GameStore::foldDeltas() {
     while (!folderWake_.wait_for(lock, foldEvery, [this] { return stopping_; })) {
         lock.unlock();
         try {
-            foldNow();
+            fold(false);
         } catch (const DbError&) {
             // The database is away for a moment; the deltas wait for the next round.
         }
@@ -89,23 +89,36 @@ void GameStore::foldDeltas() {
     }
 }
 
-std::int64_t GameStore::foldNow() {
+std::int64_t GameStore::foldNow() { return fold(true); }
+
+std::int64_t GameStore::fold(bool waitForOtherFolder) {
     std::int64_t folded = 0;
     if (!appendsDeltas()) {
         return folded;
     }
     transact(Access::Write, [&](DbSession& s) {
-        // One folder at a time across every server on the database; the others skip this round.
         if (db_.dialect() == Dialect::Sqlite) {
             folded = RankCounts::fold(s, Dialect::Sqlite);
             return;
         }
-        const auto mine = s.query("SELECT pg_try_advisory_xact_lock(727165)");
-        if (!mine.empty() && mine.front()[0].value_or("f") == "t") {
-            folded = RankCounts::fold(s, Dialect::Postgres);
+        // One folder at a time across every server on the database. The background round skips
+        // when another is folding; a caller of foldNow waits, so that it returns only once the
+        // deltas appended before it are folded, rather than while another folder still holds them.
+        if (waitForOtherFolder) {
+            s.query("SELECT pg_advisory_xact_lock(727165)");
+        } else {
+            const auto mine = s.query("SELECT pg_try_advisory_xact_lock(727165)");
+            if (mine.empty() || mine.front()[0].value_or("f") != "t") {
+                return;
+            }
         }
+        folded = RankCounts::fold(s, Dialect::Postgres);
     });
     return folded;
+}
+
+std::atomic<std::uint64_t>& GameStore::rankGeneration(const std::string& mode) {
+    return rankGenerations_[std::hash<std::string>{}(mode) % rankGenerations_.size()];
 }
 
 std::int64_t GameStore::periodKey(Period period) const {
@@ -267,8 +280,9 @@ void GameStore::submitScore(std::int64_t playerId, const std::string& mode, std:
         } else {
             // Taken before any score row, as setLocation takes the player row first too: a first
             // score is then inserted either before a move (and moved with the others) or after
-            // it (with the new country), and the two never wait on each other in a circle.
-            s.query("SELECT 1 FROM players WHERE id = $1 FOR SHARE", {playerId});
+            // it (with the new country), and the two never wait on each other in a circle. Queued,
+            // it goes out with the statement below (and the BEGIN) in one round trip.
+            s.queue("SELECT 1 FROM players WHERE id = $1 FOR SHARE", {playerId});
             // Both periods in one round trip: lock what is stored (in period order, as every
             // submit does, so two of one player never deadlock), raise what is lower, insert
             // what is missing. A period that another submit of this player inserted meanwhile
@@ -313,7 +327,7 @@ void GameStore::submitScore(std::int64_t playerId, const std::string& mode, std:
     });
     if (raised) {
         cache_.scoreRaised(mode, score);
-        ranks_.eraseIf([&mode](const RankKey& key, const auto&) { return std::get<1>(key) == mode; });
+        rankGeneration(mode).fetch_add(1);
     }
 }
 
@@ -354,8 +368,10 @@ std::optional<std::int64_t> GameStore::rank(std::int64_t playerId, const std::st
                                             const std::string& country) {
     const std::int64_t key = periodKey(period);
     const RankKey cacheKey{playerId, mode, key, country};
-    if (const auto cached = ranks_.find(cacheKey)) {
-        return *cached;
+    // Read before the database, so that a raise committed meanwhile makes this read stale too.
+    const std::uint64_t generation = rankGeneration(mode).load();
+    if (const auto cached = ranks_.find(cacheKey); cached && cached->generation == generation) {
+        return cached->position;
     }
     std::optional<std::int64_t> position;
     // Players in higher coarse ranges, then in higher fine ranges of the player's coarse range,
@@ -390,7 +406,7 @@ std::optional<std::int64_t> GameStore::rank(std::int64_t playerId, const std::st
             position = toInt(rows.front()[1]) + 1;
         }
     });
-    ranks_.store(cacheKey, position);
+    ranks_.store(cacheKey, {generation, position});
     return position;
 }
 
@@ -411,13 +427,37 @@ void GameStore::setProgress(std::int64_t playerId, const std::string& progress) 
     });
 }
 
-void GameStore::purgeWeeksBefore(int weeks) {
+void GameStore::purgeWeeksBefore(int weeks, int rowsPerTransaction) {
     const std::int64_t oldest = Clock::weekStart(clock_.now()) - std::int64_t{weeks} * 7 * 86400;
-    transact(Access::Write, [&](DbSession& s) {
-        s.query("DELETE FROM scores WHERE period <> 0 AND period < $1", {oldest});
-        s.query("DELETE FROM score_buckets WHERE period <> 0 AND period < $1", {oldest});
-        s.query("DELETE FROM score_bucket_deltas WHERE period <> 0 AND period < $1", {oldest});
+    std::vector<std::pair<std::string, std::int64_t>> boards; // mode and period of each old week
+    transact(Access::Read, [&](DbSession& s) {
+        for (const DbRow& row : s.query("SELECT DISTINCT mode, period FROM score_buckets WHERE period <> 0 AND period < $1 "
+                                        "UNION SELECT DISTINCT mode, period FROM scores WHERE period <> 0 AND period < $1",
+                                        {oldest})) {
+            boards.emplace_back(row[0].value_or(""), toInt(row[1]));
+        }
     });
+    // A week of a busy game holds many rows: each transaction deletes a bounded batch, so the
+    // purge never holds the writer (SQLite) or a long lock (PostgreSQL) for the whole week. Rows
+    // are found by the tables' leading key columns, so a batch walks no rows it keeps.
+    const std::int64_t batch = std::max(1, rowsPerTransaction);
+    const std::vector<std::pair<std::string, std::string>> tables = {
+        {"scores", "(mode, period, player_id)"},
+        {"score_buckets", "(mode, period, board, level, bucket)"},
+        {"score_bucket_deltas", "(id)"},
+    };
+    for (const auto& [mode, period] : boards) {
+        for (const auto& [table, key] : tables) {
+            const std::string columns = key.substr(1, key.size() - 2);
+            const std::string sql = "DELETE FROM " + table + " WHERE " + key + " IN (SELECT " + columns + " FROM " +
+                                    table + " WHERE mode = $1 AND period = $2 LIMIT $3) RETURNING 1";
+            for (std::int64_t deleted = batch; deleted == batch;) {
+                transact(Access::Write, [&](DbSession& s) { 
+                    deleted = static_cast<std::int64_t>(s.query(sql, {mode, period, batch}).size());
+                });
+            }
+        }
+    }
     ranks_.clear();
     cache_.clear();
 }

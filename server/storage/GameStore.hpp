@@ -8,6 +8,8 @@
 #include "server/storage/Database.hpp"
 #include "server/storage/TtlCache.hpp"
 
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -139,11 +141,11 @@ public:
     bool healthy();
 
     // Drops weekly scores and counts of weeks that started more than `weeks` weeks before this
-    // one; the all-time boards keep everything.
-    void purgeWeeksBefore(int weeks);
+    // one, at most `rowsPerTransaction` rows per transaction; the all-time boards keep everything.
+    void purgeWeeksBefore(int weeks, int rowsPerTransaction = 2000);
 
-    // Folds the rank-count deltas appended so far (PostgreSQL; a background step does it every
-    // 50 ms); returns how many it took.
+    // Folds the rank-count deltas appended so far (a background step does it every 50 ms),
+    // waiting for a fold another thread or server is running; returns how many it took.
     std::int64_t foldNow();
 
 private:
@@ -153,6 +155,7 @@ private:
     const char* lockClause() const;
     bool appendsDeltas() const;
     void foldDeltas();
+    std::int64_t fold(bool waitForOtherFolder);
     std::int64_t periodKey(Period period) const;
 
     Database& db_;
@@ -160,7 +163,15 @@ private:
     BoardCache cache_;
     TtlCache<std::string, Player> players_; // by token hash
     using RankKey = std::tuple<std::int64_t, std::string, std::int64_t, std::string>; // player, mode, period, country
-    TtlCache<RankKey, std::optional<std::int64_t>> ranks_;
+    struct CachedRank {
+        std::uint64_t generation = 0; // of the rank's mode when the rank was read
+        std::optional<std::int64_t> position;
+    };
+    TtlCache<RankKey, CachedRank> ranks_;
+    // Raised by every raised score of a mode (modes share a few counters): a rank read before
+    // the raise no longer counts, so a raise costs no walk over every cached rank.
+    std::array<std::atomic<std::uint64_t>, 16> rankGenerations_{};
+    std::atomic<std::uint64_t>& rankGeneration(const std::string& mode);
     static constexpr std::chrono::milliseconds foldEvery{50};
     std::mutex folderMutex_;
     std::condition_variable folderWake_;

@@ -4,6 +4,8 @@
 #include <libpq-fe.h>
 
 #include <map>
+#include <string_view>
+#include <utility>
 
 namespace server {
 
@@ -41,41 +43,47 @@ public:
         script("SET client_min_messages TO warning");
     }
 
-    bool healthy() const { return PQstatus(conn_.get()) == CONNECTION_OK; }
+    // A pipeline that could not be sent whole leaves the connection unusable too.
+    bool healthy() const {
+        return PQstatus(conn_.get()) == CONNECTION_OK && PQpipelineStatus(conn_.get()) == PQ_PIPELINE_OFF;
+    }
 
     std::vector<DbRow> query(const std::string& sql, const std::vector<DbValue>& params) override {
         const std::string& name = prepared(sql, static_cast<int>(params.size()));
-        std::vector<std::string> texts(params.size());
-        std::vector<const char*> values(params.size(), nullptr);
-        for (std::size_t i = 0; i < params.size(); ++i) {
-            if (const auto* number = std::get_if<std::int64_t>(&params[i])) {
-                texts[i] = std::to_string(*number);
-                values[i] = texts[i].c_str();
-            } else if (const auto* text = std::get_if<std::string>(&params[i])) {
-                values[i] = text->c_str();
-            }
+        if (!queued_.empty()) {
+            queued_.push_back({name, params});
+            return rowsOf(sendQueued().get());
         }
-        const Result result(PQexecPrepared(conn_.get(), name.c_str(), static_cast<int>(params.size()), values.data(),
-                                           nullptr, nullptr, 0));
+        const Values values(params);
+        const Result result(PQexecPrepared(conn_.get(), name.c_str(), values.count(), values.pointers.data(), nullptr,
+                                           nullptr, 0));
         check(result.get());
-        std::vector<DbRow> rows;
-        const int count = PQntuples(result.get());
-        const int columns = PQnfields(result.get());
-        rows.reserve(static_cast<std::size_t>(count));
-        for (int r = 0; r < count; ++r) {
-            DbRow row;
-            row.reserve(static_cast<std::size_t>(columns));
-            for (int c = 0; c < columns; ++c) {
-                if (PQgetisnull(result.get(), r, c)) {
-                    row.emplace_back(std::nullopt);
-                } else {
-                    row.emplace_back(std::string(PQgetvalue(result.get(), r, c),
-                                                 static_cast<std::size_t>(PQgetlength(result.get(), r, c))));
-                }
-            }
-            rows.push_back(std::move(row));
+        return rowsOf(result.get());
+    }
+
+    void queue(const std::string& sql, const std::vector<DbValue>& params) override {
+        queued_.push_back({prepared(sql, static_cast<int>(params.size())), params});
+    }
+
+    // BEGIN waits to go out with the transaction's first statement.
+    void begin() {
+        queued_.clear();
+        queued_.push_back({std::string(begin_), {}});
+        began_ = true;
+    }
+
+    void commit() {
+        queued_.push_back({std::string(commit_), {}});
+        sendQueued();
+        began_ = false;
+    }
+
+    // After any failure, including one of a pipeline that never reached its COMMIT.
+    void rollback() {
+        queued_.clear();
+        if (std::exchange(began_, false) && healthy()) {
+            const Result ignored(PQexec(conn_.get(), "ROLLBACK"));
         }
-        return rows;
     }
 
     void script(const std::string& sql) override {
@@ -84,6 +92,104 @@ public:
     }
 
 private:
+    static constexpr std::string_view begin_ = "BEGIN";
+    static constexpr std::string_view commit_ = "COMMIT";
+
+    struct Statement {
+        std::string name; // a prepared statement, or BEGIN or COMMIT
+        std::vector<DbValue> params;
+    };
+
+    // Parameters as the text libpq sends; they live as long as the call that sends them.
+    struct Values {
+        explicit Values(const std::vector<DbValue>& params) : texts(params.size()), pointers(params.size(), nullptr) {
+            for (std::size_t i = 0; i < params.size(); ++i) {
+                if (const auto* number = std::get_if<std::int64_t>(&params[i])) {
+                    texts[i] = std::to_string(*number);
+                    pointers[i] = texts[i].c_str();
+                } else if (const auto* text = std::get_if<std::string>(&params[i])) {
+                    pointers[i] = text->c_str();
+                }
+            }
+        }
+        int count() const { return static_cast<int>(pointers.size()); }
+        std::vector<std::string> texts;
+        std::vector<const char*> pointers;
+    };
+
+    // Sends every queued statement in one pipeline and waits once; the database still runs
+    // them one after the other, each seeing what the ones before it did. Returns the last
+    // statement's result; the first failure among them is thrown.
+    Result sendQueued() {
+        std::vector<Statement> statements;
+        statements.swap(queued_);
+        PGconn* conn = conn_.get();
+        if (PQenterPipelineMode(conn) != 1) {
+            throw DbError("PostgreSQL: " + std::string(PQerrorMessage(conn)));
+        }
+        bool sent = true;
+        for (const Statement& statement : statements) {
+            const Values values(statement.params);
+            const bool control = statement.name == begin_ || statement.name == commit_;
+            sent = sent && (control ? PQsendQueryParams(conn, statement.name.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0)
+                                    : PQsendQueryPrepared(conn, statement.name.c_str(), values.count(),
+                                                          values.pointers.data(), nullptr, nullptr, 0)) == 1;
+        }
+        sent = sent && PQpipelineSync(conn) == 1;
+        Result last;
+        Result failure;
+        std::size_t finished = 0; // statements whose results were all read
+        while (sent && finished <= statements.size()) {
+            PGresult* raw = PQgetResult(conn);
+            if (raw == nullptr) {
+                ++finished;
+                if (PQstatus(conn) == CONNECTION_BAD) {
+                    break;
+                }
+                continue;
+            }
+            Result result(raw);
+            const ExecStatusType status = PQresultStatus(raw);
+            if (status == PGRES_PIPELINE_SYNC) {
+                break;
+            }
+            if (!failure && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_PIPELINE_ABORTED) {
+                failure = std::move(result);
+            } else if (finished + 1 == statements.size()) {
+                last = std::move(result);
+            }
+        }
+        const bool left = PQexitPipelineMode(conn) == 1;
+        if (failure) {
+            check(failure.get());
+        }
+        if (!sent || !left || !last) {
+            throw DbError("PostgreSQL: " + std::string(PQerrorMessage(conn)));
+        }
+        return last;
+    }
+
+    static std::vector<DbRow> rowsOf(const PGresult* result) {
+        std::vector<DbRow> rows;
+        const int count = PQntuples(result);
+        const int columns = PQnfields(result);
+        rows.reserve(static_cast<std::size_t>(count));
+        for (int r = 0; r < count; ++r) {
+            DbRow row;
+            row.reserve(static_cast<std::size_t>(columns));
+            for (int c = 0; c < columns; ++c) {
+                if (PQgetisnull(result, r, c)) {
+                    row.emplace_back(std::nullopt);
+                } else {
+                    row.emplace_back(std::string(PQgetvalue(result, r, c),
+                                                 static_cast<std::size_t>(PQgetlength(result, r, c))));
+                }
+            }
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    }
+
     const std::string& prepared(const std::string& sql, int parameterCount) {
         const auto found = statements_.find(sql);
         if (found != statements_.end()) {
@@ -100,7 +206,8 @@ private:
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
             return;
         }
-        const std::string text = "PostgreSQL: " + std::string(PQerrorMessage(conn_.get()));
+        const char* reason = result ? PQresultErrorMessage(result) : "";
+        const std::string text = "PostgreSQL: " + std::string(*reason != '\0' ? reason : PQerrorMessage(conn_.get()));
         const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
         if (state && std::string_view(state) == uniqueViolation) {
             throw DbConflict(text);
@@ -113,6 +220,8 @@ private:
 
     std::unique_ptr<PGconn, ConnDeleter> conn_;
     std::map<std::string, std::string> statements_;
+    std::vector<Statement> queued_;
+    bool began_ = false;
 };
 
 PostgresDatabase::PostgresDatabase(const std::string& url, const DatabaseOptions& options) : url_(url) {
@@ -159,15 +268,23 @@ void PostgresDatabase::transact(Access access, const std::function<void(DbSessio
     for (int attempt = 1;; ++attempt) {
         auto connection = acquire();
         try {
-            runOn(*connection, access, "BEGIN", work);
+            if (access == Access::Read) {
+                work(*connection);
+            } else {
+                connection->begin();
+                work(*connection);
+                connection->commit();
+            }
             release(std::move(connection));
             return;
         } catch (const DbRetry&) {
+            connection->rollback();
             release(std::move(connection));
             if (attempt == attempts) {
                 throw;
             }
         } catch (...) {
+            connection->rollback();
             release(std::move(connection));
             throw;
         }

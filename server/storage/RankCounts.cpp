@@ -25,7 +25,7 @@ void RankCounts::addToBoard(const std::string& mode, std::int64_t period, const 
 
 void RankCounts::apply(DbSession& s, bool appendDeltas) const {
     if (appendDeltas) {
-        // One statement for all rows: a submit's deltas cost one round trip.
+        // One statement for all rows, queued: a submit's deltas go out with its commit.
         std::string sql = "INSERT INTO score_bucket_deltas (mode, period, board, level, bucket, players) VALUES ";
         std::vector<DbValue> values;
         for (const auto& [key, delta] : deltas_) {
@@ -40,7 +40,7 @@ void RankCounts::apply(DbSession& s, bool appendDeltas) const {
             values.insert(values.end(), {mode, period, board, level, range, std::int64_t{delta}});
         }
         if (!values.empty()) {
-            s.query(sql, values);
+            s.queue(sql, values);
         }
         return;
     }

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -37,7 +38,7 @@ struct HandleDeleter {
 
 class SqliteDatabase::Connection final : public DbSession {
 public:
-    Connection(const std::string& path, const std::string& synchronous) {
+    Connection(const std::string& path, const std::string& synchronous, std::int64_t cacheKiB) {
         sqlite3* raw = nullptr;
         const int rc = sqlite3_open_v2(path.c_str(), &raw,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -49,7 +50,8 @@ public:
         sqlite3_busy_timeout(db_.get(), 10000);
         // No memory map: a mapped database counts in the resident size of the process as far as
         // it was ever read. Each connection keeps a bounded page cache of its own instead.
-        script("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA mmap_size=0; PRAGMA cache_size=-8192; "
+        script("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA mmap_size=0; PRAGMA cache_size=-" +
+               std::to_string(cacheKiB) + "; "
                "PRAGMA synchronous=" +
                std::string(synchronous == "normal" ? "NORMAL" : "FULL") + ";");
     }
@@ -149,10 +151,16 @@ SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& o
         std::filesystem::create_directories(parent);
     }
     const int count = options.connections < 1 ? 1 : options.connections;
+    // Every connection's page cache fills as it reads, so the readers share one budget however
+    // many there are (the OS's file cache still holds the rest of the file); the writer, which
+    // touches every index of a write, has its own.
+    constexpr std::int64_t readersKiB = 64 * 1024;
+    constexpr std::int64_t writerKiB = 32 * 1024;
+    const std::int64_t perReaderKiB = std::max<std::int64_t>(1024, readersKiB / count);
     for (int i = 0; i < count; ++i) {
-        idle_.push_back(std::make_unique<Connection>(path, options.sqliteSynchronous));
+        idle_.push_back(std::make_unique<Connection>(path, options.sqliteSynchronous, perReaderKiB));
     }
-    writer_ = std::make_unique<Connection>(path, options.sqliteSynchronous);
+    writer_ = std::make_unique<Connection>(path, options.sqliteSynchronous, writerKiB);
     writerThread_ = std::thread([this] { writeGroups(); });
 }
 

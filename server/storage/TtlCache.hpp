@@ -1,6 +1,7 @@
-// A small map whose entries are trusted for a time-to-live, under one lock; GameStore keeps
-// players by token hash and ranks in it, so that a busy reader is served from memory. It holds
-// at most `capacity` entries and starts over when full, which bounds it without bookkeeping.
+// A small map whose entries are trusted for a time-to-live; GameStore keeps players by token
+// hash and ranks in it, so that a busy reader is served from memory. Look-ups share the lock,
+// so event loops reading at once never wait on each other. It holds at most `capacity`
+// entries and starts over when full, which bounds it without bookkeeping.
 #pragma once
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <shared_mutex>
 #include <optional>
 
 namespace server {
@@ -22,7 +24,7 @@ public:
         if (ttl_.count() <= 0) {
             return std::nullopt;
         }
-        const std::lock_guard lock(mutex_);
+        const std::shared_lock lock(mutex_);
         const auto found = entries_.find(key);
         if (found == entries_.end() || std::chrono::steady_clock::now() - found->second.loaded > ttl_) {
             return std::nullopt;
@@ -59,7 +61,7 @@ private:
 
     const std::chrono::milliseconds ttl_;
     const std::size_t capacity_;
-    std::mutex mutex_;
+    std::shared_mutex mutex_;
     std::map<Key, Slot> entries_;
 };
 

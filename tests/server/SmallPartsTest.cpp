@@ -1,11 +1,12 @@
 // The server's small parts on their own: week boundaries, digests, the signature input,
-// setting sources and their precedence, and GeoIP lookups.
+// setting sources and their precedence, GeoIP lookups and the access log's batches.
 #include "ServerTestSupport.hpp"
 #include "server/api/ApiError.hpp"
 #include "server/common/Clock.hpp"
 #include "server/common/Crypto.hpp"
 #include "server/api/GeoLocator.hpp"
 #include "server/common/ManualClock.hpp"
+#include "server/http/AccessLog.hpp"
 #include "server/ServerConfig.hpp"
 #include "server/api/SignatureCheck.hpp"
 #include "server/api/RateLimiter.hpp"
@@ -13,12 +14,71 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <thread>
+#include <unistd.h>
 
 using namespace server;
 
 namespace {
+
+// Lines gathered by many threads, some beyond a buffer's size and some after a note, all reach
+// the file whole and once each when the log ends; a note comes after the lines before it.
+TEST(AccessLog, EveryLineArrivesWholeByTheEnd) {
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    constexpr int threads = 8;
+    constexpr int perThread = 3000; // some threads fill their buffer more than once
+    {
+        AccessLog log(true, {}, fileno(file));
+        log.request("10.0.0.1", "GET", "/before", 200, 1.0);
+        log.note("a note");
+        std::vector<std::thread> writers;
+        for (int t = 0; t < threads; ++t) {
+            writers.emplace_back([&log, t] {
+                for (int i = 0; i < perThread; ++i) {
+                    log.request("10.0.0." + std::to_string(t), "POST", "/p/" + std::to_string(t) + "/" + std::to_string(i),
+                                200, 0.5);
+                }
+            });
+        }
+        for (auto& writer : writers) {
+            writer.join();
+        }
+        log.request("10.0.0.1", "GET", "/bad\nline\x01", 404, 2.5);
+    }
+    std::rewind(file);
+    std::string text;
+    char chunk[65536];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+        text.append(chunk, got);
+    }
+    std::fclose(file);
+    std::istringstream lines(text);
+    std::vector<std::string> all;
+    for (std::string line; std::getline(lines, line);) {
+        all.push_back(line);
+    }
+    ASSERT_EQ(all.size(), static_cast<std::size_t>(threads * perThread + 3));
+    EXPECT_NE(all[0].find(" 10.0.0.1 GET /before 200 1.0ms"), std::string::npos) << all[0];
+    EXPECT_NE(all[1].find(" a note"), std::string::npos) << all[1];
+    std::set<std::string> paths;
+    int controlLines = 0;
+    for (std::size_t i = 2; i < all.size(); ++i) {
+        const std::string& line = all[i];
+        if (line.ends_with(" GET /bad?line? 404 2.5ms")) {
+            ++controlLines; // control bytes of a path never start a line of their own
+            continue;
+        }
+        ASSERT_TRUE(line.ends_with(" 200 0.5ms")) << line;
+        paths.insert(line.substr(line.find(" /p/")));
+    }
+    EXPECT_EQ(controlLines, 1);
+    EXPECT_EQ(paths.size(), static_cast<std::size_t>(threads * perThread));
+}
 
 TEST(Clock, WeekStartsOnMondayMidnightUtc) {
     struct Case {

@@ -84,23 +84,62 @@ TEST_P(StoreTest, WeeklyBoardEmptiesAtMondayMidnightUtcButTotalKeeps) {
     EXPECT_EQ(store->top("single_player", Period::Total, "", 25).at(0).score, 900);
 }
 
+// The old week holds more rows than one purge transaction takes, on the world and country
+// boards, folded and not yet folded: every batch runs and nothing of the kept weeks goes.
 TEST_P(StoreTest, WeeksOlderThanTheKeptOnesArePurgedAndAllTimeStays) {
+    constexpr int oldPlayers = 130;
     const std::int64_t player = newPlayer("old");
     store->submitScore(player, "single_player", 10);
+    for (int i = 0; i < oldPlayers; ++i) {
+        store->submitScore(newPlayer("o" + std::to_string(i), i % 2 ? "EG" : "SA"), "single_player", 1000 * i);
+        if (i == oldPlayers / 2) {
+            store->foldNow();
+        }
+    }
     clock.advance(3 * 7 * 86400);
-    store->submitScore(newPlayer("recent"), "single_player", 20);
+    const std::int64_t recent = newPlayer("recent", "EG");
+    store->submitScore(recent, "single_player", 20);
     clock.advance(2 * 7 * 86400);
-    store->purgeWeeksBefore(4);
+    store->purgeWeeksBefore(4, 50);
+    const std::int64_t thisWeek = Clock::weekStart(clock.now());
+    const std::int64_t kept = thisWeek - 2 * 7 * 86400;
+    for (const std::string table : {"scores", "score_buckets", "score_bucket_deltas"}) {
+        db->transact(Database::Access::Read, [&](DbSession& s) {
+            const auto rows = s.query("SELECT COUNT(*) FROM " + table + " WHERE period <> 0 AND period <> $1", {kept});
+            EXPECT_EQ(rows.at(0).at(0).value_or(""), "0") << table << " keeps rows of the purged week";
+        });
+    }
     std::map<std::int64_t, int> rowsPerPeriod;
     db->transact(Database::Access::Read, [&](DbSession& s) {
         for (const auto& row : s.query("SELECT period, COUNT(*) FROM scores GROUP BY period")) {
             rowsPerPeriod[std::stoll(row[0].value_or(""))] = std::stoi(row[1].value_or(""));
         }
     });
-    const std::int64_t thisWeek = Clock::weekStart(clock.now());
-    EXPECT_EQ(rowsPerPeriod, (std::map<std::int64_t, int>{{0, 2}, {thisWeek - 2 * 7 * 86400, 1}}))
+    EXPECT_EQ(rowsPerPeriod, (std::map<std::int64_t, int>{{0, oldPlayers + 2}, {kept, 1}}))
         << "the week five weeks back should be gone, the one two weeks back kept";
-    EXPECT_EQ(store->rank(player, "single_player", Period::Total, ""), 2);
+    EXPECT_EQ(store->rank(player, "single_player", Period::Total, ""), oldPlayers + 1);
+    clock.advance(-2 * 7 * 86400);
+    EXPECT_EQ(store->rank(recent, "single_player", Period::Weekly, "EG"), 1);
+    EXPECT_EQ(store->top("single_player", Period::Weekly, "", 25).size(), 1u);
+}
+
+// A queued statement runs with the next statement or the commit: its failure still undoes the
+// whole transaction, and the connection serves the next one.
+TEST_P(StoreTest, AQueuedStatementThatFailsUndoesItsWholeTransaction) {
+    const std::int64_t id = newPlayer("before");
+    const auto rename = [&](const std::string& name) {
+        db->transact(Database::Access::Write, [&](DbSession& s) {
+            s.queue("UPDATE players SET name = $1 WHERE id = $2", {name, id});
+            s.query("SELECT name FROM players WHERE id = $1", {id});
+            s.queue("INSERT INTO players (id, name, created_at) VALUES ($1, 'twin', 0)", {id});
+        });
+    };
+    EXPECT_THROW(rename("changed"), DbConflict);
+    EXPECT_EQ(store->playerById(id)->name, "before");
+    db->transact(Database::Access::Write, [&](DbSession& s) {
+        s.queue("UPDATE players SET name = $1 WHERE id = $2", {std::string("after"), id});
+    });
+    EXPECT_EQ(store->playerById(id)->name, "after");
 }
 
 TEST_P(StoreTest, NicknameHoldingQuotesAndSqlIsStoredLiterally) {
@@ -246,6 +285,41 @@ TEST_P(StoreTest, BoardsAndRanksAgreeWithBruteForceRanking) {
         EXPECT_EQ(s.query("SELECT COUNT(*) FROM score_bucket_deltas").at(0).at(0).value_or(""), "0");
     });
     checkBoards();
+}
+
+// Ranks are cached for the cache's time, yet a raised score on this server shows at once in
+// every rank of its mode; a lower score changes nothing.
+TEST_P(StoreTest, ARaisedScoreShowsInCachedRanksAtOnce) {
+    const std::int64_t first = newPlayer("first");
+    const std::int64_t second = newPlayer("second");
+    store->submitScore(first, "single_player", 100);
+    store->submitScore(second, "single_player", 50);
+    EXPECT_EQ(store->rank(second, "single_player", Period::Weekly, ""), 2);
+    EXPECT_EQ(store->rank(first, "single_player", Period::Total, ""), 1);
+    store->submitScore(second, "single_player", 40);
+    EXPECT_EQ(store->rank(second, "single_player", Period::Weekly, ""), 2);
+    store->submitScore(second, "single_player", 200);
+    EXPECT_EQ(store->rank(second, "single_player", Period::Weekly, ""), 1);
+    EXPECT_EQ(store->rank(first, "single_player", Period::Total, ""), 2);
+}
+
+// The background step folds every 50 ms; a foldNow that meets it mid-fold waits for it instead
+// of returning while its deltas are still there.
+TEST_P(StoreTest, FoldNowLeavesNoDeltaEvenBesideTheBackgroundFold) {
+    std::vector<std::int64_t> ids;
+    for (int i = 0; i < 20; ++i) {
+        ids.push_back(newPlayer("f" + std::to_string(i), "EG"));
+    }
+    for (int round = 0; round < 150; ++round) {
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            store->submitScore(ids[i], "single_player", round * 1000 + static_cast<std::int64_t>(i));
+        }
+        store->foldNow();
+        db->transact(Database::Access::Read, [&](DbSession& s) {
+            ASSERT_EQ(s.query("SELECT COUNT(*) FROM score_bucket_deltas").at(0).at(0).value_or(""), "0")
+                << "round " << round;
+        });
+    }
 }
 
 // A player's first score and a move to another country, at the same moment: the score must end
