@@ -441,10 +441,12 @@ void GameStore::purgeWeeksBefore(int weeks, int rowsPerTransaction) {
     // purge never holds the writer (SQLite) or a long lock (PostgreSQL) for the whole week. Rows
     // are found by the tables' leading key columns, so a batch walks no rows it keeps.
     const std::int64_t batch = std::max(1, rowsPerTransaction);
+    // The pending deltas go before the counts they fold into: a fold running between the two
+    // would otherwise write the purged week's counts back.
     const std::vector<std::pair<std::string, std::string>> tables = {
-        {"scores", "(mode, period, player_id)"},
-        {"score_buckets", "(mode, period, board, level, bucket)"},
         {"score_bucket_deltas", "(id)"},
+        {"score_buckets", "(mode, period, board, level, bucket)"},
+        {"scores", "(mode, period, player_id)"},
     };
     for (const auto& [mode, period] : boards) {
         for (const auto& [table, key] : tables) {
@@ -452,7 +454,7 @@ void GameStore::purgeWeeksBefore(int weeks, int rowsPerTransaction) {
             const std::string sql = "DELETE FROM " + table + " WHERE " + key + " IN (SELECT " + columns + " FROM " +
                                     table + " WHERE mode = $1 AND period = $2 LIMIT $3) RETURNING 1";
             for (std::int64_t deleted = batch; deleted == batch;) {
-                transact(Access::Write, [&](DbSession& s) { 
+                transact(Access::Write, [&](DbSession& s) {
                     deleted = static_cast<std::int64_t>(s.query(sql, {mode, period, batch}).size());
                 });
             }
