@@ -227,7 +227,8 @@ void IdentityProof::verify(const std::string& platform, const std::string& userI
     if (!base64UrlDecode(std::string_view(proof).substr(secondDot + 1), signature)) {
         refuse("its signature is not base64url");
     }
-    const std::string algorithm = header.value("alg", std::string());
+    const auto named = header.find("alg");
+    const std::string algorithm = named != header.end() && named->is_string() ? named->get<std::string>() : "";
     if (algorithm != "RS256" && algorithm != "ES256") {
         refuse("it is signed with \"" + algorithm + "\"; only RS256 and ES256 are accepted");
     }

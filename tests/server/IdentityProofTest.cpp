@@ -92,6 +92,9 @@ TEST(IdentityProof, AcceptsGoodProofsAndRefusesEveryFaultWithItsReason) {
         {"algorithm none", "google", "g-1",
          ProofMinter::base64Url(R"({"alg":"none"})") + "." + ProofMinter::base64Url(claims(same).dump()) + ".", 401,
          "only RS256 and ES256"},
+        {"algorithm not a text", "google", "g-1",
+         ProofMinter::base64Url(R"({"alg":7})") + "." + ProofMinter::base64Url(claims(same).dump()) + ".", 401,
+         "only RS256 and ES256"},
         {"EC key claimed as RS256", "google", "g-1", trusted.ec.mint(claims(same), "RS256"), 401,
          "does not match a key"},
         // Time claims are JSON numbers of any size: past 64 bits they mean the farthest time.
