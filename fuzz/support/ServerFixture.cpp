@@ -28,8 +28,6 @@
 namespace fuzz {
 
 namespace {
-// Requests answered before the database starts afresh.
-constexpr std::uint64_t requestsPerDatabase = 20000;
 const std::set<int> expectedStatuses = {200, 400, 401, 403, 404, 405, 409, 413, 429, 501, 503};
 } // namespace
 
@@ -45,7 +43,6 @@ struct ServerFixture::Parts {
     std::string lastNote;
     server::AccessLog log;
     server::SignatureCheck signer;
-    // Made afresh with every database, in this order, and dropped in the reverse one.
     std::unique_ptr<server::Database> database;
     std::unique_ptr<server::GameStore> store;
     std::unique_ptr<server::GameApi> api;
@@ -73,24 +70,7 @@ ServerFixture::ServerFixture() {
     config.entries = {{"android_version", "1.0"}, {"ios_version", "1.0"}};
     config.identityTrust["fuzz"] = {keyFile, "test-issuer", "test-game"};
     parts_ = std::make_unique<Parts>(config);
-    freshDatabase();
-}
-
-ServerFixture::~ServerFixture() {
-    parts_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-}
-
-void ServerFixture::freshDatabase() {
     Parts& parts = *parts_;
-    parts.api.reset();
-    parts.store.reset();
-    parts.database.reset();
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        std::error_code ignored;
-        std::filesystem::remove(folder_ + "/game.db" + suffix, ignored);
-    }
     parts.database = server::Database::open(parts.config.databaseUrl, {1, parts.config.sqliteSynchronous});
     server::Migrations::apply(*parts.database);
     parts.store = std::make_unique<server::GameStore>(*parts.database, parts.clock,
@@ -99,12 +79,17 @@ void ServerFixture::freshDatabase() {
     parts.api = std::make_unique<server::GameApi>(*parts.store, parts.config, parts.clock, parts.geo, parts.log);
 }
 
+ServerFixture::~ServerFixture() {
+    parts_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
 std::string ServerFixture::clientAddress(const server::HttpRequest& request) {
     return parts_->api->clientAddress(request);
 }
 
 server::HttpResponse ServerFixture::answer(server::HttpRequest& request) {
-    if (++answered_ % requestsPerDatabase == 0) freshDatabase();
     Parts& parts = *parts_;
     for (auto& [name, value] : request.params) {
         if (name == "hash" && value == "sign") {

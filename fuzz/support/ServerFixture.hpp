@@ -1,8 +1,9 @@
 // The game API as the server runs it, over a throw-away SQLite database, for the fuzz targets
 // that hand it whole requests: a fixed clock, the request rate limit off, loopback trusted as a
 // proxy (so forwarded addresses are read), one player whose bearer token the seed inputs carry,
-// and a platform whose identity proofs it checks. The database starts afresh now and then, so
-// a long run does not grow it without bound.
+// and a platform whose identity proofs it checks. The database lives as long as the process:
+// making it anew mid-run would start new writer threads, which libFuzzer's leak check, taken
+// while such a thread starts up, reports as leaks; the new-account limit keeps it small.
 #pragma once
 
 #include "server/http/HttpRequest.hpp"
@@ -35,12 +36,10 @@ public:
 
 private:
     ServerFixture();
-    void freshDatabase();
 
     struct Parts;
     std::unique_ptr<Parts> parts_;
     std::string folder_;
-    std::uint64_t answered_ = 0;
 };
 
 } // namespace fuzz
