@@ -1,10 +1,11 @@
-// Reply bodies from the game server as the game reads them into its reply records: the input
-// is read as every kind of reply, as a body that came back for any request would be. A body
-// that is not such a record is refused with a reason, never read half.
+// Reply bodies from the game server as the game reads them into its reply records. The first
+// byte of the input picks the kind of reply, the rest is the body, since a body can come back
+// for any request. A body that is not such a record is refused with a reason.
 #include "fuzz/support/FuzzInput.hpp"
 #include "game/backend/ServerResponse.hpp"
 
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -15,28 +16,21 @@ void read(const std::string& body) {
     if (!game::readReply(body, record, error) && error.empty()) std::abort();
 }
 
+using Reader = void (*)(const std::string&);
+constexpr Reader readers[] = {
+    read<game::ServerResponse>,     read<game::LoginResponse>,       read<game::PlayerInfo>,
+    read<game::LeaderboardResponse>, read<game::ProgressResponse>,   read<game::ConfigResponse>,
+    read<game::ConfigKeyResponse>,  read<game::RowResponse>,         read<game::UserBoxResponse>,
+    read<game::OpenBoxResponse>,    read<game::BoxResponse>,         read<game::InventoryResponse>,
+    read<game::UnlockedFamilyRewardResponse>, read<game::UserBoxDetailsResponse>, read<game::UserCurrencies>,
+    read<game::CheckRowsResponse>,  read<game::RewardPurshaseResponse>, read<game::ObjectiveResponse>,
+    read<game::RankResponse>,
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string body(fuzz::text(data, size));
-    read<game::ServerResponse>(body);
-    read<game::LoginResponse>(body);
-    read<game::PlayerInfo>(body);
-    read<game::LeaderboardResponse>(body);
-    read<game::ProgressResponse>(body);
-    read<game::ConfigResponse>(body);
-    read<game::ConfigKeyResponse>(body);
-    read<game::RowResponse>(body);
-    read<game::UserBoxResponse>(body);
-    read<game::OpenBoxResponse>(body);
-    read<game::BoxResponse>(body);
-    read<game::InventoryResponse>(body);
-    read<game::UnlockedFamilyRewardResponse>(body);
-    read<game::UserBoxDetailsResponse>(body);
-    read<game::UserCurrencies>(body);
-    read<game::CheckRowsResponse>(body);
-    read<game::RewardPurshaseResponse>(body);
-    read<game::ObjectiveResponse>(body);
-    read<game::RankResponse>(body);
+    if (size == 0) return 0;
+    readers[data[0] % std::size(readers)](std::string(fuzz::text(data + 1, size - 1)));
     return 0;
 }
