@@ -1,9 +1,8 @@
 // The game API as the server runs it, over a throw-away SQLite database, for the fuzz targets
 // that hand it whole requests: a fixed clock, the request rate limit off, loopback trusted as a
 // proxy (so forwarded addresses are read), one player whose bearer token the seed inputs carry,
-// and a platform whose identity proofs it checks. The database lives as long as the process:
-// making it anew mid-run would start new writer threads, which libFuzzer's leak check, taken
-// while such a thread starts up, reports as leaks; the new-account limit keeps it small.
+// and a platform whose identity proofs it checks. The database lives as long as the process;
+// the new-account limit per address keeps it small.
 #pragma once
 
 #include "server/http/HttpRequest.hpp"
