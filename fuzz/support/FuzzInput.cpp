@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +36,32 @@ const std::string& folder() {
 
 std::string_view text(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
+}
+
+std::string urlEncoded(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    const auto escape = [](const std::string& raw, std::string& out) {
+        for (const char c : raw) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (std::isalnum(byte)) {
+                out.push_back(c);
+            } else if (c == ' ') {
+                out.push_back('+');
+            } else {
+                out.push_back('%');
+                out.push_back(digits[byte >> 4]);
+                out.push_back(digits[byte & 15]);
+            }
+        }
+    };
+    std::string out;
+    for (const auto& [name, value] : pairs) {
+        if (!out.empty()) out.push_back('&');
+        escape(name, out);
+        out.push_back('=');
+        escape(value, out);
+    }
+    return out;
 }
 
 InputFile::InputFile(const std::uint8_t* data, std::size_t size) : name(folder() + "/input") {

@@ -15,6 +15,7 @@
 #include <openssl/x509.h>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -129,6 +130,23 @@ bool namesAudience(const json& audience, const std::string& expected) {
     return false;
 }
 
+// A time claim may be any JSON number, fractions and numbers past 64 bits included; those
+// beyond the range of seconds held here stand for the farthest past or future.
+std::int64_t wholeSeconds(const json& number) {
+    constexpr auto most = std::numeric_limits<std::int64_t>::max();
+    constexpr auto least = std::numeric_limits<std::int64_t>::min();
+    if (number.is_number_unsigned()) {
+        return number.get<std::uint64_t>() > static_cast<std::uint64_t>(most) ? most : number.get<std::int64_t>();
+    }
+    if (number.is_number_float()) {
+        const double value = number.get<double>();
+        if (value >= static_cast<double>(most)) return most;
+        if (value <= static_cast<double>(least)) return least;
+        return static_cast<std::int64_t>(value);
+    }
+    return number.get<std::int64_t>();
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -209,7 +227,8 @@ void IdentityProof::verify(const std::string& platform, const std::string& userI
     if (!base64UrlDecode(std::string_view(proof).substr(secondDot + 1), signature)) {
         refuse("its signature is not base64url");
     }
-    const std::string algorithm = header.value("alg", std::string());
+    const auto named = header.find("alg");
+    const std::string algorithm = named != header.end() && named->is_string() ? named->get<std::string>() : "";
     if (algorithm != "RS256" && algorithm != "ES256") {
         refuse("it is signed with \"" + algorithm + "\"; only RS256 and ES256 are accepted");
     }
@@ -233,7 +252,7 @@ void IdentityProof::verify(const std::string& platform, const std::string& userI
     const auto seconds = [&](const char* name, bool& present) {
         const auto found = claims.find(name);
         present = found != claims.end() && found->is_number();
-        return present ? found->get<std::int64_t>() : std::int64_t{0};
+        return present ? wholeSeconds(*found) : std::int64_t{0};
     };
     if (text("iss") != expected.issuer) {
         refuse("it was not issued by the sign-in of " + platform);
@@ -249,7 +268,7 @@ void IdentityProof::verify(const std::string& platform, const std::string& userI
     if (!hasExpiry) {
         refuse("it has no expiry");
     }
-    if (now > expiry + leewaySeconds) {
+    if (expiry < now - leewaySeconds) {
         refuse("it has expired");
     }
     bool hasStart = false;

@@ -2,6 +2,8 @@
 // step runs on the connection's event loop; one timer bounds whatever the connection waits for.
 #include "server/http/HttpConnection.hpp"
 
+#include "server/http/HttpMessages.hpp"
+
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl/stream.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -176,15 +178,7 @@ private:
             write(shared_.handlers.refuse(503, "The server has too many connections open; try again shortly"), false);
             return;
         }
-        auto request = std::make_shared<HttpRequest>();
-        request->method = std::string(message.method_string());
-        request->setTarget(std::string_view(message.target().data(), message.target().size()));
-        for (const auto& field : message) {
-            request->headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
-        }
-        request->body = std::move(message.body());
-        request->addFormBody();
-        request->remoteAddress = remoteAddress_;
+        auto request = std::make_shared<HttpRequest>(HttpMessages::request(std::move(message), remoteAddress_));
         if (shared_.handlers.answerAtOnce) {
             std::optional<HttpResponse> ready;
             try {
@@ -212,14 +206,7 @@ private:
     }
 
     void write(HttpResponse response, bool counted) {
-        reply_.emplace(static_cast<http::status>(response.status), version_);
-        reply_->set(http::field::content_type, response.contentType);
-        for (const auto& [name, value] : response.headers) {
-            reply_->set(name, value);
-        }
-        reply_->keep_alive(keepAlive_ && !shared_.stopping);
-        reply_->body() = std::move(response.body);
-        reply_->prepare_payload();
+        reply_.emplace(HttpMessages::reply(std::move(response), version_, keepAlive_ && !shared_.stopping));
         arm(shared_.limits.perWrite);
         http::async_write(stream_, *reply_, [self = this->shared_from_this(), counted](beast::error_code ec, std::size_t) {
             if (counted) {

@@ -3,6 +3,7 @@
 #include "server/http/HttpRequest.hpp"
 
 #include <algorithm>
+#include <cctype>
 
 namespace server {
 

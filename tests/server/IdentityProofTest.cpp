@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 
 using namespace server;
 using server::testing::ProofMinter;
@@ -91,8 +92,23 @@ TEST(IdentityProof, AcceptsGoodProofsAndRefusesEveryFaultWithItsReason) {
         {"algorithm none", "google", "g-1",
          ProofMinter::base64Url(R"({"alg":"none"})") + "." + ProofMinter::base64Url(claims(same).dump()) + ".", 401,
          "only RS256 and ES256"},
+        {"algorithm not a text", "google", "g-1",
+         ProofMinter::base64Url(R"({"alg":7})") + "." + ProofMinter::base64Url(claims(same).dump()) + ".", 401,
+         "only RS256 and ES256"},
         {"EC key claimed as RS256", "google", "g-1", trusted.ec.mint(claims(same), "RS256"), 401,
          "does not match a key"},
+        // Time claims are JSON numbers of any size: past 64 bits they mean the farthest time.
+        {"fractional expiry", "google", "g-1", trusted.ec.mint(claims([](auto& c) { c["exp"] = now + 0.5; })), 200, ""},
+        {"expiry past 64 bits", "google", "g-1", trusted.ec.mint(claims([](auto& c) { c["exp"] = 1.767e37; })), 200,
+         ""},
+        {"largest unsigned expiry", "google", "g-1",
+         trusted.ec.mint(claims([](auto& c) { c["exp"] = std::numeric_limits<std::uint64_t>::max(); })), 200, ""},
+        {"largest signed expiry", "google", "g-1",
+         trusted.ec.mint(claims([](auto& c) { c["exp"] = std::numeric_limits<std::int64_t>::max(); })), 200, ""},
+        {"expiry before 64 bits", "google", "g-1", trusted.ec.mint(claims([](auto& c) { c["exp"] = -1e300; })), 401,
+         "expired"},
+        {"start past 64 bits", "google", "g-1", trusted.ec.mint(claims([](auto& c) { c["nbf"] = 1e300; })), 401,
+         "future"},
     };
     for (const Case& c : cases) {
         int status = 0;

@@ -48,8 +48,11 @@ std::string ProofMinter::base64Url(const std::string& bytes) {
 
 std::string ProofMinter::mint(const nlohmann::json& claims, const std::string& algorithm) const {
     const std::string alg = algorithm.empty() ? (kind_ == Kind::Ec ? "ES256" : "RS256") : algorithm;
-    const std::string input =
-        base64Url(nlohmann::json{{"alg", alg}, {"typ", "JWT"}}.dump()) + "." + base64Url(claims.dump());
+    return mintTexts(nlohmann::json{{"alg", alg}, {"typ", "JWT"}}.dump(), claims.dump());
+}
+
+std::string ProofMinter::mintTexts(const std::string& header, const std::string& claims) const {
+    const std::string input = base64Url(header) + "." + base64Url(claims);
     EVP_MD_CTX* context = EVP_MD_CTX_new();
     std::size_t length = 0;
     EVP_DigestSignInit(context, nullptr, EVP_sha256(), nullptr, key_.get());

@@ -21,6 +21,8 @@ public:
     std::string publicKeyPem() const;
     // header.claims.signature; the header's "alg" is the key's unless `algorithm` names another.
     std::string mint(const nlohmann::json& claims, const std::string& algorithm = "") const;
+    // The same around a header and claims given as they are to be encoded, valid JSON or not.
+    std::string mintTexts(const std::string& header, const std::string& claims) const;
     // The usual claims of a proof for that user, good from `now` for an hour.
     static nlohmann::json claimsFor(const std::string& userId, std::int64_t now, const std::string& issuer = "test-issuer",
                                     const std::string& audience = "test-game");
