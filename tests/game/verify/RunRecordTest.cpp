@@ -1,8 +1,10 @@
 // Run records: the binary form keeps every field exactly and refuses damaged bytes; runs
-// recorded through the headless runner (a long steered one with a power-up, a note and the
-// Day/Night switches; deaths with a revive for lanterns and one for a video) play back on a
-// fresh profile to the same end; a changed record does not; a record written by the runner
-// program plays back in this one, and the game server's verify command judges such records.
+// recorded through the headless runner (long steered ones that between them run every
+// power-up, with a note and the Day/Night switches; deaths with a revive for lanterns and one
+// for a video) play back on a fresh profile to the same end; a changed record does not; the
+// same runs recorded by a runner program (this build's, or another build's named by
+// LANTERN_RECORDING_RUNNER) play back in this one, and the game server's verify command
+// accepts them.
 #include "engine/core/HeadlessRunner.hpp"
 #include "engine/store/CredentialStore.hpp"
 #include "engine/store/PreferenceStore.hpp"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <sys/wait.h>
@@ -22,6 +25,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using game::RunEvent;
 using game::RunRecord;
@@ -127,6 +131,43 @@ std::string reviveScript() {
     return script.str();
 }
 
+// Runs steered by scripts of find-surviving-run.py --cover: between them they run every
+// power-up, and the first also sees a note and both Day and Night.
+struct SteeredRun {
+    std::uint64_t seed;
+    const char* script;
+};
+const SteeredRun steeredRuns[] = {{3, "steered-run-seed3.txt"}, {12, "steered-run-seed12.txt"}};
+constexpr double steeredSeconds = 80.0;
+
+std::string steeredScript(const SteeredRun& run) {
+    return fileText(std::string(PROJECT_SOURCE_DIR "/tests/game/verify/") + run.script);
+}
+
+// The runner program that writes the records these tests play back: another build's when
+// LANTERN_RECORDING_RUNNER names one (a release build's, to show that records cross builds),
+// else this build's.
+std::string recordingRunner() {
+    const char* other = std::getenv("LANTERN_RECORDING_RUNNER");
+    return other && *other ? other : PROJECT_BINARY_DIR "/app/runner";
+}
+
+// Has the recording runner play the script on a returning player's profile holding the given
+// lanterns and write the record of its last game over to FILE; whether it exited cleanly.
+bool recordWithRunner(const std::filesystem::path& work, std::uint64_t seed, const std::string& script, double seconds,
+                      std::int32_t lanterns, const std::string& file) {
+    const auto moves = work / ("moves-" + std::to_string(seed) + ".txt");
+    std::ofstream(moves) << script;
+    const auto profile = work / ("profile-" + std::to_string(seed));
+    const std::string profilePath = returningProfile(profile);
+    if (lanterns) engine::PreferenceStore(profile).setInt(game::MyUtilities::SPECIALCURRENCY, lanterns);
+    setenv("LANTERN_OFFLINE", "1", 1);
+    const std::string command = recordingRunner() + " --scene Game --seed " + std::to_string(seed) + " --seconds " +
+                                std::to_string(seconds) + " --date 2026-12-25 --profile " + profilePath + " --inputs " +
+                                moves.string() + " --record " + file + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
 }  // namespace
 
 TEST(RunRecord, KeepsEveryFieldExactlyAndRefusesDamagedBytes) {
@@ -206,16 +247,17 @@ TEST(RunRecord, KeepsEveryFieldExactlyAndRefusesDamagedBytes) {
 
 TEST(RunRecord, RecordedRunsPlayBackToTheSameEnd) {
     struct Case {
-        const char* name;
+        std::string name;
         std::uint64_t seed;
         std::string script;
         double seconds;
         std::int32_t lanterns;
+        bool steered;
     };
-    const Case cases[] = {
-        {"a steered run", 3, fileText(PROJECT_SOURCE_DIR "/tests/game/verify/steered-run-seed3.txt"), 80.0, 0},
-        {"deaths with a revive for lanterns and one for a video", 5, reviveScript(), 30.0, 5},
-    };
+    std::vector<Case> cases;
+    for (const SteeredRun& run : steeredRuns) cases.push_back({run.script, run.seed, steeredScript(run), steeredSeconds, 0, true});
+    cases.push_back({"deaths with a revive for lanterns and one for a video", 5, reviveScript(), 30.0, 5, false});
+    std::set<std::string> powerUpsRun;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Seen seen;
@@ -229,17 +271,21 @@ TEST(RunRecord, RecordedRunsPlayBackToTheSameEnd) {
         EXPECT_TRUE(replays(recorded, &reached));
         EXPECT_EQ(reached.endStep, recorded.endStep);
         EXPECT_EQ(reached.score, recorded.score);
-        if (c.seed == 3) {
+        if (c.steered) {
             EXPECT_GT(recorded.endStep, 60u * 60u) << "the steered run died early; find a new one with find-surviving-run.py";
-            EXPECT_EQ(seen.skins, (std::set<std::string>{"Day", "Night"}));
-            EXPECT_FALSE(seen.powerUps.empty());
-            EXPECT_GE(seen.notes, 1);
+            powerUpsRun.insert(seen.powerUps.begin(), seen.powerUps.end());
+            if (&c == &cases.front()) {
+                EXPECT_EQ(seen.skins, (std::set<std::string>{"Day", "Night"}));
+                EXPECT_GE(seen.notes, 1);
+            }
         } else {
             // The last game over is the third death, after both revives.
             EXPECT_GT(recorded.endStep, 20u * 60u);
             EXPECT_GT(recorded.events.size(), 100u);
         }
     }
+    EXPECT_EQ(powerUpsRun, (std::set<std::string>{"DoubleCoins", "Fly", "Magnet", "SpeedBoost", "Shield", "DoubleScore"}))
+        << "the steered runs no longer run every power-up; find new ones with find-surviving-run.py --cover";
 }
 
 TEST(RunRecord, AChangedRecordDoesNotPlayBackToItsEnd) {
@@ -268,21 +314,44 @@ TEST(RunRecord, AChangedRecordDoesNotPlayBackToItsEnd) {
     }
 }
 
-TEST(RunRecord, ARecordFromTheRunnerProgramPlaysBackHere) {
+// The runs above, recorded by the runner program, play back here and, when this build has the
+// game server, pass its verify command.
+TEST(RunRecord, RecordsFromTheRunnerProgramPlayBackHere) {
     engine::testing::TemporaryDirectory work;
-    const std::string script = (work.path() / "moves.txt").string();
-    const std::string file = (work.path() / "run.rec").string();
-    std::ofstream(script) << reviveScript();
-    setenv("LANTERN_OFFLINE", "1", 1);
-    const std::string command = std::string(PROJECT_BINARY_DIR "/app/runner --scene Game --seed 9 --seconds 30 --date 2026-12-25 --profile ") +
-                                returningProfile(work.path() / "profile") + " --inputs " + script + " --record " + file + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    std::string error;
-    const auto recorded = RunRecord::load(file, error);
-    ASSERT_TRUE(recorded) << error;
-    EXPECT_EQ(RunRecorder::incompatibility(*recorded), "");
-    EXPECT_EQ(recorded->seed, 9u);
-    EXPECT_TRUE(replays(*recorded));
+    struct Case {
+        std::string name;
+        std::uint64_t seed;
+        std::string script;
+        double seconds;
+        std::int32_t lanterns;
+    };
+    std::vector<Case> cases{{"deaths with a revive for lanterns and one for a video", 9, reviveScript(), 30.0, 5}};
+    for (const SteeredRun& run : steeredRuns) cases.push_back({run.script, run.seed, steeredScript(run), steeredSeconds, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = (work.path() / ("run-" + std::to_string(c.seed) + ".rec")).string();
+        ASSERT_TRUE(recordWithRunner(work.path(), c.seed, c.script, c.seconds, c.lanterns, file)) << recordingRunner();
+        std::string error;
+        const auto recorded = RunRecord::load(file, error);
+        ASSERT_TRUE(recorded) << error;
+        EXPECT_EQ(RunRecorder::incompatibility(*recorded), "");
+        EXPECT_EQ(recorded->seed, c.seed);
+        if (c.lanterns) {
+            // The profile's lanterns paid the first revive; the last game over is the third death.
+            EXPECT_TRUE(std::ranges::any_of(recorded->profile, [&](const auto& entry) {
+                return entry.key == game::MyUtilities::SPECIALCURRENCY && entry.intValue == c.lanterns;
+            }));
+            EXPECT_GT(recorded->endStep, 20u * 60u);
+        } else {
+            EXPECT_GT(recorded->endStep, 60u * 60u);
+        }
+        EXPECT_TRUE(replays(*recorded));
+#ifdef GAME_SERVER_BINARY
+        const std::string out = (work.path() / "verdict.txt").string();
+        EXPECT_EQ(std::system((std::string(GAME_SERVER_BINARY " verify ") + file + " >" + out + " 2>/dev/null").c_str()), 0);
+        EXPECT_EQ(fileText(out).rfind("verified: score " + std::to_string(recorded->score) + ",", 0), 0u) << fileText(out);
+#endif
+    }
 }
 
 #ifdef GAME_SERVER_BINARY
@@ -290,15 +359,9 @@ TEST(RunRecord, ARecordFromTheRunnerProgramPlaysBackHere) {
 // accepts it; the same record with its score raised by one is rejected with the reason.
 TEST(RunRecord, TheServersVerifyCommandAcceptsAnHonestRecordAndRejectsARaisedScore) {
     engine::testing::TemporaryDirectory work;
-    const std::string script = (work.path() / "moves.txt").string();
     const std::string honest = (work.path() / "honest.rec").string();
     const std::string raised = (work.path() / "raised.rec").string();
-    std::ofstream(script) << reviveScript();
-    setenv("LANTERN_OFFLINE", "1", 1);
-    const std::string recordCommand = std::string(PROJECT_BINARY_DIR "/app/runner --scene Game --seed 4 --seconds 30 --profile ") +
-                                      returningProfile(work.path() / "profile") + " --inputs " + script + " --record " + honest +
-                                      " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(recordCommand.c_str()), 0);
+    ASSERT_TRUE(recordWithRunner(work.path(), 4, reviveScript(), 30.0, 0, honest)) << recordingRunner();
     std::string error;
     auto record = RunRecord::load(honest, error);
     ASSERT_TRUE(record) << error;
