@@ -1,6 +1,7 @@
 // The game API over real HTTP on both back ends: accounts and tokens, signatures, parameter
 // checks, boards, progress, configuration, the endpoints not offered, rate limits, client
 // addresses behind a proxy, and what reaches the request log.
+#include "ApiServerFixture.hpp"
 #include "ProofMinter.hpp"
 #include "ServerTestSupport.hpp"
 #include "server/common/Crypto.hpp"
@@ -30,30 +31,17 @@ using json = nlohmann::json;
 
 namespace {
 
-constexpr std::int64_t wednesday = 1798027200; // 2026-12-23 12:00:00 UTC
-const std::string salt = "Test-salt_0123456789abc";
+using server::testing::Reply;
+using server::testing::wednesday;
+const std::string& salt = server::testing::testSalt;
 
-struct Reply {
-    int status = 0;
-    json body;
-};
-
-class ApiTest : public ::testing::TestWithParam<Backend> {
+class ApiTest : public server::testing::ApiServerFixture {
 protected:
     void SetUp() override {
-        const auto url = server::testing::freshDatabaseUrl(GetParam(), dir);
-        if (!url) {
-            GTEST_SKIP() << server::testing::PostgresHarness::skipReason();
+        ApiServerFixture::SetUp();
+        if (IsSkipped()) {
+            return;
         }
-        config.listen = "127.0.0.1";
-        config.port = 0;
-        config.databaseUrl = *url;
-        config.signingSalt = salt;
-        config.threads = 8;
-        config.dbConnections = 4;
-        config.sqliteSynchronous = "normal";
-        config.rateLimitPerSecond = 0;
-        config.accountsPerMinute = 0;
         config.entries = {{"android_version", "1.0.4,1.0.5"}, {"android_url", "https://store.invalid/a"}, {"b", "2"}};
         const auto keyFile = dir.path() / "google-keys.pem";
         std::ofstream(keyFile) << platformKeys.publicKeyPem();
@@ -67,79 +55,13 @@ protected:
                 {"identity_proof", platformKeys.mint(server::testing::ProofMinter::claimsFor(id, wednesday))}};
     }
 
-    void TearDown() override { stop(); }
-
-    void start() {
-        server = std::make_unique<GameServer>(config, clock, [this](const std::string& line) {
-            const std::lock_guard lock(logMutex);
-            logLines.push_back(line);
-        });
-        port = server->bind();
-        serving = std::thread([this] { server->serve(); });
-        client = std::make_unique<httplib::Client>("127.0.0.1", port);
-    }
-
-    void stop() {
-        if (server) {
-            server->stop();
-            serving.join();
-            server.reset();
-        }
-    }
-
-    Reply post(const std::string& path, const httplib::Params& params, const std::string& token = "",
-               const httplib::Headers& extra = {}) {
-        httplib::Headers headers = extra;
-        if (!token.empty()) {
-            headers.emplace("Authorization", "Bearer " + token);
-        }
-        return read(client->Post(path.c_str(), headers, params));
-    }
-
-    Reply get(const std::string& pathAndQuery, const std::string& token) {
-        return read(client->Get(pathAndQuery.c_str(), {{"Authorization", "Bearer " + token}}));
-    }
-
-    static Reply read(const httplib::Result& result) {
-        if (!result) {
-            ADD_FAILURE() << "no reply";
-            return {};
-        }
-        return {result->status, json::parse(result->body, nullptr, false)};
-    }
-
-    std::string anonymous(const httplib::Headers& extra = {}) {
-        const Reply reply = post("/api/v1/anonymous", {}, "", extra);
-        EXPECT_EQ(reply.status, 200);
-        return reply.body["data"]["token"].get<std::string>();
-    }
-
-    // Signed the way the game signs: salt, then the values in name order (mode, time, value).
-    httplib::Params signedScore(const std::string& mode, const std::string& value, std::int64_t time) const {
-        const std::string stamp = std::to_string(time);
-        return {{"mode", mode}, {"value", value}, {"time", stamp}, {"hash", Crypto::md5Hex(salt + mode + stamp + value)}};
-    }
-
-    Reply submit(const std::string& token, const std::string& mode, std::int64_t value) {
-        return post("/api/v1/user/score", signedScore(mode, std::to_string(value), clock.now()), token);
-    }
-
     Reply board(const std::string& token, const std::string& type, const std::string& location,
                 const std::string& mode = "single_player") {
         return post("/api/v1/score/getTopByMode", {{"mode", mode}, {"type", type}, {"location", location}, {"limit", "25"}},
                     token);
     }
 
-    server::testing::TempDir dir;
     server::testing::ProofMinter platformKeys;
-    ManualClock clock{wednesday};
-    ServerConfig config;
-    std::unique_ptr<GameServer> server;
-    std::thread serving;
-    std::unique_ptr<httplib::Client> client;
-    int port = 0;
-    std::mutex logMutex;
-    std::vector<std::string> logLines;
 };
 
 TEST_P(ApiTest, AnonymousAccountsGetDistinctTokensThatAreStoredOnlyAsHashes) {

@@ -4,6 +4,7 @@
 // verified ones reach the verified board, which the "verified" setting shows with ranks that
 // agree with it; every refusal has its reason in the log; records waiting at a stop are
 // checked after the next start.
+#include "ApiServerFixture.hpp"
 #include "ServerTestSupport.hpp"
 #include "server/common/Crypto.hpp"
 #include "server/GameServer.hpp"
@@ -31,30 +32,16 @@ using json = nlohmann::json;
 
 namespace {
 
-constexpr std::int64_t wednesday = 1798027200; // 2026-12-23 12:00:00 UTC
-const std::string salt = "Test-salt_0123456789abc";
+using server::testing::Reply;
+const std::string& salt = server::testing::testSalt;
 
-struct Reply {
-    int status = 0;
-    json body;
-};
-
-class RunTicketTest : public ::testing::TestWithParam<Backend> {
+class RunTicketTest : public server::testing::ApiServerFixture {
 protected:
     void SetUp() override {
-        const auto url = server::testing::freshDatabaseUrl(GetParam(), dir);
-        if (!url) {
-            GTEST_SKIP() << server::testing::PostgresHarness::skipReason();
+        ApiServerFixture::SetUp();
+        if (IsSkipped()) {
+            return;
         }
-        config.listen = "127.0.0.1";
-        config.port = 0;
-        config.databaseUrl = *url;
-        config.signingSalt = salt;
-        config.threads = 8;
-        config.dbConnections = 4;
-        config.sqliteSynchronous = "normal";
-        config.rateLimitPerSecond = 0;
-        config.accountsPerMinute = 0;
         config.boardCacheMs = 0;
         config.boards = "verified";
         config.ticketSecret = "a-test-secret-of-at-least-32-characters";
@@ -68,40 +55,6 @@ protected:
                                   "echo 'rejected: the replay diverged'; exit 1\n";
         chmod(program.c_str(), 0700);
         config.verifyProgram = program.string();
-    }
-
-    void TearDown() override { stop(); }
-
-    void start() {
-        server = std::make_unique<GameServer>(config, clock, [this](const std::string& line) {
-            const std::lock_guard lock(logMutex);
-            logLines.push_back(line);
-        });
-        port = server->bind();
-        serving = std::thread([this] { server->serve(); });
-        client = std::make_unique<httplib::Client>("127.0.0.1", port);
-    }
-
-    void stop() {
-        if (server) {
-            server->stop();
-            serving.join();
-            server.reset();
-        }
-    }
-
-    Reply post(const std::string& path, const httplib::Params& params, const std::string& token) {
-        const auto result = client->Post(path.c_str(), {{"Authorization", "Bearer " + token}}, params);
-        if (!result) {
-            ADD_FAILURE() << "no reply";
-            return {};
-        }
-        return {result->status, json::parse(result->body, nullptr, false)};
-    }
-
-    std::string anonymous() {
-        const auto result = client->Post("/api/v1/anonymous");
-        return json::parse(result->body)["data"]["token"].get<std::string>();
     }
 
     json ticket(const std::string& token) {
@@ -123,12 +76,7 @@ protected:
     }
 
     Reply submit(const std::string& token, std::int64_t value) {
-        const std::string stamp = std::to_string(clock.now());
-        const std::string score = std::to_string(value);
-        return post("/api/v1/user/score",
-                    {{"mode", "single_player"}, {"value", score}, {"time", stamp},
-                     {"hash", Crypto::md5Hex(salt + "single_player" + stamp + score)}},
-                    token);
+        return ApiServerFixture::submit(token, "single_player", value);
     }
 
     std::string boardBytes(const std::string& token, const std::string& type = "total") {
@@ -143,21 +91,6 @@ protected:
         }
         ASSERT_EQ(server->api().runTickets().pending(), 0);
     }
-
-    bool logHas(const std::string& text) {
-        const std::lock_guard lock(logMutex);
-        return std::any_of(logLines.begin(), logLines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
-    }
-
-    server::testing::TempDir dir;
-    ManualClock clock{wednesday};
-    ServerConfig config;
-    std::unique_ptr<GameServer> server;
-    std::thread serving;
-    std::unique_ptr<httplib::Client> client;
-    int port = 0;
-    std::mutex logMutex;
-    std::vector<std::string> logLines;
 };
 
 TEST_P(RunTicketTest, TicketsAreSignedOneTimeSeedsOfTheirAccount) {
