@@ -69,9 +69,7 @@ shot() {
   "${xvfb[@]}" "$game" --scene Game --frames "$frames" --width "$width" --height "$height" --screenshot "$file" \
     --ui-report "$report" --inputs "$script" >"$log" 2>&1 \
     || { cat "$log" >&2; fail "$name at ${width}x${height} exited with an error"; }
-  read -r w h deviation < <(identify -format "%w %h %[fx:standard_deviation]\n" "$file")
-  [ "$w" = "$width" ] && [ "$h" = "$height" ] || fail "$file is ${w}x${h}, expected ${width}x${height}"
-  awk -v d="$deviation" 'BEGIN { exit !(d > 0.02) }' || fail "$file is nearly one flat colour"
+  check_picture "$file" "$width" "$height"
   check_texts "$file" "$report" "$texts"
   # The first-entry nickname panel lies over the menu's texts, which the fit check would take
   # for texts overlapping one another.

@@ -22,6 +22,14 @@ fail() {
   exit 1
 }
 
+# The shot has the size asked for and is not one flat colour.
+check_picture() {
+  local file="$1" width="$2" height="$3" w h deviation
+  read -r w h deviation < <(identify -format "%w %h %[fx:standard_deviation]\n" "$file")
+  [ "$w" = "$width" ] && [ "$h" = "$height" ] || fail "$file is ${w}x${h}, expected ${width}x${height}"
+  awk -v d="$deviation" 'BEGIN { exit !(d > 0.02) }' || fail "$file is nearly one flat colour (deviation $deviation)"
+}
+
 # Every text box of the report (those whose names match the pattern, when one is given) holds
 # more than one colour.
 check_texts() {

@@ -30,9 +30,7 @@ shot() {
   "${xvfb[@]}" "$game" --scene Game --seed 3 --frames "$frames" --width "$width" --height "$height" \
     --screenshot "$file" --inputs "$out/$name.txt" || fail "$name exited with $?"
   [ -s "$file" ] || fail "$file was not written"
-  read -r w h deviation < <(identify -format "%w %h %[fx:standard_deviation]\n" "$file")
-  [ "$w" = "$width" ] && [ "$h" = "$height" ] || fail "$file is ${w}x${h}, expected ${width}x${height}"
-  awk -v d="$deviation" 'BEGIN { exit !(d > 0.02) }' || fail "$file is nearly one flat colour (deviation $deviation)"
+  check_picture "$file" "$width" "$height"
   echo "ok: $file"
 }
 
