@@ -31,11 +31,11 @@ using engine::GameObject;
 using engine::UiImage;
 using engine::UiRect;
 using engine::UiText;
+using menukit::gold;
 using menukit::node;
 
 const glm::vec4 panelColor{0.10f, 0.12f, 0.30f, 0.96f};
 const glm::vec4 backdrop{0.02f, 0.03f, 0.10f, 0.7f};
-const glm::vec4 gold{0.96f, 0.76f, 0.26f, 1.0f};
 const glm::vec4 textColor{1.0f, 0.97f, 0.90f, 1.0f};
 const glm::vec4 softText{0.85f, 0.82f, 0.95f, 1.0f};
 

@@ -26,10 +26,10 @@ using engine::GameObject;
 using engine::UiImage;
 using engine::UiRect;
 using engine::UiText;
+using menukit::gold;
 using menukit::label;
 using menukit::node;
 
-const glm::vec4 gold{0.96f, 0.76f, 0.26f, 1.0f};
 const glm::vec4 panelColor{0.10f, 0.12f, 0.30f, 0.96f};
 const glm::vec4 stripColor{0.05f, 0.06f, 0.16f, 0.55f};
 const glm::vec4 cancelColor{0.45f, 0.47f, 0.58f, 1.0f};

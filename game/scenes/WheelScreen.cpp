@@ -39,13 +39,13 @@ using engine::GameObject;
 using engine::UiImage;
 using engine::UiRect;
 using engine::UiText;
+using menukit::gold;
 using menukit::label;
 using menukit::node;
 
 const glm::vec4 backdrop{0.03f, 0.04f, 0.12f, 0.94f};
 const glm::vec4 rimColor{0.32f, 0.12f, 0.36f, 1.0f};
 const glm::vec4 hubColor{0.96f, 0.76f, 0.26f, 1.0f};
-const glm::vec4 gold{0.96f, 0.76f, 0.26f, 1.0f};
 const glm::vec4 pegColor{1.0f, 0.95f, 0.80f, 1.0f};
 const glm::vec4 shineColor{1.0f, 0.86f, 0.40f, 0.35f};
 // Segments alternate, and the amounts stay a little dim until one is won and turns white.

@@ -1,8 +1,6 @@
 #include "game/store/BoardStoreRow.hpp"
 
-#include "game/profile/MyUtilities.hpp"
 #include "game/run/GameManager.hpp"
-#include "game/shell/menus/MenuMaanager.hpp"
 #include "game/store/SkinManager.hpp"
 #include "game/store/StoreManager.hpp"
 
@@ -18,18 +16,6 @@ void BoardStoreRow::select() {
     if (GameManager::Instance && GameManager::Instance->skinManager) GameManager::Instance->skinManager->setCurrentBoard(board, true);
     if (storeManager) storeManager->removeBoardSelection();
     StoreRow::select();
-}
-
-void BoardStoreRow::action() {
-    if (isPurchased) {
-        select();
-        return;
-    }
-    if (MyUtilities::getCoins() < itemPrice) {
-        if (GameManager::Instance && GameManager::Instance->menuManager) GameManager::Instance->menuManager->showCoinsPanel();
-        return;
-    }
-    if (storeManager) storeManager->setValidationPanel(*this);
 }
 
 void BoardStoreRow::confirmPurchase() {

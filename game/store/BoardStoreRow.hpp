@@ -13,7 +13,6 @@ public:
 
     void setRow(const BoardData& entry);
     void select() override;
-    void action() override;
     void confirmPurchase() override;
 
     std::string_view itemName() const override { return boardName(board); }

@@ -1,8 +1,6 @@
 #include "game/store/CharacterStoreRow.hpp"
 
-#include "game/profile/MyUtilities.hpp"
 #include "game/run/GameManager.hpp"
-#include "game/shell/menus/MenuMaanager.hpp"
 #include "game/store/SkinManager.hpp"
 #include "game/store/StoreManager.hpp"
 
@@ -21,18 +19,6 @@ void CharacterStoreRow::select() {
     if (GameManager::Instance && GameManager::Instance->skinManager)
         GameManager::Instance->skinManager->setCurrentCharacter(character, true);
     StoreRow::select();
-}
-
-void CharacterStoreRow::action() {
-    if (isPurchased) {
-        select();
-        return;
-    }
-    if (MyUtilities::getCoins() < itemPrice) {
-        if (GameManager::Instance && GameManager::Instance->menuManager) GameManager::Instance->menuManager->showCoinsPanel();
-        return;
-    }
-    if (storeManager) storeManager->setValidationPanel(*this);
 }
 
 void CharacterStoreRow::confirmPurchase() {

@@ -12,7 +12,6 @@ public:
 
     void setRow(const CharacterData& entry);
     void select() override;
-    void action() override;
     void confirmPurchase() override;
 
     std::string_view itemName() const override { return characterName(character); }

@@ -4,6 +4,10 @@
 #include "engine/ui/UiImage.hpp"
 #include "engine/ui/UiRect.hpp"
 #include "engine/ui/UiText.hpp"
+#include "game/profile/MyUtilities.hpp"
+#include "game/run/GameManager.hpp"
+#include "game/shell/menus/MenuMaanager.hpp"
+#include "game/store/StoreManager.hpp"
 
 #include <string>
 
@@ -18,6 +22,18 @@ void StoreRow::showLook(const RowSprite& look) {
 void StoreRow::select() { showLook(SelectedSprite); }
 
 void StoreRow::removeSelection() { showLook(isPurchased ? ownedSprite : unselectedSprite); }
+
+void StoreRow::action() {
+    if (isPurchased) {
+        select();
+        return;
+    }
+    if (MyUtilities::getCoins() < price()) {
+        if (GameManager::Instance && GameManager::Instance->menuManager) GameManager::Instance->menuManager->showCoinsPanel();
+        return;
+    }
+    if (storeManager) storeManager->setValidationPanel(*this);
+}
 
 void StoreRow::purchase() {
     isPurchased = true;

@@ -41,7 +41,9 @@ public:
     virtual ~StoreRow() = default;
     virtual void select();
     virtual void removeSelection();
-    virtual void action() {}
+    // An owned item is equipped; one the coins cannot pay for opens the coin offer; any other
+    // asks for confirmation, which buys it through the subclass's confirmPurchase().
+    void action();
     virtual void confirmPurchase() {}
     void purchase();
 
