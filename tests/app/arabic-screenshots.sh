@@ -12,31 +12,15 @@ out="$2"
 mkdir -p "$out"
 SCREEN=1920x1400 source "$(dirname "$0")/screenshot-kit.sh"
 
-# shot NAME WIDTH HEIGHT FRAMES [SCRIPT LINES...]
+# shot NAME WIDTH HEIGHT FRAMES [SCRIPT LINES...], as a returning player who picked Arabic, with
+# a best score and balances that show digits and two power-ups upgraded, whose bars fill from
+# the right.
 shot() {
   local name="$1" width="$2" height="$3" frames="$4"
   shift 4
-  local file="$out/arabic-$name-${width}x${height}.png" report="$out/arabic-$name-${width}x${height}.json"
-  local script="$out/arabic-$name.txt"
-  printf '%s\n' "# $name" "$@" >"$script"
-  rm -f "$file" "$report"
-  export LANTERN_PROFILE_DIR="$out/profile-arabic-$name-$width"
-  rm -rf "$LANTERN_PROFILE_DIR"
-  # A returning player who picked Arabic, with a best score and balances that show digits and
-  # two power-ups upgraded, whose bars fill from the right.
-  mkdir -p "$LANTERN_PROFILE_DIR"
-  sqlite3 "$LANTERN_PROFILE_DIR/preferences.sqlite3" \
-    "CREATE TABLE preferences(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;
-     INSERT INTO preferences VALUES('FirstEntry', 1), ('Language', 'ar'), ('BestScore', 1450), ('Coins', 320), ('Fanous', 7),
-     ('Magnet', 3), ('Shield', 4);"
-  "${xvfb[@]}" "$game" --scene Game --frames "$frames" --width "$width" --height "$height" --screenshot "$file" \
-    --ui-report "$report" --inputs "$script" >"$out/arabic-$name-$width.log" 2>&1 \
-    || { cat "$out/arabic-$name-$width.log" >&2; fail "$name at ${width}x${height} exited with an error"; }
-  check_picture "$file" "$width" "$height"
+  ui_shot arabic "$name" "$width" "$height" "$frames" \
+    "('FirstEntry', 1), ('Language', 'ar'), ('BestScore', 1450), ('Coins', 320), ('Fanous', 7), ('Magnet', 3), ('Shield', 4)" "$@"
   [ "$(jq .rightToLeft "$report")" = true ] || fail "$report: the layout is not right to left"
-  check_texts "$file" "$report"
-  check_text_fit "$report"
-  check_overlaps "$report"
 }
 
 for size in "720 1280" "1280 720"; do

@@ -13,29 +13,12 @@ out="$2"
 mkdir -p "$out"
 SCREEN=1920x1400 source "$(dirname "$0")/screenshot-kit.sh"
 
-
-
-# shot NAME WIDTH HEIGHT FRAMES [SCRIPT LINES...]
+# shot NAME WIDTH HEIGHT FRAMES [SCRIPT LINES...], as a returning player (a first entry opens
+# the nickname panel over the menu).
 shot() {
   local name="$1" width="$2" height="$3" frames="$4"
   shift 4
-  local file="$out/menu-$name-${width}x${height}.png" report="$out/menu-$name-${width}x${height}.json"
-  local script="$out/menu-$name.txt"
-  printf '%s\n' "# $name" "$@" >"$script"
-  rm -f "$file" "$report"
-  export LANTERN_PROFILE_DIR="$out/profile-$name-$width"
-  rm -rf "$LANTERN_PROFILE_DIR"
-  # A returning player: a first entry opens the nickname panel over the menu.
-  mkdir -p "$LANTERN_PROFILE_DIR"
-  sqlite3 "$LANTERN_PROFILE_DIR/preferences.sqlite3" \
-    "CREATE TABLE preferences(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID; INSERT INTO preferences VALUES('FirstEntry', 1);"
-  "${xvfb[@]}" "$game" --scene Game --frames "$frames" --width "$width" --height "$height" --screenshot "$file" \
-    --ui-report "$report" --inputs "$script" >"$out/menu-$name-$width.log" 2>&1 \
-    || { cat "$out/menu-$name-$width.log" >&2; fail "$name at ${width}x${height} exited with an error"; }
-  check_picture "$file" "$width" "$height"
-  check_texts "$file" "$report"
-  check_text_fit "$report"
-  check_overlaps "$report"
+  ui_shot menu "$name" "$width" "$height" "$frames" "('FirstEntry', 1)" "$@"
 }
 
 for size in "720 1280" "1280 720"; do

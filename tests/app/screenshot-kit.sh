@@ -22,6 +22,33 @@ fail() {
   exit 1
 }
 
+# ui_shot PREFIX NAME WIDTH HEIGHT FRAMES ROWS [SCRIPT LINES...]: the window's shot of "Game"
+# after FRAMES frames of the script's lines, on a fresh profile holding the preference ROWS
+# (SQL values), in $out; checked for its size and colours, that its texts are drawn, stay in
+# their boxes and do not overlap, and that no two reachable buttons overlap. Leaves the path
+# of its UI report in `report`.
+ui_shot() {
+  local prefix="$1" name="$2" width="$3" height="$4" frames="$5" rows="$6"
+  shift 6
+  local file="$out/$prefix-$name-${width}x${height}.png" script="$out/$prefix-$name.txt"
+  local log="$out/$prefix-$name-$width.log"
+  report="$out/$prefix-$name-${width}x${height}.json"
+  printf '%s\n' "# $name" "$@" >"$script"
+  rm -f "$file" "$report"
+  export LANTERN_PROFILE_DIR="$out/profile-$prefix-$name-$width"
+  rm -rf "$LANTERN_PROFILE_DIR"
+  mkdir -p "$LANTERN_PROFILE_DIR"
+  sqlite3 "$LANTERN_PROFILE_DIR/preferences.sqlite3" \
+    "CREATE TABLE preferences(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID; INSERT INTO preferences VALUES $rows;"
+  "${xvfb[@]}" "$game" --scene Game --frames "$frames" --width "$width" --height "$height" --screenshot "$file" \
+    --ui-report "$report" --inputs "$script" >"$log" 2>&1 \
+    || { cat "$log" >&2; fail "$name at ${width}x${height} exited with an error"; }
+  check_picture "$file" "$width" "$height"
+  check_texts "$file" "$report"
+  check_text_fit "$report"
+  check_overlaps "$report"
+}
+
 # The shot has the size asked for and is not one flat colour.
 check_picture() {
   local file="$1" width="$2" height="$3" w h deviation

@@ -10,26 +10,7 @@ scene="$2"
 out="$3"
 flat_ok="${4:-}"
 mkdir -p "$out"
-export LIBGL_ALWAYS_SOFTWARE=1
-export SDL_AUDIODRIVER=dummy
-# Leaks inside the X, GL and font libraries are theirs; the suppressions keep ours visible.
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0"
-# Each run starts its search for a free display at a random number: two runs at once (the
-# scenes' tests run in parallel) could otherwise both take the first free one.
-xvfb=(xvfb-run -a -n "$((100 + RANDOM % 800))" -s "-screen 0 1920x1080x24")
-# A sanitizer build: Mesa unloads its driver at exit, leaving leak reports without a module
-# name that no suppression can match; keeping the driver loaded lets the list above apply.
-# grep reads all of ldd's output: with -q it would stop at the first match, ldd could die of
-# SIGPIPE and pipefail would then take the match for a failure, leaving the driver unloaded.
-if ldd "$game" | grep libasan >/dev/null; then
-  dri=$(find /usr/lib/*/dri -name swrast_dri.so 2>/dev/null | head -n 1)
-  [ -n "$dri" ] && xvfb+=(env LD_PRELOAD="$(gcc -print-file-name=libasan.so) $dri")
-fi
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+SCREEN=1920x1080 source "$(dirname "$0")/screenshot-kit.sh"
 
 check_png() {
   local file="$1" width="$2" height="$3"
