@@ -176,7 +176,7 @@ void AccessLog::note(const std::string& text) {
     }
     const std::string line =
         format_ == Format::Json
-            ? nlohmann::json{{"time", utcNow()}, {"message", text}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+            ? nlohmann::ordered_json{{"time", utcNow()}, {"message", text}}.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
             : utcNow() + " " + text;
     if (sink_) {
         const std::lock_guard lock(sinkMutex_);
