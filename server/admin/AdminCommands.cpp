@@ -31,7 +31,7 @@ std::optional<std::int64_t> positive(const std::string& text) {
     return value;
 }
 
-// Why a new name cannot be stored, or nothing: the API's own rules for a name are the bar.
+// Why a new name cannot be stored, or nothing: what the API takes as readable text.
 std::optional<std::string> nameProblem(const std::string& name) {
     if (name.find_first_not_of(" \t") == std::string::npos) {
         return "the new name is empty";
@@ -39,8 +39,11 @@ std::optional<std::string> nameProblem(const std::string& name) {
     if (name.size() > longestName) {
         return "the new name is longer than " + std::to_string(longestName) + " bytes";
     }
-    for (const char c : name) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        // U+0080 to U+009F, the second set of controls, are 0xC2 0x80 to 0xC2 0x9F in UTF-8.
+        const bool secondSet = c == 0xc2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) <= 0x9f;
+        if (c < 0x20 || c == 0x7f || secondSet) {
             return "the new name holds control characters";
         }
     }

@@ -167,6 +167,7 @@ TEST_P(OperatorTest, PlayersAreFoundByIdNameOrPlatformIdAndRenamedUnderTheNameRu
     } refused[] = {
         {{"rename", "--id", idA, "--to", "  "}, 1, "game-server admin: the new name is empty\n"},
         {{"rename", "--id", idA, "--to", "a\nb"}, 1, "game-server admin: the new name holds control characters\n"},
+        {{"rename", "--id", idA, "--to", "a\xc2\x85"}, 1, "game-server admin: the new name holds control characters\n"},
         {{"rename", "--id", idA, "--to", "bad \xc3"}, 1, "game-server admin: the new name is not UTF-8\n"},
         {{"rename", "--id", idA, "--to", std::string(97, 'x')}, 1, "game-server admin: the new name is longer than 96 bytes\n"},
         {{"rename", "--id", idA}, 2, "game-server admin: rename needs --to NAME\n"},
