@@ -86,16 +86,15 @@ int GameServer::bind() {
     }
     if (metrics_ && !exposer_) {
         const bool v6 = config_.metricsListen.find(':') != std::string::npos;
-        const std::string address = (v6 ? "[" + config_.metricsListen + "]" : config_.metricsListen) + ":" +
-                                    std::to_string(config_.metricsPort);
+        const std::string host = v6 ? "[" + config_.metricsListen + "]" : config_.metricsListen;
+        const std::string address = host + ":" + std::to_string(config_.metricsPort);
         try {
             exposer_ = std::make_unique<prometheus::Exposer>(address, 1);
         } catch (const std::exception&) {
             throw std::runtime_error("cannot listen for metrics on " + address);
         }
         exposer_->RegisterCollectable(metrics_);
-        log_.note("metrics on http://" + (v6 ? "[" + config_.metricsListen + "]" : config_.metricsListen) + ":" +
-                  std::to_string(metricsPort()) + "/metrics");
+        log_.note("metrics on http://" + host + ":" + std::to_string(metricsPort()) + "/metrics");
     }
     return port;
 }
