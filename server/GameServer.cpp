@@ -9,7 +9,8 @@
 namespace server {
 
 GameServer::GameServer(const ServerConfig& config, const Clock& clock, AccessLog::Sink logSink)
-    : config_(config), log_(true, std::move(logSink)) {
+    : config_(config),
+      log_(true, std::move(logSink), 2, config.logFormat == "json" ? AccessLog::Format::Json : AccessLog::Format::Text) {
     config_.validate();
     database_ = Database::open(config_.databaseUrl, {config_.dbConnections, config_.sqliteSynchronous});
     const int version = Migrations::apply(*database_);
@@ -20,14 +21,32 @@ GameServer::GameServer(const ServerConfig& config, const Clock& clock, AccessLog
         log_.note("no GeoIP country database found; players get no location");
     }
     api_ = std::make_unique<GameApi>(*store_, config_, clock, *geo_, log_);
+    // Without an endpoint nothing is counted at all, so metrics off costs exactly nothing.
+    if (!config_.metricsListen.empty()) {
+        metrics_ = std::make_shared<Metrics>(api_->paths());
+        api_->reportTo(metrics_.get());
+        store_->observeWrites([metrics = metrics_.get()](std::chrono::nanoseconds took) { metrics->wrote(took); });
+    }
     HttpLimits limits;
     limits.perRequest = std::chrono::seconds(config_.requestTimeoutSeconds);
     limits.connections = static_cast<std::size_t>(config_.maxConnections);
     http_ = std::make_unique<HttpServer>(
         HttpHandlers{[this](HttpRequest& request) { return api_->handle(request); },
-                     [this](HttpRequest& request) { return api_->answerAtOnce(request); }, &GameApi::refusal},
+                     [this](HttpRequest& request) { return api_->answerAtOnce(request); },
+                     [this](int status, const std::string& message) {
+                         if (metrics_) {
+                             metrics_->refused(Metrics::refusalOf(status, message));
+                         }
+                         return GameApi::refusal(status, message);
+                     }},
         limits,
         config_.eventLoops, config_.threads, HttpTls{config_.tlsCertificate, config_.tlsKey});
+    if (metrics_) {
+        metrics_->setGauges({[this] { return http_->openConnections(); },
+                             [this] { return std::int64_t{api_->runTickets().pending()}; },
+                             [this] { return api_->runTickets().verdicts(true); },
+                             [this] { return api_->runTickets().verdicts(false); }});
+    }
     maintenance_ = std::thread([this] { maintain(); });
 }
 
@@ -59,11 +78,33 @@ void GameServer::maintain() {
 }
 
 int GameServer::bind() {
+    int port = 0;
     try {
-        return http_->bind(config_.listen, config_.port);
+        port = http_->bind(config_.listen, config_.port);
     } catch (const std::exception&) {
         throw std::runtime_error("cannot listen on " + config_.listen + ":" + std::to_string(config_.port));
     }
+    if (metrics_ && !exposer_) {
+        const bool v6 = config_.metricsListen.find(':') != std::string::npos;
+        const std::string host = v6 ? "[" + config_.metricsListen + "]" : config_.metricsListen;
+        const std::string address = host + ":" + std::to_string(config_.metricsPort);
+        try {
+            exposer_ = std::make_unique<prometheus::Exposer>(address, 1);
+        } catch (const std::exception&) {
+            throw std::runtime_error("cannot listen for metrics on " + address);
+        }
+        exposer_->RegisterCollectable(metrics_);
+        log_.note("metrics on http://" + host + ":" + std::to_string(metricsPort()) + "/metrics");
+    }
+    return port;
+}
+
+int GameServer::metricsPort() const {
+    if (!exposer_) {
+        return 0;
+    }
+    const std::vector<int> ports = exposer_->GetListeningPorts();
+    return ports.empty() ? 0 : ports.front();
 }
 
 void GameServer::serve() { http_->serve(); }

@@ -58,6 +58,9 @@ const std::map<std::string, Setter>& setters() {
         {"geoip-country-v4", [](ServerConfig& c, const std::string& v) { c.geoipCountryV4 = v; }},
         {"geoip-country-v6", [](ServerConfig& c, const std::string& v) { c.geoipCountryV6 = v; }},
         {"geoip-city", [](ServerConfig& c, const std::string& v) { c.geoipCity = v; }},
+        {"metrics-listen", [](ServerConfig& c, const std::string& v) { c.metricsListen = v; }},
+        {"metrics-port", [](ServerConfig& c, const std::string& v) { c.metricsPort = std::stoi(v); }},
+        {"log-format", [](ServerConfig& c, const std::string& v) { c.logFormat = v; }},
         {"tls-certificate", [](ServerConfig& c, const std::string& v) { c.tlsCertificate = v; }},
         {"tls-key", [](ServerConfig& c, const std::string& v) { c.tlsKey = v; }},
         {"ticket-secret-file", [](ServerConfig& c, const std::string& v) { c.ticketSecretFile = v; }},
@@ -200,10 +203,14 @@ void ServerConfig::loadFlags(const std::vector<std::string>& flags) {
     }
 }
 
-void ServerConfig::finish() {
+void ServerConfig::finishDatabase() {
     if (databaseUrl.empty()) {
         databaseUrl = "sqlite:" + dataDirectory() + "/server.db";
     }
+}
+
+void ServerConfig::finish() {
+    finishDatabase();
     if (threads <= 0) {
         const unsigned cores = std::thread::hardware_concurrency();
         threads = cores < 8 ? 8 : static_cast<int>(cores);
@@ -285,6 +292,12 @@ void ServerConfig::validate() const {
     if (!ticketSecret.empty() && ticketSecret.size() < 32) {
         throw std::runtime_error("the ticket secret must be at least 32 characters long");
     }
+    if (metricsPort < 0 || metricsPort > 65535) {
+        throw std::runtime_error("metrics-port must be between 0 and 65535");
+    }
+    if (logFormat != "text" && logFormat != "json") {
+        throw std::runtime_error("log-format must be text or json");
+    }
     if (sqliteSynchronous != "full" && sqliteSynchronous != "normal") {
         throw std::runtime_error("sqlite-synchronous must be full or normal");
     }
@@ -294,6 +307,7 @@ std::string ServerConfig::usage() {
     std::string text = "usage: game-server [serve|migrate] [--config FILE] [--name value ...]\n"
                        "       game-server seed --players N [--tokens COUNT FILE] [--mode M] [--name value ...]\n"
                        "       game-server seed --development [--players N] [--name value ...]\n"
+                       "       game-server admin ACTION ...   operator's tools (game-server admin help)\n"
                        "       game-server verify FILE [--seed N] [--score S]   play a run record back and say whether\n"
                        "                 its score holds (and is S, from the seed N)\n"
                        "settings (flag --name, environment LANTERN_NAME, config file member \"name\"):\n";

@@ -57,6 +57,12 @@ struct ServerConfig {
     int verifyWorkers = 0; // replays at once; 0: one per core
     int verifyCpuSeconds = 5; // CPU budget of one replay
 
+    // The Prometheus endpoint (/metrics) listens on its own address, never on the public port;
+    // empty: no endpoint, and nothing is counted.
+    std::string metricsListen;
+    int metricsPort = 9464; // 0: any free port
+    std::string logFormat = "text"; // "json": one JSON object a line, for log collectors
+
     std::string tlsCertificate;
     std::string tlsKey;
 
@@ -73,6 +79,8 @@ struct ServerConfig {
     // Fills the defaults that depend on the environment, reads the salt file and the ticket
     // secret (making a new secret file the first time).
     void finish();
+    // Only the database's default: all that the operator's commands need.
+    void finishDatabase();
     // Throws with a readable reason when a setting is unusable.
     void validate() const;
 

@@ -1,7 +1,9 @@
 // game-server: serves the game API (default), applies the schema migrations (migrate), fills
 // a database for the load benchmark (seed), or plays one run record back with the game's own
-// headless library and says whether it reaches its recorded score (verify FILE).
+// headless library and says whether it reaches its recorded score (verify FILE), or runs one of
+// the operator's commands (admin ACTION).
 // SIGTERM and SIGINT stop it gracefully.
+#include "server/admin/AdminCommands.hpp"
 #include "server/storage/BenchSeeder.hpp"
 #include "server/GameServer.hpp"
 #include "server/storage/Migrations.hpp"
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <pthread.h>
@@ -127,6 +130,31 @@ int seed(ServerConfig config, std::int64_t players, const std::string& mode, std
     return 0;
 }
 
+int admin(const std::vector<std::string>& args) {
+    if (args.empty() || args.front() == "help" || args.front() == "--help") {
+        std::fputs(server::AdminCommands::usage().c_str(), args.empty() ? stderr : stdout);
+        return args.empty() ? 2 : 0;
+    }
+    std::vector<std::string> own = {args.front()};
+    std::vector<std::string> settings;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        auto& into = server::AdminCommands::isOwnFlag(args[i]) ? own : settings;
+        into.push_back(args[i]);
+        if (i + 1 < args.size() && args[i].starts_with("--") && args[i].find('=') == std::string::npos) {
+            into.push_back(args[++i]);
+        }
+    }
+    ServerConfig config = loadConfig(settings);
+    config.finishDatabase();
+    server::AccessLog log(true, {}, 2, config.logFormat == "json" ? server::AccessLog::Format::Json : server::AccessLog::Format::Text);
+    const auto database = server::Database::open(config.databaseUrl, {1, config.sqliteSynchronous});
+    server::Migrations::apply(*database);
+    const server::SystemClock clock;
+    server::GameStore store(*database, clock);
+    server::AdminCommands commands(store, log, std::cout, std::cerr);
+    return commands.run(own);
+}
+
 // Exit code 0 when the record replays to its recorded end, 1 when it is refused. --seed and
 // --score also hold the record to the seed its ticket gave and the score its player submitted.
 int verify(const std::vector<std::string>& args) {
@@ -195,6 +223,9 @@ int main(int argc, char** argv) {
         if (command == "help" || (!args.empty() && args.front() == "--help")) {
             std::fputs(ServerConfig::usage().c_str(), stdout);
             return 0;
+        }
+        if (command == "admin") {
+            return admin(args);
         }
         if (command == "verify") {
             return verify(args);

@@ -22,6 +22,7 @@ constexpr std::size_t maxParameters = 16;
 constexpr std::size_t defaultLimit = 256;
 constexpr int maxBoardSize = 100;
 const std::string defaultName = "Player";
+const std::string bannedMessage = "This account is banned";
 
 // Longest value accepted per parameter, in bytes; names not listed get defaultLimit.
 const std::map<std::string, std::size_t>& parameterLimits() {
@@ -187,9 +188,24 @@ HttpResponse GameApi::refusal(int status, const std::string& message) {
 HttpResponse GameApi::handle(HttpRequest& request) {
     const auto started = std::chrono::steady_clock::now();
     const HttpResponse response = dispatch(request);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    const auto took = std::chrono::steady_clock::now() - started;
+    const double ms = std::chrono::duration<double, std::milli>(took).count();
     log_.request(clientAddress(request), request.method, request.path, response.status, ms);
+    if (metrics_) {
+        metrics_->request(request.path, response.status, took);
+        if (response.status == 429) {
+            metrics_->refused(Metrics::Refusal::Rate);
+        }
+    }
     return response;
+}
+
+std::vector<std::string> GameApi::paths() const {
+    std::vector<std::string> all;
+    for (const auto& [path, methods] : endpoints_) {
+        all.push_back(path);
+    }
+    return all;
 }
 
 std::optional<HttpResponse> GameApi::answerAtOnce(HttpRequest& request) {
@@ -340,8 +356,13 @@ void GameApi::authenticate(Call& call) {
         throw ApiError(401, "A valid bearer token is required");
     }
     call.token = header.substr(prefix.size());
-    auto player = store_.playerByToken(Crypto::sha256Hex(call.token));
+    const std::string hash = Crypto::sha256Hex(call.token);
+    auto player = store_.playerByToken(hash);
     if (!player) {
+        // Looked up only for tokens that failed, so valid requests pay nothing for it.
+        if (store_.isBannedToken(hash)) {
+            throw ApiError(403, bannedMessage);
+        }
         throw ApiError(401, "Unknown token; sign in again");
     }
     // Addresses without a location (private networks, loopback) keep the last known one.
@@ -364,6 +385,9 @@ void GameApi::checkModeOffered(const std::string& mode) const {
 }
 
 std::string GameApi::issueToken(std::int64_t playerId) {
+    if (store_.isBanned(playerId)) {
+        throw ApiError(403, bannedMessage);
+    }
     std::string token = Crypto::newToken();
     store_.addToken(playerId, Crypto::sha256Hex(token), config_.tokensPerAccount);
     return token;

@@ -6,6 +6,7 @@
 #include "server/http/AccessLog.hpp"
 #include "server/http/HttpRequest.hpp"
 #include "server/common/Clock.hpp"
+#include "server/metrics/Metrics.hpp"
 #include "server/storage/GameStore.hpp"
 #include "server/api/GeoLocator.hpp"
 #include "server/api/IdentityProof.hpp"
@@ -39,6 +40,11 @@ public:
     static HttpResponse refusal(int status, const std::string& message);
 
     RunTickets& runTickets() { return tickets_; }
+
+    // Every path the API answers, in both spellings.
+    std::vector<std::string> paths() const;
+    // Each answered request is counted there from now on; set before serving.
+    void reportTo(Metrics* metrics) { metrics_ = metrics; }
 
     // The client's address: the socket peer, or the forwarded address when the peer is a trusted proxy.
     std::string clientAddress(const HttpRequest& req) const;
@@ -107,6 +113,7 @@ private:
     RateLimiter requests_;
     RateLimiter accounts_;
     RunTickets tickets_;
+    Metrics* metrics_ = nullptr;
 };
 
 } // namespace server

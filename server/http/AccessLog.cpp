@@ -2,6 +2,8 @@
 // day is formatted once per second per thread.
 #include "server/http/AccessLog.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <atomic>
 #include <cstdio>
 #include <ctime>
@@ -36,6 +38,18 @@ void appendPrintable(std::string& out, const std::string& text) {
     }
 }
 
+// The same as a JSON string's content: printable ASCII needs only these two escapes.
+void appendJsonPrintable(std::string& out, const std::string& text) {
+    const std::size_t most = text.size() < 256 ? text.size() : 256;
+    for (std::size_t i = 0; i < most; ++i) {
+        const char c = text[i];
+        if (c == '"' || c == '\\') {
+            out += '\\';
+        }
+        out += (c < 0x20 || c > 0x7e) ? '?' : c;
+    }
+}
+
 std::size_t shardOfThisThread(std::size_t shards) {
     static std::atomic<std::size_t> next{0};
     thread_local const std::size_t shard = next.fetch_add(1) % shards;
@@ -44,8 +58,8 @@ std::size_t shardOfThisThread(std::size_t shards) {
 
 } // namespace
 
-AccessLog::AccessLog(bool enabled, Sink sink, int descriptor)
-    : enabled_(enabled), sink_(std::move(sink)), descriptor_(descriptor) {
+AccessLog::AccessLog(bool enabled, Sink sink, int descriptor, Format format)
+    : enabled_(enabled), sink_(std::move(sink)), descriptor_(descriptor), format_(format) {
     if (enabled_) {
         flusher_ = std::thread([this] { runFlusher(); });
     }
@@ -116,11 +130,27 @@ void AccessLog::request(const std::string& client, const std::string& method, co
     if (!enabled_) {
         return;
     }
-    char tail[48];
-    std::snprintf(tail, sizeof tail, " %d %.1fms\n", status, milliseconds);
+    char tail[64];
     Shard& shard = shards_[shardOfThisThread(shardCount)];
     bool full = false;
-    {
+    if (format_ == Format::Json) {
+        // Written by hand rather than through a JSON writer: this runs for every request, and
+        // every field is either a number or printable ASCII by now.
+        std::snprintf(tail, sizeof tail, "\",\"status\":%d,\"ms\":%.1f}\n", status, milliseconds);
+        const std::lock_guard lock(shard.mutex);
+        std::string& out = shard.lines;
+        out += "{\"time\":\"";
+        out += utcNow();
+        out += "\",\"client\":\"";
+        appendJsonPrintable(out, client);
+        out += "\",\"method\":\"";
+        appendJsonPrintable(out, method);
+        out += "\",\"path\":\"";
+        appendJsonPrintable(out, path);
+        out += tail;
+        full = out.size() >= flushAtBytes;
+    } else {
+        std::snprintf(tail, sizeof tail, " %d %.1fms\n", status, milliseconds);
         const std::lock_guard lock(shard.mutex);
         std::string& out = shard.lines;
         out += utcNow();
@@ -144,7 +174,10 @@ void AccessLog::note(const std::string& text) {
     for (Shard& shard : shards_) {
         flushShard(shard);
     }
-    const std::string line = utcNow() + " " + text;
+    const std::string line =
+        format_ == Format::Json
+            ? nlohmann::ordered_json{{"time", utcNow()}, {"message", text}}.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+            : utcNow() + " " + text;
     if (sink_) {
         const std::lock_guard lock(sinkMutex_);
         sink_(line);

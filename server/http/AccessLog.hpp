@@ -1,4 +1,5 @@
-// One line per request on standard error: time, client, method, path, status, duration.
+// One line per request on standard error: time, client, method, path, status, duration; plain
+// text or one JSON object a line.
 // Query strings, bodies and headers are never written, so no token, salt or hash reaches the log.
 // Request lines are gathered in memory and written by a flusher thread a few times a second
 // (or once a buffer fills), so a busy event loop makes no write() per request; notes, the end
@@ -19,8 +20,12 @@ class AccessLog {
 public:
     using Sink = std::function<void(const std::string& line)>;
 
+    // Json: each line one JSON object ("time", then "client", "method", "path", "status", "ms"
+    // for a request, or "message" for a note), for log collectors.
+    enum class Format { Text, Json };
+
     // Without a sink, lines go to `descriptor` (standard error by default).
-    explicit AccessLog(bool enabled, Sink sink = {}, int descriptor = 2);
+    explicit AccessLog(bool enabled, Sink sink = {}, int descriptor = 2, Format format = Format::Text);
     ~AccessLog();
     AccessLog(const AccessLog&) = delete;
     AccessLog& operator=(const AccessLog&) = delete;
@@ -49,6 +54,7 @@ private:
     const bool enabled_;
     const Sink sink_;
     const int descriptor_;
+    const Format format_;
     std::mutex sinkMutex_;
     // Holds the order of writes: a note never overtakes request lines gathered before it.
     std::mutex writeMutex_;

@@ -65,6 +65,12 @@ void GameStore::transact(Database::Access access, const std::function<void(DbSes
     if (cacheOnly) {
         throw NeedsDatabase();
     }
+    if (access == Access::Write && writeObserver_) {
+        const auto started = std::chrono::steady_clock::now();
+        db_.transact(access, work);
+        writeObserver_(std::chrono::steady_clock::now() - started);
+        return;
+    }
     db_.transact(access, work);
 }
 
@@ -148,7 +154,8 @@ std::optional<Player> GameStore::playerByToken(const std::string& tokenHash) {
     std::optional<Player> player;
     transact(Access::Read, [&](DbSession& s) {
         player = onePlayer(s.query(std::string("SELECT ") + playerColumns +
-                                       " FROM tokens t JOIN players p ON p.id = t.player_id WHERE t.hash = $1",
+                                       " FROM tokens t JOIN players p ON p.id = t.player_id WHERE t.hash = $1 "
+                                       "AND NOT EXISTS (SELECT 1 FROM bans b WHERE b.player_id = p.id)",
                                    {tokenHash}));
     });
     if (player) {
@@ -518,6 +525,136 @@ bool GameStore::healthy() {
     } catch (const DbError&) {
         return false;
     }
+}
+
+std::vector<std::int64_t> GameStore::playersNamed(const std::string& name) {
+    std::vector<std::int64_t> ids;
+    transact(Access::Read, [&](DbSession& s) {
+        for (const DbRow& row : s.query("SELECT id FROM players WHERE name = $1 ORDER BY id LIMIT 100", {name})) {
+            ids.push_back(toInt(row[0]));
+        }
+    });
+    return ids;
+}
+
+std::optional<PlayerReport> GameStore::report(std::int64_t playerId) {
+    std::optional<PlayerReport> report;
+    // Several reads, so one transaction keeps them consistent with each other.
+    transact(Access::Write, [&](DbSession& s) {
+        report.reset();
+        const auto rows = s.query(std::string("SELECT ") + playerColumns + ", p.created_at FROM players p WHERE p.id = $1",
+                                  {playerId});
+        if (rows.empty()) {
+            return;
+        }
+        PlayerReport r;
+        r.player = playerFrom(rows.front());
+        r.createdAt = toInt(rows.front()[8]);
+        r.tokens = toInt(s.query("SELECT COUNT(*) FROM tokens WHERE player_id = $1", {playerId}).at(0).at(0));
+        for (const DbRow& row : s.query("SELECT platform, platform_id FROM platform_links WHERE player_id = $1 "
+                                        "ORDER BY platform, platform_id",
+                                        {playerId})) {
+            r.links.push_back({row[0].value_or(""), row[1].value_or("")});
+        }
+        for (const DbRow& row : s.query("SELECT mode, period, score FROM scores WHERE player_id = $1 ORDER BY mode, period",
+                                        {playerId})) {
+            r.scores.push_back({row[0].value_or(""), toInt(row[1]), toInt(row[2])});
+        }
+        const auto ban = s.query("SELECT reason, banned_at FROM bans WHERE player_id = $1", {playerId});
+        if (!ban.empty()) {
+            r.banned = true;
+            r.banReason = ban.front()[0].value_or("");
+            r.bannedAt = toInt(ban.front()[1]);
+        }
+        report = std::move(r);
+    });
+    return report;
+}
+
+std::int64_t GameStore::removeScores(std::int64_t playerId) {
+    std::int64_t removed = 0;
+    std::vector<std::string> modes;
+    transact(Access::Write, [&](DbSession& s) {
+        RankCounts changes;
+        modes.clear();
+        const auto rows = s.query(std::string("SELECT mode, period, score, country FROM scores WHERE player_id = $1") +
+                                      lockClause(),
+                                  {playerId});
+        for (const DbRow& row : rows) {
+            modes.push_back(row[0].value_or(""));
+            changes.add(modes.back(), toInt(row[1]), row[3].value_or(""), toInt(row[2]), -1, true);
+        }
+        s.query("DELETE FROM scores WHERE player_id = $1", {playerId});
+        changes.apply(s, appendsDeltas());
+        removed = static_cast<std::int64_t>(rows.size());
+    });
+    for (const std::string& mode : modes) {
+        rankGeneration(mode).fetch_add(1);
+    }
+    ranks_.clear();
+    cache_.clear();
+    return removed;
+}
+
+std::int64_t GameStore::ban(std::int64_t playerId, const std::string& reason) {
+    std::int64_t revoked = 0;
+    transact(Access::Write, [&](DbSession& s) {
+        s.query("INSERT INTO bans (player_id, reason, banned_at) VALUES ($1, $2, $3) "
+                "ON CONFLICT (player_id) DO UPDATE SET reason = excluded.reason",
+                {playerId, reason, clock_.now()});
+        s.query("INSERT INTO banned_tokens (hash, player_id, created_at) SELECT hash, player_id, created_at FROM tokens "
+                "WHERE player_id = $1 ON CONFLICT (hash) DO NOTHING",
+                {playerId});
+        revoked = static_cast<std::int64_t>(
+            s.query("DELETE FROM tokens WHERE player_id = $1 RETURNING hash", {playerId}).size());
+    });
+    forgetPlayer(playerId);
+    return revoked;
+}
+
+bool GameStore::unban(std::int64_t playerId) {
+    bool lifted = false;
+    transact(Access::Write, [&](DbSession& s) {
+        lifted = !s.query("DELETE FROM bans WHERE player_id = $1 RETURNING player_id", {playerId}).empty();
+        s.query("INSERT INTO tokens (hash, player_id, created_at) SELECT hash, player_id, created_at FROM banned_tokens "
+                "WHERE player_id = $1 ON CONFLICT (hash) DO NOTHING",
+                {playerId});
+        s.query("DELETE FROM banned_tokens WHERE player_id = $1", {playerId});
+    });
+    return lifted;
+}
+
+bool GameStore::isBanned(std::int64_t playerId) {
+    bool banned = false;
+    transact(Access::Read, [&](DbSession& s) {
+        banned = !s.query("SELECT 1 FROM bans WHERE player_id = $1", {playerId}).empty();
+    });
+    return banned;
+}
+
+bool GameStore::isBannedToken(const std::string& tokenHash) {
+    bool banned = false;
+    transact(Access::Read, [&](DbSession& s) {
+        banned = !s.query("SELECT 1 FROM bans b WHERE b.player_id IN (SELECT player_id FROM banned_tokens WHERE hash = $1 "
+                          "UNION SELECT player_id FROM tokens WHERE hash = $1)",
+                          {tokenHash})
+                      .empty();
+    });
+    return banned;
+}
+
+std::vector<Rejection> GameStore::latestRejections(int limit) {
+    std::vector<Rejection> rejections;
+    transact(Access::Read, [&](DbSession& s) {
+        for (const DbRow& row : s.query("SELECT t.id, t.player_id, p.name, t.mode, t.score, t.used_at, t.reason "
+                                        "FROM run_tickets t JOIN players p ON p.id = t.player_id "
+                                        "WHERE t.state = 'rejected' ORDER BY t.used_at DESC, t.id LIMIT $1",
+                                        {std::int64_t{limit}})) {
+            rejections.push_back({row[0].value_or(""), toInt(row[1]), row[2].value_or(""), row[3].value_or(""),
+                                  toInt(row[4]), toInt(row[5]), row[6].value_or("")});
+        }
+    });
+    return rejections;
 }
 
 } // namespace server

@@ -69,6 +69,38 @@ struct QueuedRun {
     std::int64_t score = 0;
 };
 
+// What an operator is shown of one player.
+struct PlayerReport {
+    struct Link {
+        std::string platform;
+        std::string platformId;
+    };
+    struct Score {
+        std::string mode;
+        std::int64_t period = 0; // 0: all time, else the start of the week
+        std::int64_t score = 0;
+    };
+    Player player;
+    std::int64_t createdAt = 0;
+    std::int64_t tokens = 0; // valid ones; a banned account's wait aside
+    std::vector<Link> links;
+    std::vector<Score> scores;
+    bool banned = false;
+    std::string banReason;
+    std::int64_t bannedAt = 0;
+};
+
+// A run record whose replay refused its score.
+struct Rejection {
+    std::string ticketId;
+    std::int64_t playerId = 0;
+    std::string name;
+    std::string mode;
+    std::int64_t score = 0;
+    std::int64_t uploadedAt = 0;
+    std::string reason;
+};
+
 // Thrown in cache-only mode when an answer would need the database.
 class NeedsDatabase : public std::exception {
 public:
@@ -140,6 +172,25 @@ public:
 
     bool healthy();
 
+    // Operator tools. A ban moves the account's tokens aside (they stop working at once) and
+    // lifting it brings them back, so an account with no other way to sign in is not lost.
+    std::vector<std::int64_t> playersNamed(const std::string& name);
+    std::optional<PlayerReport> report(std::int64_t playerId);
+    // Every board of every mode, weekly and all time; returns the rows removed.
+    std::int64_t removeScores(std::int64_t playerId);
+    // Returns the number of tokens revoked; banning again only updates the reason.
+    std::int64_t ban(std::int64_t playerId, const std::string& reason);
+    // False when the account was not banned.
+    bool unban(std::int64_t playerId);
+    bool isBanned(std::int64_t playerId);
+    // Whether the token belonged to an account that is banned now.
+    bool isBannedToken(const std::string& tokenHash);
+    // Newest first.
+    std::vector<Rejection> latestRejections(int limit);
+
+    // Called with the duration of every write transaction, its commit included; set before serving.
+    void observeWrites(std::function<void(std::chrono::nanoseconds)> observer) { writeObserver_ = std::move(observer); }
+
     // Drops weekly scores and counts of weeks that started more than `weeks` weeks before this
     // one, at most `rowsPerTransaction` rows per transaction; the all-time boards keep everything.
     void purgeWeeksBefore(int weeks, int rowsPerTransaction = 2000);
@@ -177,6 +228,7 @@ private:
     std::condition_variable folderWake_;
     bool stopping_ = false;
     std::thread folder_;
+    std::function<void(std::chrono::nanoseconds)> writeObserver_;
 };
 
 } // namespace server

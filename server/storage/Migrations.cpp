@@ -97,6 +97,23 @@ CREATE TABLE run_tickets (
 );
 CREATE INDEX run_tickets_state ON run_tickets(state, expires_at);
 )"},
+        // A banned account's tokens wait in banned_tokens, so its devices are told why they are
+        // refused and get their account back when the ban is lifted.
+        {5, R"(
+CREATE TABLE bans (
+  player_id BIGINT PRIMARY KEY REFERENCES players(id),
+  reason TEXT NOT NULL,
+  banned_at BIGINT NOT NULL
+);
+CREATE TABLE banned_tokens (
+  hash TEXT PRIMARY KEY,
+  player_id BIGINT NOT NULL REFERENCES players(id),
+  created_at BIGINT NOT NULL
+);
+CREATE INDEX banned_tokens_player ON banned_tokens(player_id);
+CREATE INDEX players_name ON players(name);
+CREATE INDEX run_tickets_rejected ON run_tickets(state, used_at);
+)"},
     };
     return list;
 }

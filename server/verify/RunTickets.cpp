@@ -166,6 +166,7 @@ void RunTickets::queue(const QueuedRun& run) {
                 if (verdict.verified) {
                     store_.submitScore(run.playerId, GameStore::verifiedBoard(run.mode), run.score);
                 }
+                (verdict.verified ? verified_ : rejected_).fetch_add(1);
                 log_.note("run record " + run.ticketId.substr(0, 12) + " of player " + std::to_string(run.playerId) +
                           ": " + verdict.text);
                 std::error_code ignored;

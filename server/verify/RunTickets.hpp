@@ -41,6 +41,8 @@ public:
 
     // Records accepted whose verdict is not in yet.
     int pending() const { return pending_.load(); }
+    // Verdicts stored since the start, for the metrics.
+    std::uint64_t verdicts(bool verified) const { return (verified ? verified_ : rejected_).load(); }
 
     // What the signed part of a ticket is; public for the tests that forge one.
     static std::string signedPart(const std::string& id, std::int64_t playerId, std::uint64_t seed,
@@ -57,6 +59,8 @@ private:
     AccessLog& log_;
     std::string secret_;
     std::atomic<int> pending_{0};
+    std::atomic<std::uint64_t> verified_{0};
+    std::atomic<std::uint64_t> rejected_{0};
     // Last, so its workers stop before anything they report to goes.
     std::unique_ptr<RecordVerifier> verifier_;
 };
