@@ -1,6 +1,7 @@
 // Wiring of the server's parts and of the HTTP layer's limits.
 #include "server/GameServer.hpp"
 
+#include "server/common/AddressKey.hpp"
 #include "server/storage/Migrations.hpp"
 
 #include <chrono>
@@ -22,10 +23,17 @@ GameServer::GameServer(const ServerConfig& config, const Clock& clock, AccessLog
     api_ = std::make_unique<GameApi>(*store_, config_, clock, *geo_, log_);
     HttpLimits limits;
     limits.perRequest = std::chrono::seconds(config_.requestTimeoutSeconds);
-    limits.connections = static_cast<std::size_t>(config_.maxConnections);
+    limits.firstByte = std::chrono::seconds(config_.firstByteTimeoutSeconds);
+    limits.connections.total = static_cast<std::size_t>(config_.maxConnections);
+    limits.connections.perAddress = static_cast<std::size_t>(config_.connectionsPerAddress);
+    // Behind a proxy every player arrives through the proxy's few connections.
+    for (const std::string& proxy : config_.trustedProxies) {
+        limits.connections.unlimited.insert(AddressKey::canonical(proxy));
+    }
     http_ = std::make_unique<HttpServer>(
         HttpHandlers{[this](HttpRequest& request) { return api_->handle(request); },
-                     [this](HttpRequest& request) { return api_->answerAtOnce(request); }, &GameApi::refusal},
+                     [this](HttpRequest& request) { return api_->answerAtOnce(request); },
+                     [](HttpRefusal, int status, const std::string& message) { return GameApi::refusal(status, message); }},
         limits,
         config_.eventLoops, config_.threads, HttpTls{config_.tlsCertificate, config_.tlsKey});
     maintenance_ = std::thread([this] { maintain(); });

@@ -17,12 +17,13 @@ namespace server {
 // What every connection of one HttpServer shares.
 struct HttpShared {
     HttpShared(HttpHandlers handlers, const HttpLimits& limits, int workers)
-        : handlers(std::move(handlers)), limits(limits), workers(static_cast<std::size_t>(workers)) {}
+        : handlers(std::move(handlers)), limits(limits), workers(static_cast<std::size_t>(workers)),
+          table(limits.connections) {}
 
     const HttpHandlers handlers;
     const HttpLimits limits;
     boost::asio::thread_pool workers;
-    std::atomic<std::size_t> open{0};
+    ConnectionTable table;
     // Requests read whole whose reply is not yet written.
     std::atomic<std::size_t> inFlight{0};
     std::atomic<bool> stopping{false};
@@ -30,7 +31,7 @@ struct HttpShared {
 
 class HttpConnection {
 public:
-    // Serves the socket until it closes; over the cap it answers every request with a refusal.
+    // Serves the socket until it closes; a connection the table refuses gets one 503 and is closed.
     static void startPlain(boost::asio::ip::tcp::socket socket, HttpShared& shared);
     static void startTls(boost::asio::ip::tcp::socket socket, boost::asio::ssl::context& tls, HttpShared& shared);
 };

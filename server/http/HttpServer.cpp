@@ -153,6 +153,6 @@ void HttpServer::stop() {
     stopRequested_.notify_all();
 }
 
-std::size_t HttpServer::openConnections() const { return state_->shared.open; }
+std::size_t HttpServer::openConnections() const { return state_->shared.table.open(); }
 
 } // namespace server

@@ -54,7 +54,8 @@ private:
 // A loopback connection that writes whatever bytes a test gives it, as an attacker's client would.
 class RawConnection {
 public:
-    explicit RawConnection(int port);
+    // `from` is the loopback address the connection comes from (all of 127.0.0.0/8 is loopback).
+    explicit RawConnection(int port, const std::string& from = "127.0.0.1");
     ~RawConnection();
     RawConnection(const RawConnection&) = delete;
     RawConnection& operator=(const RawConnection&) = delete;
