@@ -97,6 +97,15 @@ CREATE TABLE run_tickets (
 );
 CREATE INDEX run_tickets_state ON run_tickets(state, expires_at);
 )"},
+        // Tokens numbered per player in the order they were issued; the ones already held
+        // are numbered by their time, then hash, as they were ordered before.
+        {5, R"(
+ALTER TABLE players ADD COLUMN tokens_issued BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE tokens ADD COLUMN issued BIGINT NOT NULL DEFAULT 0;
+UPDATE tokens SET issued = (SELECT COUNT(*) FROM tokens t WHERE t.player_id = tokens.player_id AND
+  (t.created_at < tokens.created_at OR (t.created_at = tokens.created_at AND t.hash <= tokens.hash)));
+UPDATE players SET tokens_issued = (SELECT COUNT(*) FROM tokens WHERE tokens.player_id = players.id);
+)"},
     };
     return list;
 }
