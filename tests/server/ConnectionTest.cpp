@@ -12,10 +12,12 @@
 #include <nlohmann/json.hpp>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -246,6 +248,35 @@ TEST(Connections, OnlyTheChunkedTransferCodingIsReadAndAnyOtherClosesTheConnecti
                  "Connection: close\r\n\r\n0\r\n\r\n");
     chunked.receive(std::chrono::seconds(10));
     EXPECT_TRUE(chunked.received().starts_with("HTTP/1.1 200")) << chunked.received();
+}
+
+// A server started under an open-file limit below its connection cap must not run out of
+// descriptors first: it raises the limit or lowers the cap, and clients keep being answered.
+TEST(Connections, TheOpenFileLimitIsNotReachedBeforeTheConnectionCap) {
+    constexpr int held = 1000;
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_max < held + 512) {
+        GTEST_SKIP() << "the open-file hard limit (" << files.rlim_max << ") is below " << held + 512;
+    }
+    server::testing::TempDir dir;
+    const int port = server::testing::freePort();
+    ServerProcess process("sqlite:" + (dir.path() / "game.db").string(), port, dir.path() / "server.log", salt,
+                          {"--max-connections", "2000", "--connections-per-address", "0", "--first-byte-timeout", "60"},
+                          600);
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int i = 0; i < held; ++i) {
+        idle.push_back(std::make_unique<RawConnection>(port, "127.0.0.2"));
+    }
+    RawConnection client(port);
+    const std::string reply = ask(client);
+    EXPECT_NE(reply.find("\"status\":\"ok\""), std::string::npos) << "beside " << held << " idle connections: " << reply;
+    std::ifstream log(dir.path() / "server.log");
+    const std::string lines((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    std::cout << (lines.find("max-connections lowered") != std::string::npos ? "the cap was lowered to the limit\n"
+                                                                              : "the limit was raised above the cap\n");
 }
 
 TEST(Connections, TlsServesTheApiWithTheConfiguredCertificate) {

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <pwd.h>
 #include <sys/wait.h>
@@ -197,7 +198,7 @@ int freePort() {
 }
 
 ServerProcess::ServerProcess(const std::string& databaseUrl, int port, const std::filesystem::path& logFile,
-                             const std::string& salt, const std::vector<std::string>& extraFlags) {
+                             const std::string& salt, const std::vector<std::string>& extraFlags, unsigned openFiles) {
     std::vector<std::string> args = {GAME_SERVER_BINARY, "serve", "--listen", "127.0.0.1", "--port",
                                      std::to_string(port), "--database", databaseUrl, "--threads", "16",
                                      "--rate-limit", "0", "--accounts-per-minute", "0"};
@@ -213,6 +214,10 @@ ServerProcess::ServerProcess(const std::string& databaseUrl, int port, const std
         dup2(log, STDOUT_FILENO);
         dup2(log, STDERR_FILENO);
         setenv("LANTERN_SIGNING_SALT", salt.c_str(), 1);
+        if (openFiles > 0) {
+            const rlimit files{openFiles, openFiles};
+            setrlimit(RLIMIT_NOFILE, &files);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }

@@ -79,10 +79,11 @@ int freePort();
 
 // The built game-server program, serving `databaseUrl` on loopback `port` with the rate limits
 // off and its log appended to `logFile`; the constructor waits until it answers /healthz.
+// `openFiles`, when not 0, is the open-file limit (soft and hard) the program starts under.
 class ServerProcess {
 public:
     ServerProcess(const std::string& databaseUrl, int port, const std::filesystem::path& logFile,
-                  const std::string& salt, const std::vector<std::string>& extraFlags = {});
+                  const std::string& salt, const std::vector<std::string>& extraFlags = {}, unsigned openFiles = 0);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
