@@ -1,12 +1,35 @@
 // Wiring of the server's parts and of the HTTP layer's limits.
 #include "server/GameServer.hpp"
 
+#include "server/common/AddressKey.hpp"
 #include "server/storage/Migrations.hpp"
 
 #include <chrono>
 #include <stdexcept>
 
 namespace server {
+
+namespace {
+
+Metrics::Refusal refusalKind(HttpRefusal reason) {
+    switch (reason) {
+    case HttpRefusal::HeadersTooLarge:
+    case HttpRefusal::BodyTooLarge:
+        return Metrics::Refusal::Size;
+    case HttpRefusal::TooSlow:
+        return Metrics::Refusal::Slow;
+    case HttpRefusal::ServerFull:
+    case HttpRefusal::AddressFull:
+        return Metrics::Refusal::Connections;
+    case HttpRefusal::Unreadable:
+    case HttpRefusal::TransferCoding:
+    case HttpRefusal::HandlerFailed:
+        break;
+    }
+    return Metrics::Refusal::Malformed;
+}
+
+} // namespace
 
 GameServer::GameServer(const ServerConfig& config, const Clock& clock, AccessLog::Sink logSink)
     : config_(config),
@@ -29,13 +52,20 @@ GameServer::GameServer(const ServerConfig& config, const Clock& clock, AccessLog
     }
     HttpLimits limits;
     limits.perRequest = std::chrono::seconds(config_.requestTimeoutSeconds);
-    limits.connections = static_cast<std::size_t>(config_.maxConnections);
+    limits.firstByte = std::chrono::seconds(config_.firstByteTimeoutSeconds);
+    limits.connections.total = static_cast<std::size_t>(config_.maxConnections);
+    limits.connections.perAddress = static_cast<std::size_t>(config_.connectionsPerAddress);
+    // Behind a proxy every player arrives through the proxy's few connections.
+    for (const std::string& proxy : config_.trustedProxies) {
+        limits.connections.unlimited.insert(AddressKey::canonical(proxy));
+    }
     http_ = std::make_unique<HttpServer>(
         HttpHandlers{[this](HttpRequest& request) { return api_->handle(request); },
                      [this](HttpRequest& request) { return api_->answerAtOnce(request); },
-                     [this](int status, const std::string& message) {
-                         if (metrics_) {
-                             metrics_->refused(Metrics::refusalOf(status, message));
+                     [this](HttpRefusal reason, int status, const std::string& message) {
+                         // A handler that threw is a fault of ours, not a refusal of the client.
+                         if (metrics_ && reason != HttpRefusal::HandlerFailed) {
+                             metrics_->refused(refusalKind(reason));
                          }
                          return GameApi::refusal(status, message);
                      }},

@@ -44,6 +44,10 @@ const std::map<std::string, Setter>& setters() {
         {"event-loops", [](ServerConfig& c, const std::string& v) { c.eventLoops = std::stoi(v); }},
         {"threads", [](ServerConfig& c, const std::string& v) { c.threads = std::stoi(v); }},
         {"max-connections", [](ServerConfig& c, const std::string& v) { c.maxConnections = std::stoi(v); }},
+        {"connections-per-address", [](ServerConfig& c, const std::string& v) { c.connectionsPerAddress = std::stoi(v); }},
+        {"first-byte-timeout", [](ServerConfig& c, const std::string& v) { c.firstByteTimeoutSeconds = std::stoi(v); }},
+        {"identity-proof-lifetime",
+         [](ServerConfig& c, const std::string& v) { c.identityProofLifetimeSeconds = std::stoll(v); }},
         {"db-connections", [](ServerConfig& c, const std::string& v) { c.dbConnections = std::stoi(v); }},
         {"sqlite-synchronous", [](ServerConfig& c, const std::string& v) { c.sqliteSynchronous = v; }},
         {"request-timeout", [](ServerConfig& c, const std::string& v) { c.requestTimeoutSeconds = std::stoi(v); }},
@@ -274,6 +278,12 @@ void ServerConfig::validate() const {
     }
     if (maxConnections < 1) {
         throw std::runtime_error("max-connections must be at least 1");
+    }
+    if (connectionsPerAddress < 0 || firstByteTimeoutSeconds < 1) {
+        throw std::runtime_error("connections-per-address must be 0 or more, first-byte-timeout at least 1");
+    }
+    if (identityProofLifetimeSeconds < 60) {
+        throw std::runtime_error("identity-proof-lifetime must be at least 60 seconds");
     }
     if (tlsCertificate.empty() != tlsKey.empty()) {
         throw std::runtime_error("TLS needs both a certificate and a key");

@@ -27,7 +27,11 @@ struct ServerConfig {
     std::int64_t timeSkewSeconds = 300;
     int eventLoops = 0; // threads that hold the connections; 0: one per core
     int threads = 0; // workers that run requests against the database; 0: one per core, at least 8
-    int maxConnections = 16384; // open at once; further connections are refused
+    int maxConnections = 16384; // open at once; near it idle ones are closed, beyond it new ones refused
+    // Per client address (an IPv6 /64 counts as one); a carrier's NAT puts many players behind
+    // one address, so this stays high. Trusted proxies have no such limit. 0: no limit.
+    int connectionsPerAddress = 1000;
+    int firstByteTimeoutSeconds = 5; // a new connection must start its request within this
     int dbConnections = 0; // 0: as many as threads
     std::string sqliteSynchronous = "full";
     int requestTimeoutSeconds = 10; // a request must arrive whole within this, from its first byte
@@ -36,6 +40,8 @@ struct ServerConfig {
     double rateLimitPerSecond = 20; // per client address; 0 turns the limit off
     double rateLimitBurst = 40;
     double accountsPerMinute = 10; // new anonymous accounts per client address
+    // Identity proofs whose lifetime (exp minus iat, or exp minus now without iat) is longer are refused.
+    std::int64_t identityProofLifetimeSeconds = 86400;
 
     std::vector<std::string> modes = {"single_player", "ramadan"}; // the only modes with boards
     int tokensPerAccount = 10; // beyond this, issuing a token revokes the account's oldest

@@ -53,6 +53,37 @@ ServerConfig loadConfig(const std::vector<std::string>& flags) {
     return config;
 }
 
+// Every connection is a descriptor, and so is each refused one still being answered, each
+// database file and each verification pipe. Should the process run out of descriptors first,
+// accepting would stall every new client instead of the connection cap refusing one, so the
+// open-file limit is raised above the cap, or the cap lowered below the limit (the note says so).
+std::string fitConnectionsToOpenFiles(ServerConfig& config) {
+    const rlim_t beside = server::ConnectionLimits{}.refusing + 512;
+    const rlim_t wanted = static_cast<rlim_t>(config.maxConnections) + beside;
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0) {
+        return "";
+    }
+    if (files.rlim_max != RLIM_INFINITY && files.rlim_max < wanted) {
+        const rlimit raised{wanted, wanted}; // allowed to a privileged process only
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) {
+            files = raised;
+        }
+    }
+    if (files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+        getrlimit(RLIMIT_NOFILE, &files);
+    }
+    if (files.rlim_cur >= wanted) {
+        return "";
+    }
+    const rlim_t fits = files.rlim_cur > beside + 16 ? files.rlim_cur - beside : 16;
+    config.maxConnections = static_cast<int>(fits);
+    return "max-connections lowered to " + std::to_string(fits) + ": the open-file limit is " +
+           std::to_string(files.rlim_cur) + " (raise it, e.g. LimitNOFILE=, to keep the setting)";
+}
+
 int serve(ServerConfig config) {
     // Signals are taken by one waiting thread, so every other thread runs undisturbed and the
     // stop happens outside a signal handler.
@@ -64,15 +95,12 @@ int serve(ServerConfig config) {
     std::signal(SIGPIPE, SIG_IGN);
 
     config.finish();
-    // Every connection is a descriptor; the usual soft limit of 1024 would stop accepting long
-    // before max-connections, so take what the hard limit allows.
-    rlimit files{};
-    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
-        files.rlim_cur = files.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &files);
-    }
+    const std::string lowered = fitConnectionsToOpenFiles(config);
     const server::SystemClock clock;
     server::GameServer gameServer(config, clock);
+    if (!lowered.empty()) {
+        gameServer.log().note(lowered);
+    }
     const int port = gameServer.bind();
     gameServer.log().note("listening on " + config.listen + ":" + std::to_string(port) +
                           (config.tlsCertificate.empty() ? " (plain HTTP)" : " (TLS)"));

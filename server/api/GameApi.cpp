@@ -2,6 +2,8 @@
 #include "server/api/GameApi.hpp"
 
 #include "server/api/ApiError.hpp"
+#include "server/api/NameRules.hpp"
+#include "server/common/AddressKey.hpp"
 #include "server/common/Crypto.hpp"
 
 #include <arpa/inet.h>
@@ -150,9 +152,11 @@ HttpResponse jsonReply(int status, const json& body) {
 
 GameApi::GameApi(GameStore& store, const ServerConfig& config, const Clock& clock, const GeoLocator& geo,
                  AccessLog& log)
-    : store_(store), config_(config), geo_(geo), log_(log), clock_(clock), identity_(config.identityTrust),
+    : store_(store), config_(config), geo_(geo), log_(log), clock_(clock),
+      identity_(config.identityTrust, config.identityProofLifetimeSeconds),
       signature_(config.signingSalt, config.timeSkewSeconds, clock),
       requests_(config.rateLimitPerSecond, config.rateLimitBurst),
+      accountRequests_(config.rateLimitPerSecond, config.rateLimitBurst),
       accounts_(config.accountsPerMinute / 60.0, std::max(1.0, config.accountsPerMinute)),
       tickets_(store, config, clock, log) {
     install();
@@ -223,7 +227,7 @@ std::optional<HttpResponse> GameApi::answerAtOnce(HttpRequest& request) {
 HttpResponse GameApi::dispatch(HttpRequest& request) {
     if (!request.limitsChecked && request.path != "/healthz") {
         request.limitsChecked = true;
-        if (!requests_.allow(clientAddress(request))) {
+        if (!withinRate(requests_, AddressKey::of(clientAddress(request)))) {
             return refusal(429, "Too many requests; try again in a moment");
         }
     }
@@ -304,7 +308,7 @@ void GameApi::route(const std::string& method, const std::string& path, Access a
 }
 
 void GameApi::routeBytes(const std::string& method, const std::string& path, Access access, BytesHandler handler) {
-    auto serve = [this, access, handler = std::move(handler)](const HttpRequest& req) {
+    auto serve = [this, access, handler = std::move(handler)](HttpRequest& req) {
         try {
             if (req.params.size() > maxParameters) {
                 throw ApiError(400, "Too many parameters");
@@ -322,6 +326,13 @@ void GameApi::routeBytes(const std::string& method, const std::string& path, Acc
             }
             if (access != Access::Open) {
                 authenticate(call);
+                // One account spread over many addresses is still one client.
+                if (!req.accountLimitChecked) {
+                    req.accountLimitChecked = true;
+                    if (!withinRate(accountRequests_, std::to_string(call.player.id))) {
+                        throw ApiError(429, "Too many requests from this account; try again in a moment");
+                    }
+                }
             }
             if (access == Access::Signed) {
                 signature_.verify(call.params);
@@ -374,6 +385,17 @@ void GameApi::authenticate(Call& call) {
     call.player = std::move(*player);
 }
 
+bool GameApi::withinRate(RateLimiter& limiter, const std::string& key) { return limiter.allow(key); }
+
+void GameApi::checkName(const std::string& name) {
+    if (!isDisplayText(name)) {
+        throw ApiError(400, "name must be readable text");
+    }
+    if (const auto problem = NameRules::problem(name)) {
+        throw ApiError(400, *problem);
+    }
+}
+
 void GameApi::checkModeOffered(const std::string& mode) const {
     if (std::find(config_.modes.begin(), config_.modes.end(), mode) == config_.modes.end()) {
         std::string names;
@@ -417,7 +439,7 @@ json GameApi::loginReply(const std::string& token, const Player& player) const {
 }
 
 json GameApi::anonymous(Call& call) {
-    if (!accounts_.allow(call.client)) {
+    if (!withinRate(accounts_, AddressKey::of(call.client))) {
         throw ApiError(429, "Too many new accounts from this address; try again later");
     }
     const std::string token = Crypto::newToken();
@@ -441,8 +463,8 @@ json GameApi::associateAccount(Call& call) {
     const std::string& platformId = readable(call.params, "platform_id");
     const std::string name = optionalParam(call.params, "name");
     const std::string replace = optionalParam(call.params, "replace");
-    if (!name.empty() && !isDisplayText(name)) {
-        throw ApiError(400, "name must be readable text");
+    if (!name.empty()) {
+        checkName(name);
     }
     identity_.verify(platform, platformId, optionalParam(call.params, "identity_proof"), clock_.now());
     const auto owner = store_.playerByPlatform(platform, platformId);
@@ -455,7 +477,11 @@ json GameApi::associateAccount(Call& call) {
             throw ApiError(409, "This platform user already has another account");
         }
     }
-    store_.linkPlatform(platform, platformId, call.player.id);
+    // The link changes only if it is still as read above, so of requests racing for one
+    // platform user exactly one links it, and the others learn they did not.
+    if (owner != call.player.id && !store_.linkPlatform(platform, platformId, call.player.id, owner)) {
+        throw ApiError(409, "Another account linked this platform user at the same moment; sign in again");
+    }
     if (!name.empty()) {
         store_.setName(call.player.id, name);
     }
@@ -463,7 +489,8 @@ json GameApi::associateAccount(Call& call) {
 }
 
 json GameApi::setName(Call& call) {
-    const std::string& name = readable(call.params, "name");
+    const std::string& name = required(call.params, "name");
+    checkName(name);
     store_.setName(call.player.id, name);
     call.player.name = name;
     return json{{"result", "success"}, {"data", userData(call.player)}};

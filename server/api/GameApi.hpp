@@ -61,7 +61,7 @@ private:
     using Handler = std::function<nlohmann::json(Call&)>;
     using BytesHandler = std::function<std::string(Call&)>;
 
-    using Endpoint = std::function<HttpResponse(const HttpRequest&)>;
+    using Endpoint = std::function<HttpResponse(HttpRequest&)>;
 
     void install();
     void add(const std::string& method, const std::string& path, Endpoint endpoint);
@@ -72,6 +72,9 @@ private:
     void allow(const std::string& method, const std::string& path);
     static std::array<std::string, 2> pathForms(const std::string& path);
     void authenticate(Call& call);
+    // Every rate-limit refusal is decided here: false when `key` has spent its allowance.
+    bool withinRate(RateLimiter& limiter, const std::string& key);
+    static void checkName(const std::string& name);
 
     nlohmann::json anonymous(Call& call);
     nlohmann::json retrieveAccount(Call& call);
@@ -110,8 +113,9 @@ private:
     const Clock& clock_;
     IdentityProof identity_;
     SignatureCheck signature_;
-    RateLimiter requests_;
-    RateLimiter accounts_;
+    RateLimiter requests_; // per client address
+    RateLimiter accountRequests_; // per account, for requests that carry its token
+    RateLimiter accounts_; // new accounts per client address
     RunTickets tickets_;
     Metrics* metrics_ = nullptr;
 };

@@ -185,7 +185,8 @@ std::vector<std::shared_ptr<EVP_PKEY>> IdentityProof::readPublicKeys(const std::
     return keys;
 }
 
-IdentityProof::IdentityProof(const std::map<std::string, IdentityTrust>& trust) {
+IdentityProof::IdentityProof(const std::map<std::string, IdentityTrust>& trust, std::int64_t longestLifetime)
+    : longestLifetime_(longestLifetime) {
     for (const auto& [platform, settings] : trust) {
         Platform entry{readPublicKeys(readFile(settings.keyFile)), settings.issuer, settings.audience};
         if (entry.keys.empty()) {
@@ -277,6 +278,11 @@ void IdentityProof::verify(const std::string& platform, const std::string& userI
     const std::int64_t issuedAt = seconds("iat", hasIssue);
     if ((hasStart && notBefore > now + leewaySeconds) || (hasIssue && issuedAt > now + leewaySeconds)) {
         refuse("it is dated in the future");
+    }
+    // A proof that lives for ever would let whoever once saw it sign in as its user for ever.
+    std::int64_t lifetime = 0;
+    if (__builtin_sub_overflow(expiry, hasIssue ? issuedAt : now, &lifetime) || lifetime > longestLifetime_) {
+        refuse("it is meant to live longer than " + std::to_string(longestLifetime_) + " seconds");
     }
 }
 

@@ -21,7 +21,8 @@ class IdentityProof {
 public:
     // Reads every platform's key file; throws with the file and the reason when one cannot be
     // read or holds no public key, so a misconfigured server does not start.
-    explicit IdentityProof(const std::map<std::string, IdentityTrust>& trust);
+    // A proof meant to live longer than `longestLifetime` seconds is refused.
+    explicit IdentityProof(const std::map<std::string, IdentityTrust>& trust, std::int64_t longestLifetime = 86400);
     ~IdentityProof();
     IdentityProof(IdentityProof&&) noexcept;
     IdentityProof& operator=(IdentityProof&&) noexcept;
@@ -45,6 +46,7 @@ private:
         std::string audience;
     };
     std::map<std::string, Platform> platforms_;
+    std::int64_t longestLifetime_;
 };
 
 } // namespace server

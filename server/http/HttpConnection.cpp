@@ -35,20 +35,22 @@ class Connection final : public std::enable_shared_from_this<Connection<Stream>>
 public:
     static constexpr bool tls = std::is_same_v<Stream, TlsStream>;
 
-    Connection(Stream stream, HttpShared& shared)
-        : stream_(std::move(stream)), timer_(beast::get_lowest_layer(stream_).get_executor()), shared_(shared) {
+    Connection(Stream stream, HttpPlace place, HttpShared& shared)
+        : stream_(std::move(stream)), timer_(beast::get_lowest_layer(stream_).get_executor()), shared_(shared),
+          remoteAddress_(std::move(place.remoteAddress)), slot_(place.slot), admission_(place.admission) {
         beast::error_code ignored;
-        const auto peer = beast::get_lowest_layer(stream_).remote_endpoint(ignored);
-        remoteAddress_ = peer.address().to_string();
         beast::get_lowest_layer(stream_).set_option(tcp::no_delay(true), ignored);
-        overCap_ = shared_.open.fetch_add(1) >= shared_.limits.connections;
     }
 
-    ~Connection() { shared_.open.fetch_sub(1); }
+    ~Connection() { shared_.table.release(slot_); }
 
     void start() {
+        if (admission_ == ConnectionTable::Admission::Dropped) {
+            close();
+            return;
+        }
         if constexpr (tls) {
-            arm(shared_.limits.perRequest);
+            arm(shared_.limits.firstByte);
             stream_.async_handshake(asio::ssl::stream_base::server, [self = this->shared_from_this()](beast::error_code ec) {
                 if (ec) {
                     self->close();
@@ -86,9 +88,27 @@ private:
             close();
             return;
         }
-        arm(shared_.limits.keepAlive);
+        // A client that has not said anything yet gets a short wait, one between requests the long one.
+        arm(answered_ ? shared_.limits.keepAlive : shared_.limits.firstByte);
+        waiting_ = true;
+        if (admission_ == ConnectionTable::Admission::Admitted) {
+            std::weak_ptr<Connection> weak = this->shared_from_this();
+            const bool kept = shared_.table.idle(slot_, [weak, loop = timer_.get_executor()] {
+                asio::post(loop, [weak] {
+                    if (const auto self = weak.lock()) {
+                        self->makeRoom();
+                    }
+                });
+            });
+            if (!kept) {
+                close();
+                return;
+            }
+        }
         stream_.async_read_some(buffer_.prepare(readChunk),
                                 [self = this->shared_from_this()](beast::error_code ec, std::size_t got) {
+                                    self->waiting_ = false;
+                                    self->shared_.table.busy(self->slot_);
                                     if (ec || got == 0) {
                                         self->close();
                                         return;
@@ -96,6 +116,13 @@ private:
                                     self->buffer_.commit(got);
                                     self->beginRequest();
                                 });
+    }
+
+    // The table chose this idle connection to make room for a new one.
+    void makeRoom() {
+        if (waiting_) {
+            close();
+        }
     }
 
     void beginRequest() {
@@ -113,6 +140,14 @@ private:
     }
 
     void readBody() {
+        // Any other coding would leave the body to be read as the next request.
+        const auto& head = parser_->get();
+        const auto codings = head.count(http::field::transfer_encoding);
+        if (codings > 1 || (codings == 1 && !beast::iequals(head[http::field::transfer_encoding], "chunked"))) {
+            version_ = head.version();
+            refuse(HttpRefusal::TransferCoding, 501, "Only the chunked transfer coding is accepted");
+            return;
+        }
         if (parser_->is_done()) {
             dispatch();
             return;
@@ -148,22 +183,26 @@ private:
             close();
             return;
         }
-        int status = 400;
-        std::string message = "The request could not be read";
-        if (ec == http::error::body_limit) {
-            status = 413;
-            message = "The request is too large";
-        } else if (ec == http::error::header_limit) {
-            message = "The request's headers are too large";
-        } else if (timedOut_) {
-            message = "The request took too long to arrive";
-        } else if (&ec.category() != &beast::error_code(http::error::body_limit).category()) {
-            close(); // the connection itself failed
-            return;
-        }
-        keepAlive_ = false;
         version_ = 11;
-        write(shared_.handlers.refuse(status, message), false);
+        if (ec == http::error::body_limit) {
+            refuse(HttpRefusal::BodyTooLarge, 413, "The request is too large");
+        } else if (ec == http::error::header_limit) {
+            refuse(HttpRefusal::HeadersTooLarge, 400, "The request's headers are too large");
+        } else if (timedOut_) {
+            refuse(HttpRefusal::TooSlow, 400, "The request took too long to arrive");
+        } else if (&ec.category() == &beast::error_code(http::error::body_limit).category()) {
+            refuse(HttpRefusal::Unreadable, 400, "The request could not be read");
+        } else {
+            close(); // the connection itself failed
+        }
+    }
+
+    // Answers the refusal and closes the connection after it.
+    void refuse(HttpRefusal reason, int status, const std::string& message) {
+        ++armed_;
+        timer_.cancel();
+        keepAlive_ = false;
+        write(shared_.handlers.refuse(reason, status, message), false);
     }
 
     void dispatch() {
@@ -173,18 +212,23 @@ private:
         parser_.reset();
         keepAlive_ = message.keep_alive();
         version_ = message.version();
-        if (overCap_) {
-            keepAlive_ = false;
-            write(shared_.handlers.refuse(503, "The server has too many connections open; try again shortly"), false);
+        if (admission_ == ConnectionTable::Admission::ServerFull) {
+            refuse(HttpRefusal::ServerFull, 503, "The server has too many connections open; try again shortly");
             return;
         }
+        if (admission_ == ConnectionTable::Admission::AddressFull) {
+            refuse(HttpRefusal::AddressFull, 503,
+                   "There are too many connections open from your address; close some and try again");
+            return;
+        }
+        answered_ = true;
         auto request = std::make_shared<HttpRequest>(HttpMessages::request(std::move(message), remoteAddress_));
         if (shared_.handlers.answerAtOnce) {
             std::optional<HttpResponse> ready;
             try {
                 ready = shared_.handlers.answerAtOnce(*request);
             } catch (const std::exception&) {
-                ready = shared_.handlers.refuse(500, "The server could not complete the request");
+                ready = shared_.handlers.refuse(HttpRefusal::HandlerFailed, 500, "The server could not complete the request");
             }
             if (ready) {
                 write(std::move(*ready), false);
@@ -197,7 +241,8 @@ private:
             try {
                 response = self->shared_.handlers.handle(*request);
             } catch (const std::exception&) {
-                response = self->shared_.handlers.refuse(500, "The server could not complete the request");
+                response = self->shared_.handlers.refuse(HttpRefusal::HandlerFailed, 500,
+                                                         "The server could not complete the request");
             }
             asio::post(self->timer_.get_executor(), [self, response = std::move(response)]() mutable {
                 self->write(std::move(response), true);
@@ -233,8 +278,11 @@ private:
     Stream stream_;
     asio::steady_timer timer_;
     HttpShared& shared_;
-    std::string remoteAddress_;
-    bool overCap_ = false;
+    const std::string remoteAddress_;
+    const std::uint64_t slot_;
+    const ConnectionTable::Admission admission_;
+    bool answered_ = false; // a request was read whole: later waits are keep-alive waits
+    bool waiting_ = false;  // for the first bytes of a request
     bool timedOut_ = false;
     std::uint64_t armed_ = 0;
     bool keepAlive_ = true;
@@ -246,12 +294,20 @@ private:
 
 } // namespace
 
-void HttpConnection::startPlain(tcp::socket socket, HttpShared& shared) {
-    std::make_shared<Connection<tcp::socket>>(std::move(socket), shared)->start();
+HttpPlace HttpConnection::admit(const tcp::socket& socket, HttpShared& shared) {
+    HttpPlace place;
+    beast::error_code ignored;
+    place.remoteAddress = socket.remote_endpoint(ignored).address().to_string();
+    place.slot = shared.table.admit(place.remoteAddress, place.admission);
+    return place;
 }
 
-void HttpConnection::startTls(tcp::socket socket, asio::ssl::context& tls, HttpShared& shared) {
-    std::make_shared<Connection<TlsStream>>(TlsStream(std::move(socket), tls), shared)->start();
+void HttpConnection::startPlain(tcp::socket socket, HttpPlace place, HttpShared& shared) {
+    std::make_shared<Connection<tcp::socket>>(std::move(socket), std::move(place), shared)->start();
+}
+
+void HttpConnection::startTls(tcp::socket socket, asio::ssl::context& tls, HttpPlace place, HttpShared& shared) {
+    std::make_shared<Connection<TlsStream>>(TlsStream(std::move(socket), tls), std::move(place), shared)->start();
 }
 
 } // namespace server

@@ -11,28 +11,42 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
 namespace server {
 
 // What every connection of one HttpServer shares.
 struct HttpShared {
     HttpShared(HttpHandlers handlers, const HttpLimits& limits, int workers)
-        : handlers(std::move(handlers)), limits(limits), workers(static_cast<std::size_t>(workers)) {}
+        : handlers(std::move(handlers)), limits(limits), workers(static_cast<std::size_t>(workers)),
+          table(limits.connections) {}
 
     const HttpHandlers handlers;
     const HttpLimits limits;
     boost::asio::thread_pool workers;
-    std::atomic<std::size_t> open{0};
+    ConnectionTable table;
     // Requests read whole whose reply is not yet written.
     std::atomic<std::size_t> inFlight{0};
     std::atomic<bool> stopping{false};
 };
 
+// What the table decided for a socket when it was accepted, in the order sockets were accepted.
+struct HttpPlace {
+    std::string remoteAddress;
+    std::uint64_t slot = 0;
+    ConnectionTable::Admission admission = ConnectionTable::Admission::Admitted;
+};
+
 class HttpConnection {
 public:
-    // Serves the socket until it closes; over the cap it answers every request with a refusal.
-    static void startPlain(boost::asio::ip::tcp::socket socket, HttpShared& shared);
-    static void startTls(boost::asio::ip::tcp::socket socket, boost::asio::ssl::context& tls, HttpShared& shared);
+    // Asks the table for the socket's place; called on the accepting thread, so that places (and
+    // the idle order they start) follow the order of acceptance across the loops.
+    static HttpPlace admit(const boost::asio::ip::tcp::socket& socket, HttpShared& shared);
+    // Serves the socket until it closes; a connection the table refused gets one 503 and is closed.
+    static void startPlain(boost::asio::ip::tcp::socket socket, HttpPlace place, HttpShared& shared);
+    static void startTls(boost::asio::ip::tcp::socket socket, boost::asio::ssl::context& tls, HttpPlace place,
+                         HttpShared& shared);
 };
 
 } // namespace server

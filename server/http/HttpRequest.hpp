@@ -22,6 +22,7 @@ struct HttpRequest {
     // Set once the request has been counted against the rate limits, so that a request tried
     // on the event loop first and then again on a worker is counted once.
     bool limitsChecked = false;
+    bool accountLimitChecked = false; // the same, for the limit of the account whose token it carries
 
     // Header names compare without regard to case; a missing header reads as empty.
     bool hasHeader(std::string_view name) const;

@@ -101,12 +101,13 @@ void HttpServer::accept() {
             });
             return;
         }
-        // The connection starts on the loop that owns its socket.
-        asio::post(socket.get_executor(), [&state, socket = std::move(socket)]() mutable {
+        // The connection starts on the loop that owns its socket, with the place it was given here.
+        HttpPlace place = HttpConnection::admit(socket, state.shared);
+        asio::post(socket.get_executor(), [&state, socket = std::move(socket), place = std::move(place)]() mutable {
             if (state.tls) {
-                HttpConnection::startTls(std::move(socket), *state.tls, state.shared);
+                HttpConnection::startTls(std::move(socket), *state.tls, std::move(place), state.shared);
             } else {
-                HttpConnection::startPlain(std::move(socket), state.shared);
+                HttpConnection::startPlain(std::move(socket), std::move(place), state.shared);
             }
         });
         accept();
@@ -153,6 +154,6 @@ void HttpServer::stop() {
     stopRequested_.notify_all();
 }
 
-std::size_t HttpServer::openConnections() const { return state_->shared.open; }
+std::size_t HttpServer::openConnections() const { return state_->shared.table.open(); }
 
 } // namespace server

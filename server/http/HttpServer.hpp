@@ -4,6 +4,7 @@
 // back to the connection's loop. Plain TCP or TLS. Used by GameServer.
 #pragma once
 
+#include "server/http/ConnectionTable.hpp"
 #include "server/http/HttpRequest.hpp"
 
 #include <atomic>
@@ -22,11 +23,25 @@ namespace server {
 
 struct HttpLimits {
     std::chrono::milliseconds perRequest{10000}; // from a request's first byte to its last
+    std::chrono::milliseconds firstByte{5000};   // a new connection that sends nothing is closed after this
     std::chrono::milliseconds keepAlive{60000};  // an idle connection is closed after this
     std::chrono::milliseconds perWrite{10000};   // a reply must be taken by the client within this
     std::size_t headerBytes = 32 * 1024;         // request line and headers
     std::size_t bodyBytes = 64 * 1024;
-    std::size_t connections = 16384;             // open at once; more are refused with 503
+    ConnectionLimits connections;                // beyond these, a new connection is refused with 503
+};
+
+// Why the HTTP layer refused a request itself; every such refusal passes HttpHandlers::refuse
+// once with its reason (a connection dropped without a reply is decided in ConnectionTable).
+enum class HttpRefusal {
+    Unreadable,     // 400: not HTTP, or broken framing
+    HeadersTooLarge, // 400
+    BodyTooLarge,   // 413
+    TooSlow,        // 400: the request did not arrive whole in time
+    TransferCoding, // 501: a Transfer-Encoding other than chunked
+    ServerFull,     // 503: the connection cap, with no idle connection to close
+    AddressFull,    // 503: the per-address connection limit
+    HandlerFailed,  // 500: the handler threw
 };
 
 struct HttpHandlers {
@@ -36,8 +51,8 @@ struct HttpHandlers {
     // and the request goes to a worker. May be empty.
     std::function<std::optional<HttpResponse>(HttpRequest&)> answerAtOnce;
     // The reply for a request the HTTP layer refuses itself (malformed, too large, too slow,
-    // over the connection cap); runs on an event loop and must not block.
-    std::function<HttpResponse(int status, const std::string& message)> refuse;
+    // over a connection limit, a handler that threw); runs on any thread and must not block.
+    std::function<HttpResponse(HttpRefusal reason, int status, const std::string& message)> refuse;
 };
 
 struct HttpTls {

@@ -69,22 +69,6 @@ void Metrics::refused(Refusal reason) {
 
 void Metrics::wrote(std::chrono::nanoseconds took) { mine().writes.add(took); }
 
-Metrics::Refusal Metrics::refusalOf(int status, std::string_view message) {
-    if (status == 503) {
-        return Refusal::Connections;
-    }
-    if (status == 429) {
-        return Refusal::Rate;
-    }
-    if (status == 413 || status == 431 || message.find("too large") != std::string_view::npos) {
-        return Refusal::Size;
-    }
-    if (status == 408 || message.find("too long") != std::string_view::npos) {
-        return Refusal::Slow;
-    }
-    return Refusal::Malformed;
-}
-
 void Metrics::collectHistogram(std::vector<prometheus::MetricFamily>& out, const std::string& name,
                                const std::string& help, Histogram Shard::*which) const {
     prometheus::ClientMetric metric;

@@ -49,9 +49,6 @@ public:
     void refused(Refusal reason);
     void wrote(std::chrono::nanoseconds took);
 
-    // The HTTP layer's own refusals (it answers with a status and a message that names the cause).
-    static Refusal refusalOf(int status, std::string_view message);
-
     std::vector<prometheus::MetricFamily> Collect() const override;
 
     // Upper bounds of the latency histograms, in seconds.

@@ -135,11 +135,11 @@ Player GameStore::createPlayer(const std::string& name, const std::string& token
     Player player;
     transact(Access::Write, [&](DbSession& s) {
         const auto rows = s.query(
-            "INSERT INTO players (name, continent, country, city, timezone, created_at) "
-            "VALUES ($1, $2, $3, $4, $5, $6) RETURNING id",
+            "INSERT INTO players (name, continent, country, city, timezone, created_at, tokens_issued) "
+            "VALUES ($1, $2, $3, $4, $5, $6, 1) RETURNING id",
             {name, location.continent, location.country, location.city, location.timezone, clock_.now()});
         player.id = toInt(rows.at(0).at(0));
-        s.query("INSERT INTO tokens (hash, player_id, created_at) VALUES ($1, $2, $3)",
+        s.query("INSERT INTO tokens (hash, player_id, created_at, issued) VALUES ($1, $2, $3, 1)",
                 {tokenHash, player.id, clock_.now()});
     });
     player.name = name;
@@ -174,11 +174,15 @@ std::optional<Player> GameStore::playerById(std::int64_t id) {
 
 void GameStore::addToken(std::int64_t playerId, const std::string& tokenHash, int keep) {
     transact(Access::Write, [&](DbSession& s) {
-        s.query("INSERT INTO tokens (hash, player_id, created_at) VALUES ($1, $2, $3)", {tokenHash, playerId, clock_.now()});
-        // Tokens issued in the same second are ordered by hash, which is as good as any order.
-        s.query("DELETE FROM tokens WHERE player_id = $1 AND hash <> $2 AND hash NOT IN (SELECT hash FROM tokens "
-                "WHERE player_id = $1 AND hash <> $2 ORDER BY created_at DESC, hash LIMIT $3)",
-                {playerId, tokenHash, std::int64_t{keep - 1}});
+        // The player's own counter numbers its tokens: many may be issued within one second, and
+        // on PostgreSQL the row lock of the raise makes sign-ins of one account take turns.
+        const auto counted = s.query("UPDATE players SET tokens_issued = tokens_issued + 1 WHERE id = $1 "
+                                     "RETURNING tokens_issued",
+                                     {playerId});
+        const std::int64_t issued = toInt(counted.at(0).at(0));
+        s.query("INSERT INTO tokens (hash, player_id, created_at, issued) VALUES ($1, $2, $3, $4)",
+                {tokenHash, playerId, clock_.now(), issued});
+        s.query("DELETE FROM tokens WHERE player_id = $1 AND issued <= $2", {playerId, issued - keep});
     });
     // Revoked tokens must stop working at once, here at least.
     players_.clear();
@@ -196,12 +200,23 @@ std::optional<std::int64_t> GameStore::playerByPlatform(const std::string& platf
     return id;
 }
 
-void GameStore::linkPlatform(const std::string& platform, const std::string& platformId, std::int64_t playerId) {
+bool GameStore::linkPlatform(const std::string& platform, const std::string& platformId, std::int64_t playerId,
+                             std::optional<std::int64_t> seenOwner) {
+    bool linked = false;
     transact(Access::Write, [&](DbSession& s) {
-        s.query("INSERT INTO platform_links (platform, platform_id, player_id) VALUES ($1, $2, $3) "
-                "ON CONFLICT (platform, platform_id) DO UPDATE SET player_id = excluded.player_id",
-                {platform, platformId, playerId});
+        if (seenOwner) {
+            linked = !s.query("UPDATE platform_links SET player_id = $3 WHERE platform = $1 AND platform_id = $2 "
+                              "AND player_id = $4 RETURNING player_id",
+                              {platform, platformId, playerId, *seenOwner})
+                          .empty();
+        } else {
+            linked = !s.query("INSERT INTO platform_links (platform, platform_id, player_id) VALUES ($1, $2, $3) "
+                              "ON CONFLICT (platform, platform_id) DO NOTHING RETURNING player_id",
+                              {platform, platformId, playerId})
+                          .empty();
+        }
     });
+    return linked;
 }
 
 void GameStore::setName(std::int64_t playerId, const std::string& name) {
@@ -602,7 +617,8 @@ std::int64_t GameStore::ban(std::int64_t playerId, const std::string& reason) {
         s.query("INSERT INTO bans (player_id, reason, banned_at) VALUES ($1, $2, $3) "
                 "ON CONFLICT (player_id) DO UPDATE SET reason = excluded.reason",
                 {playerId, reason, clock_.now()});
-        s.query("INSERT INTO banned_tokens (hash, player_id, created_at) SELECT hash, player_id, created_at FROM tokens "
+        s.query("INSERT INTO banned_tokens (hash, player_id, created_at, issued) "
+                "SELECT hash, player_id, created_at, issued FROM tokens "
                 "WHERE player_id = $1 ON CONFLICT (hash) DO NOTHING",
                 {playerId});
         revoked = static_cast<std::int64_t>(
@@ -616,7 +632,8 @@ bool GameStore::unban(std::int64_t playerId) {
     bool lifted = false;
     transact(Access::Write, [&](DbSession& s) {
         lifted = !s.query("DELETE FROM bans WHERE player_id = $1 RETURNING player_id", {playerId}).empty();
-        s.query("INSERT INTO tokens (hash, player_id, created_at) SELECT hash, player_id, created_at FROM banned_tokens "
+        s.query("INSERT INTO tokens (hash, player_id, created_at, issued) "
+                "SELECT hash, player_id, created_at, issued FROM banned_tokens "
                 "WHERE player_id = $1 ON CONFLICT (hash) DO NOTHING",
                 {playerId});
         s.query("DELETE FROM banned_tokens WHERE player_id = $1", {playerId});

@@ -118,12 +118,15 @@ public:
     Player createPlayer(const std::string& name, const std::string& tokenHash, const Location& location);
     std::optional<Player> playerByToken(const std::string& tokenHash);
     std::optional<Player> playerById(std::int64_t id);
-    // Also revokes the player's oldest tokens beyond `keep` (the new one always stays).
+    // Also revokes the player's oldest tokens beyond `keep`, oldest by the order they were
+    // issued (the new one always stays).
     void addToken(std::int64_t playerId, const std::string& tokenHash, int keep = 1000000);
 
     std::optional<std::int64_t> playerByPlatform(const std::string& platform, const std::string& platformId);
-    // Ties the platform user to the player, taking it from any player that held it before.
-    void linkPlatform(const std::string& platform, const std::string& platformId, std::int64_t playerId);
+    // Ties the platform user to the player if it is still held by `seenOwner` (by nobody when
+    // that is empty), in one statement; false when another request changed the link first.
+    bool linkPlatform(const std::string& platform, const std::string& platformId, std::int64_t playerId,
+                      std::optional<std::int64_t> seenOwner);
 
     void setName(std::int64_t playerId, const std::string& name);
     void setPushId(std::int64_t playerId, const std::string& pushId);

@@ -114,6 +114,16 @@ CREATE INDEX banned_tokens_player ON banned_tokens(player_id);
 CREATE INDEX players_name ON players(name);
 CREATE INDEX run_tickets_rejected ON run_tickets(state, used_at);
 )"},
+        // Tokens numbered per player in the order they were issued; the ones already held
+        // are numbered by their time, then hash, as they were ordered before.
+        {6, R"(
+ALTER TABLE players ADD COLUMN tokens_issued BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE tokens ADD COLUMN issued BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE banned_tokens ADD COLUMN issued BIGINT NOT NULL DEFAULT 0;
+UPDATE tokens SET issued = (SELECT COUNT(*) FROM tokens t WHERE t.player_id = tokens.player_id AND
+  (t.created_at < tokens.created_at OR (t.created_at = tokens.created_at AND t.hash <= tokens.hash)));
+UPDATE players SET tokens_issued = (SELECT COUNT(*) FROM tokens WHERE tokens.player_id = players.id);
+)"},
     };
     return list;
 }

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <latch>
 #include <thread>
 #include <tuple>
 
@@ -522,8 +523,7 @@ TEST_P(ApiTest, IssuingTokensBeyondTheCapRevokesTheOldest) {
     ASSERT_EQ(post("/api/v1/user/associateAccount", platformUser("g-7"), first).status, 200);
     std::vector<std::string> tokens = {first};
     for (int i = 0; i < 4; ++i) {
-        // A second apart, so which tokens are the oldest is plain.
-        clock.advance(1);
+        // All within one second: only the order they were issued in tells the oldest.
         const Reply signedIn = post("/api/v1/retrieveAccount", platformUser("g-7"));
         ASSERT_EQ(signedIn.status, 200);
         tokens.push_back(signedIn.body["data"]["token"]);
@@ -547,6 +547,100 @@ TEST_P(ApiTest, RateLimitsRefuseBurstsPerAddress) {
     EXPECT_EQ(limited.status, 429);
     EXPECT_TRUE(limited.body["message"].is_string());
     EXPECT_EQ(client->Get("/healthz")->status, 200);
+}
+
+// An IPv6 subscriber holds a whole /64, so it counts as one address; an account counts as one
+// client over every address it comes from.
+TEST_P(ApiTest, RateLimitsCountAnIpv6PrefixAsOneAddressAndAnAccountOverAllItsAddresses) {
+    config.rateLimitPerSecond = 0.001;
+    config.rateLimitBurst = 3;
+    config.accountsPerMinute = 2;
+    config.trustedProxies = {"127.0.0.1"};
+    start();
+    const auto from = [](const std::string& address) { return httplib::Headers{{"X-Forwarded-For", address}}; };
+    struct Case {
+        const char* address;
+        int status;
+    };
+    for (const Case c : {Case{"2001:db8:1:2::1", 200}, Case{"2001:db8:1:2::2", 200}, Case{"2001:db8:1:2:ffff:1:2:3", 429},
+                         Case{"2001:db8:1:3::1", 200}, Case{"203.0.113.1", 200}, Case{"203.0.113.2", 200}}) {
+        EXPECT_EQ(post("/api/v1/anonymous", {}, "", from(c.address)).status, c.status) << c.address;
+    }
+    const std::string token = anonymous(from("2001:db8:9::1"));
+    for (int i = 0; i < 4; ++i) {
+        const Reply profile = post("/api/v1/user/profile", {}, token, from("198.51.100." + std::to_string(i + 1)));
+        EXPECT_EQ(profile.status, i < 3 ? 200 : 429) << "request " << i << " of the account: " << profile.body.dump();
+        if (i == 3) {
+            EXPECT_NE(profile.body.value("message", "").find("this account"), std::string::npos) << profile.body.dump();
+        }
+    }
+}
+
+// Devices that associate one platform user at the same moment: exactly one links it, and
+// every device told it succeeded holds the account that is linked.
+TEST_P(ApiTest, ConcurrentAssociationsOfOnePlatformUserLinkExactlyOne) {
+    constexpr int devices = 8;
+    start();
+    int round = 0;
+    for (const std::string replace : {"", "from_backend"}) {
+        const std::string platformId = "g-race-" + std::to_string(++round);
+        std::vector<std::string> tokens;
+        for (int i = 0; i < devices; ++i) {
+            tokens.push_back(anonymous());
+        }
+        std::vector<Reply> replies(devices);
+        std::latch together(devices);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < devices; ++i) {
+            threads.emplace_back([&, i] {
+                httplib::Params params = platformUser(platformId);
+                if (!replace.empty()) {
+                    params.emplace("replace", replace);
+                }
+                httplib::Client own("127.0.0.1", port);
+                together.arrive_and_wait();
+                replies[i] = read(own.Post("/api/v1/user/associateAccount", {{"Authorization", "Bearer " + tokens[i]}},
+                                           params));
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        const Reply owner = post("/api/v1/retrieveAccount", platformUser(platformId));
+        ASSERT_EQ(owner.status, 200) << replace;
+        const std::string linkedId = owner.body["data"]["user"]["id"];
+        int linkedOwn = 0;
+        for (int i = 0; i < devices; ++i) {
+            const Reply& reply = replies[i];
+            if (reply.status == 200) {
+                EXPECT_EQ(reply.body["data"]["user"]["id"], linkedId) << replace << " device " << i << " was told a lie";
+                linkedOwn += reply.body["data"]["token"] == tokens[i] ? 1 : 0;
+            } else {
+                EXPECT_EQ(reply.status, 409) << replace << " device " << i << ": " << reply.body.dump();
+                EXPECT_TRUE(reply.body["message"].is_string()) << reply.body.dump();
+            }
+        }
+        EXPECT_EQ(linkedOwn, 1) << replace;
+    }
+}
+
+// Names are shown to every player: text that turns the board around it, hides itself or
+// shows nothing is refused with the reason, and the name the player had stays.
+TEST_P(ApiTest, NamesThatWouldMisleadOtherPlayersAreRefusedAndTheNameKept) {
+    start();
+    const std::string token = anonymous();
+    ASSERT_EQ(post("/api/v1/user/name", {{"name", "Amal"}}, token).status, 200);
+    for (const std::string name : {"\u202eevil", "a\u200bb", "line\u2028break", "\ufeffAmal", "   "}) {
+        const Reply refused = post("/api/v1/user/name", {{"name", name}}, token);
+        EXPECT_EQ(refused.status, 400) << name;
+        EXPECT_TRUE(refused.body.value("message", "").starts_with("name must not")) << refused.body.dump();
+        httplib::Params associate = platformUser("g-name");
+        associate.emplace("name", name);
+        EXPECT_EQ(post("/api/v1/user/associateAccount", associate, token).status, 400) << name;
+    }
+    EXPECT_EQ(post("/api/v1/user/profile", {}, token).body["data"]["name"], "Amal");
+    const std::string persian = "\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645";
+    EXPECT_EQ(post("/api/v1/user/name", {{"name", persian}}, token).body["data"]["name"], persian);
 }
 
 TEST_P(ApiTest, LocationComesFromTheForwardedAddressOfATrustedProxyOnly) {

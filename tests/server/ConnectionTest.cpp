@@ -1,6 +1,8 @@
 // The HTTP layer under hostile and crowded connections: ten thousand idle clients, a client
-// that trickles its request and one that floods headers leave the health check answering; the
-// connection cap refuses with a reason; TLS serves the API.
+// that trickles its request and one that floods headers leave the health check answering; a
+// flood of idle connections makes room oldest first; each address holds its share; a silent
+// connection is closed soon; the connection cap refuses with a reason; only the chunked
+// transfer coding is read; TLS serves the API.
 #include "ServerTestSupport.hpp"
 #include "server/GameServer.hpp"
 #include "server/common/ManualClock.hpp"
@@ -10,10 +12,12 @@
 #include <nlohmann/json.hpp>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -26,6 +30,24 @@ using server::testing::ServerProcess;
 namespace {
 
 const std::string salt = "Connection-test-salt-01";
+
+// Sends one request that asks for the connection to be closed after it; gives what came back.
+std::string ask(RawConnection& connection, const std::string& path = "/healthz") {
+    connection.send("GET " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    connection.receive(std::chrono::seconds(10));
+    return connection.received();
+}
+
+// Sends one request and waits for its whole reply, leaving the connection open and idle.
+bool answeredAndKept(RawConnection& connection) {
+    connection.send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+    for (int i = 0; i < 200 && connection.received().find("\"ok\"") == std::string::npos; ++i) {
+        if (connection.receive(std::chrono::milliseconds(50))) {
+            return false;
+        }
+    }
+    return connection.received().find("\"ok\"") != std::string::npos;
+}
 
 std::string commandOutput(const std::string& command) {
     std::string out;
@@ -51,8 +73,10 @@ TEST(Connections, IdleTricklingAndFloodingClientsLeaveTheHealthCheckAnswering) {
     }
     server::testing::TempDir dir;
     const int port = server::testing::freePort();
+    // One address, never a byte sent, within the cap: this is about the loops' load, not the limits.
     ServerProcess process("sqlite:" + (dir.path() / "game.db").string(), port, dir.path() / "server.log", salt,
-                          {"--event-loops", "2", "--request-timeout", "2"});
+                          {"--event-loops", "2", "--request-timeout", "2", "--connections-per-address", "0",
+                           "--first-byte-timeout", "60"});
     std::vector<std::unique_ptr<RawConnection>> idle;
     idle.reserve(idleClients);
     for (int i = 0; i < idleClients; ++i) {
@@ -106,6 +130,8 @@ TEST(Connections, BeyondTheCapConnectionsAreRefusedWithAReason) {
     std::vector<std::unique_ptr<RawConnection>> held;
     for (int i = 0; i < 3; ++i) {
         held.push_back(std::make_unique<RawConnection>(port));
+        // Midway through a request, so no held connection is idle and none can make room.
+        held.back()->send("GET /healthz HTTP/1.1\r\n");
     }
     // Accepting is asynchronous; give the held connections their places first.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -124,6 +150,133 @@ TEST(Connections, BeyondTheCapConnectionsAreRefusedWithAReason) {
         status = reply ? reply->status : 0;
     }
     EXPECT_EQ(status, 200) << "places freed by closed connections were not given again";
+}
+
+// More idle connections than the server may hold, from three addresses: the oldest idle ones
+// are closed to make room, so the health check keeps answering, and no address holds more than
+// its share.
+TEST(Connections, AFloodOfIdleConnectionsMakesRoomOldestFirst) {
+    constexpr int perAddress = 140;
+    server::testing::TempDir dir;
+    const int port = server::testing::freePort();
+    ServerProcess process("sqlite:" + (dir.path() / "game.db").string(), port, dir.path() / "server.log", salt,
+                          {"--event-loops", "2", "--max-connections", "300", "--connections-per-address", "120",
+                           "--first-byte-timeout", "60"});
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (const char* from : {"127.0.0.2", "127.0.0.3", "127.0.0.4"}) {
+        for (int i = 0; i < perAddress; ++i) {
+            idle.push_back(std::make_unique<RawConnection>(port, from));
+            ASSERT_TRUE(idle.back()->connected()) << from << " connection " << i;
+        }
+    }
+    double slowest = 0;
+    for (int round = 0; round < 20; ++round) {
+        RawConnection client(port);
+        const auto started = std::chrono::steady_clock::now();
+        const std::string reply = ask(client);
+        slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+        ASSERT_NE(reply.find("\"status\":\"ok\""), std::string::npos) << "round " << round << ": " << reply;
+    }
+    std::cout << "health check beside " << idle.size() << " idle connections over a cap of 300: slowest of 20 " << slowest
+              << " ms\n";
+    EXPECT_TRUE(idle.front()->receive(std::chrono::seconds(10))) << "the oldest idle connection was not closed";
+    EXPECT_FALSE(idle[2 * perAddress + 119]->receive(std::chrono::milliseconds(0))) << "the newest was closed";
+    RawConnection overShare(port, "127.0.0.4");
+    const std::string refused = ask(overShare);
+    EXPECT_NE(refused.find("503"), std::string::npos) << refused;
+    EXPECT_NE(refused.find("from your address"), std::string::npos) << refused;
+}
+
+// A carrier's NAT gives many players one address, so the share is a setting; a trusted proxy,
+// which carries every player, has none.
+TEST(Connections, EachAddressHoldsItsShareExceptTrustedProxies) {
+    server::testing::TempDir dir;
+    const int port = server::testing::freePort();
+    ServerProcess process("sqlite:" + (dir.path() / "game.db").string(), port, dir.path() / "server.log", salt,
+                          {"--connections-per-address", "2", "--trusted-proxies", "127.0.0.9"});
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (const char* from : {"127.0.0.2", "127.0.0.2", "127.0.0.9", "127.0.0.9", "127.0.0.9"}) {
+        held.push_back(std::make_unique<RawConnection>(port, from));
+        ASSERT_TRUE(answeredAndKept(*held.back())) << from << ": " << held.back()->received();
+    }
+    struct Case {
+        const char* from;
+        bool answered;
+    };
+    for (const Case c : {Case{"127.0.0.2", false}, Case{"127.0.0.3", true}, Case{"127.0.0.9", true}}) {
+        RawConnection another(port, c.from);
+        const std::string reply = ask(another);
+        EXPECT_EQ(reply.find("\"status\":\"ok\"") != std::string::npos, c.answered) << c.from << ": " << reply;
+        EXPECT_EQ(reply.find("too many connections open from your address") != std::string::npos, !c.answered)
+            << c.from << ": " << reply;
+    }
+}
+
+TEST(Connections, ASilentConnectionIsClosedSoonAndAKeptAliveOneWaits) {
+    server::testing::TempDir dir;
+    const int port = server::testing::freePort();
+    ServerProcess process("sqlite:" + (dir.path() / "game.db").string(), port, dir.path() / "server.log", salt,
+                          {"--first-byte-timeout", "1"});
+    RawConnection silent(port);
+    RawConnection kept(port);
+    ASSERT_TRUE(answeredAndKept(kept));
+    EXPECT_TRUE(silent.receive(std::chrono::seconds(10))) << "a connection that never sent a byte stayed open";
+    EXPECT_TRUE(silent.received().empty()) << silent.received();
+    EXPECT_FALSE(kept.receive(std::chrono::milliseconds(0))) << "a kept-alive connection was closed with the silent one";
+}
+
+// A body whose length the server would not know is refused before it can be read as the next
+// request, and the connection closes.
+TEST(Connections, OnlyTheChunkedTransferCodingIsReadAndAnyOtherClosesTheConnection) {
+    server::testing::TempDir dir;
+    const int port = server::testing::freePort();
+    ServerProcess process("sqlite:" + (dir.path() / "game.db").string(), port, dir.path() / "server.log", salt);
+    const std::string smuggled = "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n";
+    for (const std::string codings : {"Transfer-Encoding: xchunked\r\n", "Transfer-Encoding: chunked, identity\r\n",
+                                      "Transfer-Encoding: identity\r\n", "Transfer-Encoding: gzip, chunked\r\n",
+                                      "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n"}) {
+        RawConnection connection(port);
+        connection.send("POST /api/v1/user/config HTTP/1.1\r\nHost: x\r\n" + codings + "\r\n" + smuggled);
+        EXPECT_TRUE(connection.receive(std::chrono::seconds(10))) << codings << "left the connection open";
+        const std::string& reply = connection.received();
+        EXPECT_TRUE(reply.starts_with("HTTP/1.1 501") || reply.starts_with("HTTP/1.1 400")) << codings << reply;
+        EXPECT_NE(reply.find("\"message\""), std::string::npos) << codings << reply;
+        EXPECT_EQ(reply.find("\"status\":\"ok\""), std::string::npos) << codings << "the body was read as a request";
+    }
+    RawConnection chunked(port);
+    chunked.send("POST /api/v1/user/config HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
+                 "Connection: close\r\n\r\n0\r\n\r\n");
+    chunked.receive(std::chrono::seconds(10));
+    EXPECT_TRUE(chunked.received().starts_with("HTTP/1.1 200")) << chunked.received();
+}
+
+// A server started under an open-file limit below its connection cap must not run out of
+// descriptors first: it raises the limit or lowers the cap, and clients keep being answered.
+TEST(Connections, TheOpenFileLimitIsNotReachedBeforeTheConnectionCap) {
+    constexpr int held = 1000;
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_max < held + 512) {
+        GTEST_SKIP() << "the open-file hard limit (" << files.rlim_max << ") is below " << held + 512;
+    }
+    server::testing::TempDir dir;
+    const int port = server::testing::freePort();
+    ServerProcess process("sqlite:" + (dir.path() / "game.db").string(), port, dir.path() / "server.log", salt,
+                          {"--max-connections", "2000", "--connections-per-address", "0", "--first-byte-timeout", "60"},
+                          600);
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int i = 0; i < held; ++i) {
+        idle.push_back(std::make_unique<RawConnection>(port, "127.0.0.2"));
+    }
+    RawConnection client(port);
+    const std::string reply = ask(client);
+    EXPECT_NE(reply.find("\"status\":\"ok\""), std::string::npos) << "beside " << held << " idle connections: " << reply;
+    std::ifstream log(dir.path() / "server.log");
+    const std::string lines((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    std::cout << (lines.find("max-connections lowered") != std::string::npos ? "the cap was lowered to the limit\n"
+                                                                              : "the limit was raised above the cap\n");
 }
 
 TEST(Connections, TlsServesTheApiWithTheConfiguredCertificate) {

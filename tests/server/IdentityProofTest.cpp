@@ -99,12 +99,31 @@ TEST(IdentityProof, AcceptsGoodProofsAndRefusesEveryFaultWithItsReason) {
          "does not match a key"},
         // Time claims are JSON numbers of any size: past 64 bits they mean the farthest time.
         {"fractional expiry", "google", "g-1", trusted.ec.mint(claims([](auto& c) { c["exp"] = now + 0.5; })), 200, ""},
-        {"expiry past 64 bits", "google", "g-1", trusted.ec.mint(claims([](auto& c) { c["exp"] = 1.767e37; })), 200,
-         ""},
+        {"expiry past 64 bits", "google", "g-1", trusted.ec.mint(claims([](auto& c) { c["exp"] = 1e30; })), 401,
+         "live longer"},
         {"largest unsigned expiry", "google", "g-1",
-         trusted.ec.mint(claims([](auto& c) { c["exp"] = std::numeric_limits<std::uint64_t>::max(); })), 200, ""},
-        {"largest signed expiry", "google", "g-1",
-         trusted.ec.mint(claims([](auto& c) { c["exp"] = std::numeric_limits<std::int64_t>::max(); })), 200, ""},
+         trusted.ec.mint(claims([](auto& c) { c["exp"] = std::numeric_limits<std::uint64_t>::max(); })), 401,
+         "live longer"},
+        {"largest signed expiry, issued before 64 bits", "google", "g-1", trusted.ec.mint(claims([](auto& c) {
+             c["exp"] = std::numeric_limits<std::int64_t>::max();
+             c["iat"] = -1e300;
+         })),
+         401, "live longer"},
+        // The lifetime is the proof's own, from its issue (or from now when it names none).
+        {"the longest lifetime", "google", "g-1",
+         trusted.ec.mint(claims([](auto& c) { c["exp"] = now + 86400; })), 200, ""},
+        {"a second longer", "google", "g-1",
+         trusted.ec.mint(claims([](auto& c) { c["exp"] = now + 86401; })), 401, "longer than 86400 seconds"},
+        {"issued long ago, expiring soon", "google", "g-1", trusted.ec.mint(claims([](auto& c) {
+             c["iat"] = now - 3 * 86400;
+             c["exp"] = now + 60;
+         })),
+         401, "live longer"},
+        {"no issue time, far expiry", "google", "g-1", trusted.ec.mint(claims([](auto& c) {
+             c.erase("iat");
+             c["exp"] = now + 2 * 86400;
+         })),
+         401, "live longer"},
         {"expiry before 64 bits", "google", "g-1", trusted.ec.mint(claims([](auto& c) { c["exp"] = -1e300; })), 401,
          "expired"},
         {"start past 64 bits", "google", "g-1", trusted.ec.mint(claims([](auto& c) { c["nbf"] = 1e300; })), 401,

@@ -131,9 +131,13 @@ TEST_P(MetricsTest, RefusalsAreCountedByReason) {
 
     stop();
     config.maxConnections = 2;
+    config.requestTimeoutSeconds = 30;
     start();
-    const RawConnection first(port);
-    const RawConnection second(port);
+    // Half-sent requests keep both connections busy, so neither can be closed to make room.
+    RawConnection first(port);
+    RawConnection second(port);
+    first.send("GET /healthz HTTP/1.1\r\n");
+    second.send("GET /healthz HTTP/1.1\r\n");
     waitFor("lantern_http_open_connections", 2);
     EXPECT_EQ(statusFor("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"), 503);
     EXPECT_EQ(sample(refusals("connections")), 1);

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <pwd.h>
 #include <sys/wait.h>
@@ -146,7 +147,13 @@ std::string PostgresHarness::freshDatabase() {
     return "postgresql:///" + name + "?host=" + dir_.string() + "&user=" + user_;
 }
 
-RawConnection::RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+RawConnection::RawConnection(int port, const std::string& from) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    inet_pton(AF_INET, from.c_str(), &source.sin_addr);
+    if (fd_ >= 0 && from != "127.0.0.1") {
+        ::bind(fd_, reinterpret_cast<const sockaddr*>(&source), sizeof source);
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -191,7 +198,7 @@ int freePort() {
 }
 
 ServerProcess::ServerProcess(const std::string& databaseUrl, int port, const std::filesystem::path& logFile,
-                             const std::string& salt, const std::vector<std::string>& extraFlags) {
+                             const std::string& salt, const std::vector<std::string>& extraFlags, unsigned openFiles) {
     std::vector<std::string> args = {GAME_SERVER_BINARY, "serve", "--listen", "127.0.0.1", "--port",
                                      std::to_string(port), "--database", databaseUrl, "--threads", "16",
                                      "--rate-limit", "0", "--accounts-per-minute", "0"};
@@ -207,6 +214,10 @@ ServerProcess::ServerProcess(const std::string& databaseUrl, int port, const std
         dup2(log, STDOUT_FILENO);
         dup2(log, STDERR_FILENO);
         setenv("LANTERN_SIGNING_SALT", salt.c_str(), 1);
+        if (openFiles > 0) {
+            const rlimit files{openFiles, openFiles};
+            setrlimit(RLIMIT_NOFILE, &files);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }

@@ -54,7 +54,8 @@ private:
 // A loopback connection that writes whatever bytes a test gives it, as an attacker's client would.
 class RawConnection {
 public:
-    explicit RawConnection(int port);
+    // `from` is the loopback address the connection comes from (all of 127.0.0.0/8 is loopback).
+    explicit RawConnection(int port, const std::string& from = "127.0.0.1");
     ~RawConnection();
     RawConnection(const RawConnection&) = delete;
     RawConnection& operator=(const RawConnection&) = delete;
@@ -78,10 +79,11 @@ int freePort();
 
 // The built game-server program, serving `databaseUrl` on loopback `port` with the rate limits
 // off and its log appended to `logFile`; the constructor waits until it answers /healthz.
+// `openFiles`, when not 0, is the open-file limit (soft and hard) the program starts under.
 class ServerProcess {
 public:
     ServerProcess(const std::string& databaseUrl, int port, const std::filesystem::path& logFile,
-                  const std::string& salt, const std::vector<std::string>& extraFlags = {});
+                  const std::string& salt, const std::vector<std::string>& extraFlags = {}, unsigned openFiles = 0);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;

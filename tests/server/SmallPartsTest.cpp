@@ -1,5 +1,6 @@
 // The server's small parts on their own: week boundaries, digests, the signature input,
-// setting sources and their precedence, GeoIP lookups and the access log's batches.
+// setting sources and their precedence, GeoIP lookups, the access log's batches, the keys of
+// client addresses, the name rules and the connection table.
 #include "ServerTestSupport.hpp"
 #include "server/api/ApiError.hpp"
 #include "server/common/Clock.hpp"
@@ -9,7 +10,10 @@
 #include "server/http/AccessLog.hpp"
 #include "server/ServerConfig.hpp"
 #include "server/api/SignatureCheck.hpp"
+#include "server/api/NameRules.hpp"
 #include "server/api/RateLimiter.hpp"
+#include "server/common/AddressKey.hpp"
+#include "server/http/ConnectionTable.hpp"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +175,124 @@ TEST(ServerConfig, SaltFromTheEnvironmentWinsOverTheFile) {
     config.loadEnvironment();
     config.finish();
     EXPECT_EQ(config.signingSalt, "ENV-salt-0123456789abcd");
+}
+
+TEST(AddressKey, IPv4ByAddressAndIPv6ByItsPrefix) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"203.0.113.7", "203.0.113.7"},
+        {"::ffff:203.0.113.7", "203.0.113.7"},
+        {"2001:db8:1:2::1", "2001:db8:1:2::/64"},
+        {"2001:0db8:0001:0002:ffff:ffff:ffff:ffff", "2001:db8:1:2::/64"},
+        {"fe80::1%eth0", "fe80::/64"},
+        {"::1", "::/64"},
+        {"not an address", "not an address"},
+    };
+    for (const auto& [address, key] : cases) {
+        EXPECT_EQ(AddressKey::of(address), key) << address;
+    }
+    EXPECT_EQ(AddressKey::canonical("::ffff:127.0.0.1"), "127.0.0.1");
+    EXPECT_EQ(AddressKey::canonical("2001:DB8::0:1"), "2001:db8::1");
+}
+
+// Names from the scripts the game's players write in pass; text that hides, turns or breaks
+// the board around it does not.
+TEST(NameRules, PassTheWorldsScriptsAndRefuseWhatMisleads) {
+    struct Case {
+        const char* label;
+        std::string name;
+        const char* refusedFor; // nullptr: the name passes
+    };
+    const std::vector<Case> cases = {
+        {"Latin", "Amal", nullptr},
+        {"Arabic", "\u0623\u0645\u0644", nullptr},
+        {"Persian with its non-joiner inside a word", "\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645", nullptr},
+        {"Urdu", "\u0639\u0627\u0626\u0634\u06c1", nullptr},
+        {"mixed scripts", "Amal \u0623\u0645\u0644 7", nullptr},
+        {"emoji", "\U0001f319 Noor", nullptr},
+        {"emoji joined into one", "\U0001f468\u200d\U0001f469\u200d\U0001f467", nullptr},
+        {"a flag", "\U0001f1f5\U0001f1f8", nullptr},
+        {"inner blanks", "  Noor  Amal ", nullptr},
+        {"right-to-left override", "\u202eevil", "writing direction"},
+        {"left-to-right mark", "a\u200eb", "writing direction"},
+        {"isolate", "\u2067x\u2069", "writing direction"},
+        {"Arabic letter mark", "\u061cx", "writing direction"},
+        {"zero-width space", "a\u200bb", "zero-width"},
+        {"word joiner", "a\u2060b", "zero-width"},
+        {"a joiner at the end", "Amal\u200d", "zero-width"},
+        {"a non-joiner beside a blank", "a \u200cb", "zero-width"},
+        {"only joiners", "\u200c\u200d", "zero-width"},
+        {"line separator", "a\u2028b", "line or paragraph"},
+        {"paragraph separator", "a\u2029b", "line or paragraph"},
+        {"byte-order mark", "\ufeffAmal", "byte-order mark"},
+        {"only spaces", "   ", "empty or only blanks"},
+        {"only wide and no-break spaces", "\u3000\u00a0\u2003", "empty or only blanks"},
+    };
+    for (const Case& c : cases) {
+        const auto problem = NameRules::problem(c.name);
+        if (!c.refusedFor) {
+            EXPECT_FALSE(problem) << c.label << ": " << problem.value_or("");
+        } else {
+            ASSERT_TRUE(problem) << c.label;
+            EXPECT_NE(problem->find(c.refusedFor), std::string::npos) << c.label << ": " << *problem;
+        }
+    }
+}
+
+// The table's decisions on their own: the share of an address, room made from the oldest
+// idle connection near the cap, a refusal when nothing is idle, and places given back.
+TEST(ConnectionTable, SharesRoomAndRefusals) {
+    ConnectionLimits limits;
+    limits.total = 4;
+    limits.perAddress = 2;
+    limits.refusing = 1;
+    limits.unlimited = {"10.0.0.9"};
+    ConnectionTable table(limits);
+    using Admission = ConnectionTable::Admission;
+    Admission admission{};
+    std::vector<int> closed;
+    const auto a1 = table.admit("10.0.0.1", admission);
+    EXPECT_EQ(admission, Admission::Admitted);
+    const auto a2 = table.admit("::ffff:10.0.0.1", admission);
+    EXPECT_EQ(admission, Admission::Admitted);
+    const auto a3 = table.admit("10.0.0.1", admission);
+    EXPECT_EQ(admission, Admission::AddressFull);
+    table.admit("10.0.0.1", admission);
+    EXPECT_EQ(admission, Admission::Dropped) << "more refusals at once than allowed were answered";
+    table.release(a3);
+    const auto p1 = table.admit("10.0.0.9", admission);
+    const auto p2 = table.admit("10.0.0.9", admission);
+    EXPECT_EQ(admission, Admission::Admitted) << "a trusted proxy was held to an address's share";
+    table.busy(p2);
+    table.idle(a2, [&] { closed.push_back(2); });
+    table.idle(a1, [&] { closed.push_back(1); });
+    table.idle(p1, [&] { closed.push_back(3); });
+    table.busy(a2);
+    const auto b1 = table.admit("10.0.0.2", admission);
+    EXPECT_EQ(admission, Admission::Admitted);
+    EXPECT_EQ(closed, std::vector<int>{1}) << "the oldest idle connection did not make room";
+    table.busy(b1);
+    table.release(a1);
+    table.busy(table.admit("10.0.0.3", admission));
+    EXPECT_EQ(admission, Admission::Admitted);
+    EXPECT_EQ(closed, (std::vector<int>{1, 3}));
+    table.release(p1);
+    table.admit("10.0.0.4", admission);
+    EXPECT_EQ(admission, Admission::ServerFull) << "nothing was idle, yet a place was found";
+    EXPECT_EQ(closed.size(), 2u);
+    table.release(b1);
+    table.release(p2);
+    table.admit("10.0.0.4", admission);
+    EXPECT_EQ(admission, Admission::Admitted) << "released places were not given again";
+
+    // A connection is idle from its admission: one its loop has not started yet makes room
+    // too, and learns it when it starts.
+    ConnectionTable small({.total = 2, .perAddress = 0});
+    const auto first = small.admit("10.0.1.1", admission);
+    const auto second = small.admit("10.0.1.2", admission);
+    small.admit("10.0.1.3", admission);
+    EXPECT_EQ(admission, Admission::Admitted);
+    EXPECT_FALSE(small.idle(first, [] {})) << "the oldest connection, not yet started, was not chosen";
+    EXPECT_TRUE(small.idle(second, [] {}));
 }
 
 TEST(RateLimiter, RefusesPastTheBurstAndKeepsItsTableBounded) {
