@@ -77,7 +77,8 @@ private:
 int freePort();
 
 // The built game-server program, serving `databaseUrl` on loopback `port` with the rate limits
-// off and its log appended to `logFile`; the constructor waits until it answers /healthz.
+// off, every submitted score on the boards (`extraFlags` may ask for verified ones) and its log
+// appended to `logFile`; the constructor waits until it answers /healthz.
 class ServerProcess {
 public:
     ServerProcess(const std::string& databaseUrl, int port, const std::filesystem::path& logFile,
