@@ -507,14 +507,14 @@ GameStore::Claim GameStore::claimTicket(const std::string& id, std::int64_t play
 }
 
 std::optional<QueuedRun> GameStore::leaseRun(const std::string& owner, std::int64_t seconds) {
-    std::optional<QueuedRun> leased;
-    // Another server may lease the chosen record between the read and the write; then the
-    // next one is chosen.
-    for (int attempt = 0; attempt < 8 && !leased; ++attempt) {
-        bool none = false;
-        transact(Access::Write, [&](DbSession& s) {
-            leased.reset();
-            const std::int64_t now = clock_.now();
+    // The choice is read first, so an idle worker's look costs the single SQLite writer
+    // nothing; another server may lease the chosen record before the write, then the next one
+    // is chosen.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const std::int64_t now = clock_.now();
+        std::optional<QueuedRun> chosen;
+        transact(Access::Read, [&](DbSession& s) {
+            chosen.reset();
             // Accounts take turns: the one whose last record was leased longest ago (or never)
             // goes first, with its oldest waiting record.
             const auto rows = s.query(
@@ -522,24 +522,24 @@ std::optional<QueuedRun> GameStore::leaseRun(const std::string& owner, std::int6
                 "WHERE r.state = 'queued' AND r.record <> '' AND r.lease_until <= $1 ORDER BY "
                 "(SELECT MAX(o.lease_order) FROM run_tickets o WHERE o.player_id = r.player_id), r.used_at, r.id LIMIT 1",
                 {now});
-            if (rows.empty()) {
-                none = true;
-                return;
+            if (!rows.empty()) {
+                const DbRow& row = rows.front();
+                chosen = QueuedRun{row[0].value_or(""), toInt(row[1]), row[2].value_or(""), row[3].value_or(""),
+                                   toInt(row[4]), row[5].value_or("")};
             }
-            const DbRow& row = rows.front();
-            if (s.query("UPDATE run_tickets SET lease_owner = $2, lease_until = $3, lease_order = (SELECT "
-                        "COALESCE(MAX(lease_order), 0) + 1 FROM run_tickets) WHERE id = $1 AND state = 'queued' "
-                        "AND lease_until <= $4 RETURNING id",
-                        {row[0].value_or(""), owner, now + seconds, now})
-                    .empty()) {
-                return;
-            }
-            leased = QueuedRun{row[0].value_or(""), toInt(row[1]), row[2].value_or(""), row[3].value_or(""),
-                               toInt(row[4]), row[5].value_or("")};
         });
-        if (none) break;
+        if (!chosen) return std::nullopt;
+        bool taken = false;
+        transact(Access::Write, [&](DbSession& s) {
+            taken = !s.query("UPDATE run_tickets SET lease_owner = $2, lease_until = $3, lease_order = (SELECT "
+                             "COALESCE(MAX(lease_order), 0) + 1 FROM run_tickets) WHERE id = $1 AND state = 'queued' "
+                             "AND lease_until <= $4 RETURNING id",
+                             {chosen->ticketId, owner, now + seconds, now})
+                         .empty();
+        });
+        if (taken) return chosen;
     }
-    return leased;
+    return std::nullopt;
 }
 
 std::optional<std::int64_t> GameStore::settleLeasedRun(const std::string& id, const std::string& owner, bool verified,
