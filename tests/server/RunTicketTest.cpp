@@ -1,9 +1,10 @@
 // Run tickets and record uploads over real HTTP on both back ends, with a stand-in for the
 // verify program (the game's replay is tested with the real program in the game's tests):
 // tickets are one-time, bound to their account and signed; refused records change no board;
-// verified ones reach the verified board, which the "verified" setting shows with ranks that
-// agree with it; every refusal has its reason in the log; records waiting at a stop are
-// checked after the next start.
+// verified ones reach the verified boards, which the "verified" setting shows with ranks that
+// agree with them, the event board counting what verified runs collected; every refusal has
+// its reason in the log; the queue's bounds refuse at once and keep nothing, and accounts take
+// turns; records a server of an earlier version left in files are checked after the next start.
 #include "ApiServerFixture.hpp"
 #include "ServerTestSupport.hpp"
 #include "server/common/Crypto.hpp"
