@@ -71,6 +71,11 @@ const std::map<std::string, Setter>& setters() {
         {"ticket-seconds", [](ServerConfig& c, const std::string& v) { c.ticketSeconds = std::stoi(v); }},
         {"boards", [](ServerConfig& c, const std::string& v) { c.boards = v; }},
         {"run-mode", [](ServerConfig& c, const std::string& v) { c.runMode = v; }},
+        {"event-mode", [](ServerConfig& c, const std::string& v) { c.eventMode = v; }},
+        {"tickets-per-account", [](ServerConfig& c, const std::string& v) { c.ticketsPerAccount = std::stoi(v); }},
+        {"records-per-account", [](ServerConfig& c, const std::string& v) { c.recordsPerAccount = std::stoi(v); }},
+        {"records-waiting", [](ServerConfig& c, const std::string& v) { c.recordsWaiting = std::stoi(v); }},
+        {"verify-lease-seconds", [](ServerConfig& c, const std::string& v) { c.verifyLeaseSeconds = std::stoi(v); }},
         {"record-directory", [](ServerConfig& c, const std::string& v) { c.recordDirectory = v; }},
         {"verify-program", [](ServerConfig& c, const std::string& v) { c.verifyProgram = v; }},
         {"verify-workers", [](ServerConfig& c, const std::string& v) { c.verifyWorkers = std::stoi(v); }},
@@ -298,6 +303,12 @@ void ServerConfig::validate() const {
     }
     if (ticketSeconds < 60 || verifyCpuSeconds < 1 || verifyWorkers < 0) {
         throw std::runtime_error("ticket-seconds must be at least 60, verify-cpu-seconds at least 1");
+    }
+    if (ticketsPerAccount < 1 || recordsPerAccount < 1 || recordsWaiting < 1) {
+        throw std::runtime_error("tickets-per-account, records-per-account and records-waiting must be at least 1");
+    }
+    if (verifyLeaseSeconds <= verifyCpuSeconds) {
+        throw std::runtime_error("verify-lease-seconds must be longer than verify-cpu-seconds");
     }
     if (!ticketSecret.empty() && ticketSecret.size() < 32) {
         throw std::runtime_error("the ticket secret must be at least 32 characters long");

@@ -56,8 +56,13 @@ struct ServerConfig {
     std::string ticketSecret; // the key tickets are signed with; never logged
     std::string ticketSecretFile; // default: ticket-secret in the data directory, made on first start
     int ticketSeconds = 86400; // how long a ticket may wait for its record
-    std::string boards = "all"; // "verified": the run mode's boards show verified scores only
+    std::string boards = "verified"; // "all" (development): boards show every submitted score
     std::string runMode = "single_player"; // the mode whose scores run records prove
+    std::string eventMode = "ramadan"; // the mode that counts what verified runs collected for the event
+    int ticketsPerAccount = 10; // unused tickets an account holds; a new one beyond revokes the oldest
+    int recordsPerAccount = 4; // records of one account waiting for their replay
+    int recordsWaiting = 1000; // records waiting on the whole cluster; beyond, uploads get 503
+    int verifyLeaseSeconds = 60; // how long a server holds a record it replays before another may
     std::string recordDirectory; // default: records in the data directory
     std::string verifyProgram; // run as `PROGRAM verify FILE ...`; default: this program
     int verifyWorkers = 0; // replays at once; 0: one per core

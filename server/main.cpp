@@ -233,8 +233,8 @@ int verify(const std::vector<std::string>& args) {
         std::printf("rejected: %s\n", result.reason.c_str());
         return 1;
     }
-    std::printf("verified: score %d, coins %d after %.2f s of play (seed %llu)\n", result.score, result.coins,
-                record->endStep / 60.0, static_cast<unsigned long long>(record->seed));
+    std::printf("verified: score %d, coins %d, event %d after %.2f s of play (seed %llu)\n", result.score, result.coins,
+                result.eventCollected, record->endStep / 60.0, static_cast<unsigned long long>(record->seed));
     return 0;
 }
 

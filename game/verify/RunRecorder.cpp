@@ -200,6 +200,11 @@ void RunRecorder::apply(const RunEvent& event, engine::Engine& engine) {
     }
 }
 
+void RunRecorder::useTickets(bool on) {
+    tickets = on;
+    RunTicketKeeper::useForRuns(on);
+}
+
 void RunRecorder::feedDue() {
     if (!playing || !active) return;
     const std::uint32_t step = stepNow();

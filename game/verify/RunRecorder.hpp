@@ -35,7 +35,7 @@ public:
     // Runs take their seeds from the server's tickets (RunTicketKeeper) when one is at hand, and
     // a run played from one has its record uploaded once it is over for good: at the next
     // scene load, or when the program calls uploadFinishedRun before it ends.
-    void useTickets(bool on) { tickets = on; }
+    void useTickets(bool on);
     void uploadFinishedRun();
     // The ticket the current or last run was played from; empty for a local seed.
     const std::string& ticket() const { return runTicket; }

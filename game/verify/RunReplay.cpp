@@ -6,7 +6,9 @@
 #include "engine/store/PreferenceStore.hpp"
 #include "game/backend/ServerComponent.hpp"
 #include "game/backend/ServerSettings.hpp"
+#include "game/items/NotesManager.hpp"
 #include "game/profile/MyUtilities.hpp"
+#include "game/run/GameManager.hpp"
 #include "game/scenes/GameScenes.hpp"
 #include "game/verify/RunRecorder.hpp"
 
@@ -70,6 +72,8 @@ ReplayResult RunReplay::play(const RunRecord& record, const std::string& dumpPat
     }
     result.score = recorder.reached().score;
     result.coins = recorder.reached().coins;
+    if (GameManager::Instance && GameManager::Instance->notesManager)
+        result.eventCollected = GameManager::Instance->notesManager->counts.eventCollectablesCollected;
     result.finalState = recorder.reached().finalState;
     result.verified = recorder.playbackMatched();
     if (!result.verified)

@@ -18,6 +18,8 @@ struct ReplayResult {
     // What the replay reached at the recorded end step.
     std::int32_t score = 0;
     std::int32_t coins = 0;
+    // Event collectables picked up in the run, what the event's board counts.
+    std::int32_t eventCollected = 0;
     RunRecord::Hash finalState{};
 };
 

@@ -29,6 +29,7 @@ struct Held {
 struct State {
     std::optional<Held> held;
     bool asking = false;
+    bool usedForRuns = false;
     Clock::time_point retryAt{};
     // Raised by reset(), so a reply to a request from before it is dropped.
     std::uint64_t generation = 0;
@@ -123,5 +124,11 @@ void RunTicketKeeper::reset() {
 }
 
 const RunTicketKeeper::Counts& RunTicketKeeper::counts() { return state().counts; }
+
+void RunTicketKeeper::useForRuns(bool on) { state().usedForRuns = on; }
+
+bool RunTicketKeeper::usedForRuns() { return state().usedForRuns; }
+
+bool RunTicketKeeper::asking() { return state().asking; }
 
 }  // namespace game

@@ -30,6 +30,11 @@ public:
     static void upload(const std::string& ticket, const RunRecord& record);
     // Forgets the held ticket and any pause after a failure.
     static void reset();
+    // Whether the runs of this launch take their seeds from tickets (the run recorder says so),
+    // and whether a ticket is on its way; the start-up flow asks for a new account's first.
+    static void useForRuns(bool on);
+    static bool usedForRuns();
+    static bool asking();
 
     // Uploads sent so far and how they ended, for the dump and the tests.
     struct Counts {

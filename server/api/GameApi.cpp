@@ -341,7 +341,11 @@ void GameApi::routeBytes(const std::string& method, const std::string& path, Acc
         } catch (const NeedsDatabase&) {
             throw; // answered again off the event loop
         } catch (const ApiError& error) {
-            return refusal(error.status(), error.what());
+            HttpResponse response = refusal(error.status(), error.what());
+            if (error.retryAfter() > 0) {
+                response.headers.emplace_back("Retry-After", std::to_string(error.retryAfter()));
+            }
+            return response;
         } catch (const DbConflict&) {
             return refusal(409, "The request conflicts with another one; try again");
         } catch (const std::exception& error) {
@@ -601,7 +605,7 @@ json GameApi::configByKey(Call& call) {
 }
 
 std::string GameApi::shownBoard(const std::string& mode) const {
-    return config_.boards == "verified" && mode == config_.runMode ? GameStore::verifiedBoard(mode) : mode;
+    return config_.boards == "verified" ? GameStore::verifiedBoard(mode) : mode;
 }
 
 json GameApi::runTicket(Call& call) {

@@ -1,6 +1,8 @@
 // Set-based inserts per back end: a recursive counter on SQLite, generate_series on PostgreSQL.
 #include "server/storage/BenchSeeder.hpp"
 
+#include "server/storage/GameStore.hpp"
+
 #include "server/common/Crypto.hpp"
 #include "server/storage/RankCounts.hpp"
 
@@ -97,10 +99,14 @@ void BenchSeeder::seedDevelopment(Database& database, std::int64_t players, std:
                                       "RETURNING id",
                                       {name, std::string(place.continent), std::string(place.country), now});
             const std::int64_t id = std::stoll(rows.at(0).at(0).value_or("0"));
+            // Made-up players stand for verified runs too, so the boards are full whichever
+            // kind of score the server shows.
             const auto score = [&](const std::string& mode, std::int64_t period, std::int64_t value) {
-                s.query("INSERT INTO scores (mode, period, player_id, score, achieved_at, country) "
-                        "VALUES ($1, $2, $3, $4, $5, $6)",
-                        {mode, period, id, value, now, std::string(place.country)});
+                for (const std::string& board : {mode, GameStore::verifiedBoard(mode)}) {
+                    s.query("INSERT INTO scores (mode, period, player_id, score, achieved_at, country) "
+                            "VALUES ($1, $2, $3, $4, $5, $6)",
+                            {board, period, id, value, now, std::string(place.country)});
+                }
             };
             const std::int64_t best = showcase ? 260000 - i * 1000 : pickScore(random);
             const std::int64_t event = pickEvent(random);

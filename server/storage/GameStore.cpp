@@ -486,45 +486,136 @@ void GameStore::purgeWeeksBefore(int weeks, int rowsPerTransaction) {
     cache_.clear();
 }
 
-void GameStore::addTicket(const std::string& id, std::int64_t playerId, const std::string& seed, std::int64_t expiresAt) {
+void GameStore::addTicket(const std::string& id, std::int64_t playerId, const std::string& seed, std::int64_t expiresAt,
+                          int keep) {
     transact(Access::Write, [&](DbSession& s) {
-        s.query("INSERT INTO run_tickets (id, player_id, seed, expires_at) VALUES ($1, $2, $3, $4)",
+        s.query("INSERT INTO run_tickets (id, player_id, seed, expires_at, issued_order) SELECT CAST($1 AS TEXT), "
+                "CAST($2 AS BIGINT), CAST($3 AS TEXT), CAST($4 AS BIGINT), COALESCE(MAX(issued_order), 0) + 1 "
+                "FROM run_tickets WHERE player_id = $2",
                 {id, playerId, seed, expiresAt});
+        s.query("UPDATE run_tickets SET state = 'revoked' WHERE player_id = $1 AND state = 'issued' AND id <> $2 AND "
+                "id NOT IN (SELECT id FROM run_tickets WHERE player_id = $1 AND state = 'issued' AND id <> $2 "
+                "ORDER BY issued_order DESC, id LIMIT $3)",
+                {playerId, id, std::int64_t{keep - 1}});
     });
 }
 
 GameStore::Claim GameStore::claimTicket(const std::string& id, std::int64_t playerId, const std::string& mode,
-                                        std::int64_t score) {
+                                        std::int64_t score, const std::string& record, const QueueLimits& limits) {
     Claim claim = Claim::Unknown;
     transact(Access::Write, [&](DbSession& s) {
-        const auto claimed = s.query("UPDATE run_tickets SET state = 'queued', mode = $3, score = $4, used_at = $5 "
-                                     "WHERE id = $1 AND player_id = $2 AND state = 'issued' RETURNING id",
-                                     {id, playerId, mode, score, clock_.now()});
-        if (!claimed.empty()) {
-            claim = Claim::Claimed;
+        const auto ticket = s.query("SELECT state FROM run_tickets WHERE id = $1 AND player_id = $2", {id, playerId});
+        const std::string state = ticket.empty() ? "" : ticket.front()[0].value_or("");
+        if (state != "issued") {
+            claim = ticket.empty() ? Claim::Unknown : state == "revoked" ? Claim::Revoked : Claim::AlreadyUsed;
             return;
         }
-        claim = s.query("SELECT 1 FROM run_tickets WHERE id = $1", {id}).empty() ? Claim::Unknown : Claim::AlreadyUsed;
+        if (toInt(s.query("SELECT COUNT(*) FROM run_tickets WHERE player_id = $1 AND state = 'queued'", {playerId})
+                      .front()[0]) >= limits.perAccount) {
+            claim = Claim::AccountFull;
+            return;
+        }
+        if (toInt(s.query("SELECT COUNT(*) FROM run_tickets WHERE state = 'queued'").front()[0]) >= limits.total) {
+            claim = Claim::QueueFull;
+            return;
+        }
+        const auto claimed = s.query("UPDATE run_tickets SET state = 'queued', mode = $3, score = $4, used_at = $5, "
+                                     "record = $6, lease_owner = '', lease_until = 0 "
+                                     "WHERE id = $1 AND player_id = $2 AND state = 'issued' RETURNING id",
+                                     {id, playerId, mode, score, clock_.now(), record});
+        claim = claimed.empty() ? Claim::AlreadyUsed : Claim::Claimed;
     });
     return claim;
 }
 
+std::optional<QueuedRun> GameStore::leaseRun(const std::string& owner, std::int64_t seconds) {
+    // The choice is read first, so an idle worker's look costs the single SQLite writer
+    // nothing; another server may lease the chosen record before the write, then the next one
+    // is chosen.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const std::int64_t now = clock_.now();
+        std::optional<QueuedRun> chosen;
+        transact(Access::Read, [&](DbSession& s) {
+            chosen.reset();
+            // Accounts take turns: the one whose last record was leased longest ago (or never)
+            // goes first, with its oldest waiting record.
+            const auto rows = s.query(
+                "SELECT r.id, r.player_id, r.seed, r.mode, r.score, r.record FROM run_tickets r "
+                "WHERE r.state = 'queued' AND r.record <> '' AND r.lease_until <= $1 ORDER BY "
+                "(SELECT MAX(o.lease_order) FROM run_tickets o WHERE o.player_id = r.player_id), r.used_at, r.id LIMIT 1",
+                {now});
+            if (!rows.empty()) {
+                const DbRow& row = rows.front();
+                chosen = QueuedRun{row[0].value_or(""), toInt(row[1]), row[2].value_or(""), row[3].value_or(""),
+                                   toInt(row[4]), row[5].value_or("")};
+            }
+        });
+        if (!chosen) return std::nullopt;
+        bool taken = false;
+        transact(Access::Write, [&](DbSession& s) {
+            taken = !s.query("UPDATE run_tickets SET lease_owner = $2, lease_until = $3, lease_order = (SELECT "
+                             "COALESCE(MAX(lease_order), 0) + 1 FROM run_tickets) WHERE id = $1 AND state = 'queued' "
+                             "AND lease_until <= $4 RETURNING id",
+                             {chosen->ticketId, owner, now + seconds, now})
+                         .empty();
+        });
+        if (taken) return chosen;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> GameStore::settleLeasedRun(const std::string& id, const std::string& owner, bool verified,
+                                                       const std::string& reason, std::int64_t eventCollected) {
+    std::optional<std::int64_t> eventCount;
+    transact(Access::Write, [&](DbSession& s) {
+        eventCount.reset();
+        const auto settled = s.query("UPDATE run_tickets SET state = $3, reason = $4, record = '', lease_until = 0 "
+                                     "WHERE id = $1 AND lease_owner = $2 AND state = 'queued' RETURNING player_id",
+                                     {id, owner, std::string(verified ? "verified" : "rejected"), reason});
+        if (settled.empty()) {
+            return;
+        }
+        const std::int64_t playerId = toInt(settled.front()[0]);
+        if (!verified) {
+            eventCount = 0;
+            return;
+        }
+        s.query("UPDATE players SET verified_event = verified_event + $2 WHERE id = $1", {playerId, eventCollected});
+        eventCount = toInt(s.query("SELECT verified_event FROM players WHERE id = $1", {playerId}).front()[0]);
+    });
+    return eventCount;
+}
+
 void GameStore::settleTicket(const std::string& id, bool verified, const std::string& reason) {
     transact(Access::Write, [&](DbSession& s) {
-        s.query("UPDATE run_tickets SET state = $2, reason = $3 WHERE id = $1",
+        s.query("UPDATE run_tickets SET state = $2, reason = $3, record = '' WHERE id = $1",
                 {id, std::string(verified ? "verified" : "rejected"), reason});
     });
 }
 
-std::vector<QueuedRun> GameStore::queuedRuns() {
+std::vector<QueuedRun> GameStore::runsWithoutRecord() {
     std::vector<QueuedRun> runs;
     transact(Access::Read, [&](DbSession& s) {
         for (const DbRow& row : s.query("SELECT id, player_id, seed, mode, score FROM run_tickets WHERE state = 'queued' "
-                                        "ORDER BY used_at, id")) {
-            runs.push_back({row[0].value_or(""), toInt(row[1]), row[2].value_or(""), row[3].value_or(""), toInt(row[4])});
+                                        "AND record = '' ORDER BY used_at, id")) {
+            runs.push_back({row[0].value_or(""), toInt(row[1]), row[2].value_or(""), row[3].value_or(""), toInt(row[4]), ""});
         }
     });
     return runs;
+}
+
+void GameStore::keepRecord(const std::string& id, const std::string& record) {
+    transact(Access::Write, [&](DbSession& s) {
+        s.query("UPDATE run_tickets SET record = $2 WHERE id = $1 AND state = 'queued'", {id, record});
+    });
+}
+
+std::int64_t GameStore::waitingRuns() {
+    std::int64_t count = 0;
+    transact(Access::Read, [&](DbSession& s) {
+        count = toInt(s.query("SELECT COUNT(*) FROM run_tickets WHERE state = 'queued'").front()[0]);
+    });
+    return count;
 }
 
 void GameStore::purgeTicketsExpiredFor(std::int64_t seconds) {

@@ -67,6 +67,13 @@ struct QueuedRun {
     std::string seed;
     std::string mode;
     std::int64_t score = 0;
+    std::string record; // base64, as uploaded
+};
+
+// How many records may wait for their replay: per account, and on the whole cluster.
+struct QueueLimits {
+    std::int64_t perAccount = 0;
+    std::int64_t total = 0;
 };
 
 // What an operator is shown of one player.
@@ -159,14 +166,33 @@ public:
     // The board a mode's verified scores go to: a name no client can send as a mode.
     static std::string verifiedBoard(const std::string& mode) { return mode + "@verified"; }
 
-    // Run tickets, one row each; the seed is kept as text (it is unsigned 64-bit).
-    void addTicket(const std::string& id, std::int64_t playerId, const std::string& seed, std::int64_t expiresAt);
-    enum class Claim { Claimed, AlreadyUsed, Unknown };
-    // Marks the player's unused ticket as used by a record of that score, in one statement,
-    // so two uploads racing for one ticket cannot both have it.
-    Claim claimTicket(const std::string& id, std::int64_t playerId, const std::string& mode, std::int64_t score);
+    // Run tickets, one row each; the seed is kept as text (it is unsigned 64-bit). Also revokes
+    // the player's oldest unused tickets beyond `keep` (the new one always stays).
+    void addTicket(const std::string& id, std::int64_t playerId, const std::string& seed, std::int64_t expiresAt,
+                   int keep = 1000000);
+    enum class Claim { Claimed, AlreadyUsed, Revoked, Unknown, AccountFull, QueueFull };
+    // Marks the player's unused ticket as used by this record of that score and keeps the record
+    // to wait for its replay, unless the account or the whole queue holds as many as the limits
+    // allow (then nothing changes). Two uploads racing for one ticket cannot both have it.
+    Claim claimTicket(const std::string& id, std::int64_t playerId, const std::string& mode, std::int64_t score,
+                      const std::string& record, const QueueLimits& limits);
+    // Leases the next waiting record to `owner` for `seconds`: the oldest of the account served
+    // longest ago, so accounts take turns and one account's flood delays another's record by
+    // at most one of its own. A lease that ran out, as a stopped server leaves it, is taken
+    // over. Nothing when no record is free.
+    std::optional<QueuedRun> leaseRun(const std::string& owner, std::int64_t seconds);
+    // Stores the verdict of a leased record, unless its lease has gone to another owner or it
+    // is settled already; a verified run adds `eventCollected` to the player's verified event
+    // count. Gives that count when the verdict was stored, nothing when it was not.
+    std::optional<std::int64_t> settleLeasedRun(const std::string& id, const std::string& owner, bool verified,
+                                                const std::string& reason, std::int64_t eventCollected);
     void settleTicket(const std::string& id, bool verified, const std::string& reason);
-    std::vector<QueuedRun> queuedRuns();
+    // Waiting records kept in a file of the record directory (as servers before the records
+    // lived in the database left them), and the move of one into its row.
+    std::vector<QueuedRun> runsWithoutRecord();
+    void keepRecord(const std::string& id, const std::string& record);
+    // Records waiting for their verdict on the whole cluster.
+    std::int64_t waitingRuns();
     // Drops tickets that expired more than `seconds` ago, except those whose record still waits.
     void purgeTicketsExpiredFor(std::int64_t seconds);
 

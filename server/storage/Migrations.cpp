@@ -124,6 +124,21 @@ UPDATE tokens SET issued = (SELECT COUNT(*) FROM tokens t WHERE t.player_id = to
   (t.created_at < tokens.created_at OR (t.created_at = tokens.created_at AND t.hash <= tokens.hash)));
 UPDATE players SET tokens_issued = (SELECT COUNT(*) FROM tokens WHERE tokens.player_id = players.id);
 )"},
+        // A waiting record is kept in its row, so any server of a cluster can replay it; the
+        // lease says which server has it and until when; issued_order counts an account's
+        // tickets, so the oldest is known within a second, and lease_order counts leases, so
+        // the account served longest ago is known. Players keep what their verified
+        // runs collected for the event.
+        {7, R"(
+ALTER TABLE run_tickets ADD COLUMN record TEXT NOT NULL DEFAULT '';
+ALTER TABLE run_tickets ADD COLUMN lease_owner TEXT NOT NULL DEFAULT '';
+ALTER TABLE run_tickets ADD COLUMN lease_until BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE run_tickets ADD COLUMN issued_order BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE run_tickets ADD COLUMN lease_order BIGINT NOT NULL DEFAULT 0;
+CREATE INDEX run_tickets_lease_order ON run_tickets(lease_order);
+ALTER TABLE players ADD COLUMN verified_event BIGINT NOT NULL DEFAULT 0;
+CREATE INDEX run_tickets_player ON run_tickets(player_id, state);
+)"},
     };
     return list;
 }

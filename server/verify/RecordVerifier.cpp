@@ -3,6 +3,7 @@
 #include "server/verify/RecordVerifier.hpp"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,7 +14,8 @@
 
 namespace server {
 
-RecordVerifier::RecordVerifier(Settings given) : settings(std::move(given)) {
+RecordVerifier::RecordVerifier(Settings given, Source source, std::chrono::milliseconds idleFor)
+    : settings(std::move(given)), next(std::move(source)), idle(idleFor) {
     const unsigned count = settings.workers ? settings.workers : std::max(1u, std::thread::hardware_concurrency());
     for (unsigned i = 0; i < count; ++i) threads.emplace_back([this] { work(); });
 }
@@ -27,38 +29,30 @@ RecordVerifier::~RecordVerifier() {
     for (auto& thread : threads) thread.join();
 }
 
-void RecordVerifier::submit(std::string file, Callback done, std::vector<std::string> arguments) {
+void RecordVerifier::poke() {
     {
         const std::lock_guard lock(guard);
-        jobs.push_back({std::move(file), std::move(done), std::move(arguments)});
+        ++pokes;
     }
     wake.notify_one();
 }
 
-std::size_t RecordVerifier::waiting() const {
-    const std::lock_guard lock(guard);
-    return jobs.size();
-}
-
-std::size_t RecordVerifier::dropWaiting() {
-    const std::lock_guard lock(guard);
-    const std::size_t dropped = jobs.size();
-    jobs.clear();
-    return dropped;
-}
-
 void RecordVerifier::work() {
     for (;;) {
-        Job job;
         {
-            std::unique_lock lock(guard);
-            wake.wait(lock, [this] { return stopping || !jobs.empty(); });
-            if (jobs.empty()) return;
-            job = std::move(jobs.front());
-            jobs.pop_front();
+            const std::lock_guard lock(guard);
+            if (stopping) return;
         }
-        const RecordVerdict verdict = verifyNow(settings, job.file, job.arguments);
-        if (job.done) job.done(job.file, verdict);
+        std::optional<Job> job = next();
+        if (!job) {
+            // A poke that came while the source was asked is not lost: it is counted.
+            std::unique_lock lock(guard);
+            wake.wait_for(lock, idle, [this] { return stopping || pokes > 0; });
+            if (pokes > 0) --pokes;
+            continue;
+        }
+        const RecordVerdict verdict = verifyNow(settings, job->file, job->arguments);
+        if (job->done) job->done(verdict);
     }
 }
 
@@ -70,6 +64,7 @@ RecordVerdict RecordVerifier::verifyNow(const Settings& settings, const std::str
     argv.push_back(nullptr);
     int output[2];
     if (pipe2(output, O_CLOEXEC) != 0) return {false, "rejected: cannot start the replay (no pipe)"};
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0) {
         close(output[0]);
@@ -78,6 +73,9 @@ RecordVerdict RecordVerifier::verifyNow(const Settings& settings, const std::str
     }
     if (child == 0) {
         // Only async-signal-safe calls from here to exec.
+        // A replay outliving its server would hold a record whose lease another server takes over.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
         const rlimit budget{settings.cpuSecondsPerRecord, settings.cpuSecondsPerRecord + 1};
         setrlimit(RLIMIT_CPU, &budget);
         dup2(output[1], STDOUT_FILENO);

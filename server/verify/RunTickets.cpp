@@ -8,8 +8,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -60,7 +63,8 @@ bool writeFile(const std::string& path, const std::string& bytes) {
 } // namespace
 
 RunTickets::RunTickets(GameStore& store, const ServerConfig& config, const Clock& clock, AccessLog& log)
-    : store_(store), config_(config), clock_(clock), log_(log), secret_(config.ticketSecret) {
+    : store_(store), config_(config), clock_(clock), log_(log), secret_(config.ticketSecret),
+      leaseOwner_(Crypto::newToken().substr(0, 24)) {
     if (secret_.empty()) {
         // Never a built-in key: without a configured one, tickets live as long as this process.
         secret_ = Crypto::newToken();
@@ -71,25 +75,32 @@ RunTickets::RunTickets(GameStore& store, const ServerConfig& config, const Clock
         return;
     }
     std::filesystem::create_directories(config_.recordDirectory);
-    verifier_ = std::make_unique<RecordVerifier>(RecordVerifier::Settings{
-        config_.verifyProgram, static_cast<unsigned>(config_.verifyWorkers), static_cast<unsigned>(config_.verifyCpuSeconds)});
-    // Records that were waiting when the server last stopped are checked now.
-    for (const QueuedRun& run : store_.queuedRuns()) {
-        if (std::filesystem::exists(fileOf(run.ticketId))) {
-            queue(run);
+    adoptRecordFiles();
+    // Idle workers look again every half second, for records that other servers took and
+    // leases that ran out; this server's own uploads wake one at once.
+    verifier_ = std::make_unique<RecordVerifier>(
+        RecordVerifier::Settings{config_.verifyProgram, static_cast<unsigned>(config_.verifyWorkers),
+                                 static_cast<unsigned>(config_.verifyCpuSeconds)},
+        [this] { return nextJob(); }, std::chrono::milliseconds(500));
+}
+
+// A stop does not wait for a backlog: records not started stay in the database for any server;
+// the replays in progress finish.
+RunTickets::~RunTickets() = default;
+
+void RunTickets::adoptRecordFiles() {
+    for (const QueuedRun& run : store_.runsWithoutRecord()) {
+        std::ifstream in(fileOf(run.ticketId), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in && !bytes.empty()) {
+            store_.keepRecord(run.ticketId, Crypto::base64Encode(bytes));
+            std::error_code ignored;
+            std::filesystem::remove(fileOf(run.ticketId), ignored);
         } else {
             store_.settleTicket(run.ticketId, false, "rejected: the record was lost before its replay");
             log_.note("run record " + run.ticketId.substr(0, 12) + " of player " + std::to_string(run.playerId) +
                       ": rejected: the record was lost before its replay");
         }
-    }
-}
-
-RunTickets::~RunTickets() {
-    // A stop does not wait for a backlog: records not started stay queued, with their files,
-    // for the next start; the replays in progress finish.
-    if (verifier_) {
-        pending_ -= static_cast<int>(verifier_->dropWaiting());
     }
 }
 
@@ -112,13 +123,13 @@ RunTickets::Ticket RunTickets::issue(std::int64_t playerId) {
     ticket.expiresAt = clock_.now() + config_.ticketSeconds;
     const std::string body = signedPart(id, playerId, seed, ticket.expiresAt);
     ticket.text = body + "." + Crypto::hmacSha256Hex(secret_, body);
-    store_.addTicket(id, playerId, std::to_string(seed), ticket.expiresAt);
+    store_.addTicket(id, playerId, std::to_string(seed), ticket.expiresAt, config_.ticketsPerAccount);
     return ticket;
 }
 
-void RunTickets::refuse(std::int64_t playerId, int status, const std::string& reason) {
+void RunTickets::refuse(std::int64_t playerId, int status, const std::string& reason, int retryAfter) {
     log_.note("run record of player " + std::to_string(playerId) + " refused: " + reason);
-    throw ApiError(status, "The run record is refused: " + reason);
+    throw ApiError(status, "The run record is refused: " + reason, retryAfter);
 }
 
 void RunTickets::accept(std::int64_t playerId, const std::string& ticketText, std::int64_t score,
@@ -141,43 +152,95 @@ void RunTickets::accept(std::int64_t playerId, const std::string& ticketText, st
     if (!bytes || bytes->empty()) {
         refuse(playerId, 400, "the record is not base64");
     }
-    switch (store_.claimTicket(ticket->id, playerId, config_.runMode, score)) {
+    // A refusal for a full queue keeps nothing and leaves the ticket unused, so the same upload
+    // may come again later.
+    const QueueLimits limits{config_.recordsPerAccount, config_.recordsWaiting};
+    switch (store_.claimTicket(ticket->id, playerId, config_.runMode, score, record, limits)) {
     case GameStore::Claim::Claimed: break;
     case GameStore::Claim::AlreadyUsed: refuse(playerId, 409, "the ticket was used already");
+    case GameStore::Claim::Revoked: refuse(playerId, 403, "the ticket was revoked by newer ones");
     case GameStore::Claim::Unknown: refuse(playerId, 403, "the ticket is not known to this server");
+    case GameStore::Claim::AccountFull:
+        refuse(playerId, 429, std::to_string(config_.recordsPerAccount) + " records of this account wait for their replay already",
+               config_.verifyCpuSeconds);
+    case GameStore::Claim::QueueFull:
+        refuse(playerId, 503, "the server has " + std::to_string(config_.recordsWaiting) + " records waiting already",
+               config_.verifyCpuSeconds);
     }
-    const QueuedRun run{ticket->id, playerId, std::to_string(ticket->seed), config_.runMode, score};
-    if (!writeFile(fileOf(run.ticketId), *bytes)) {
-        store_.settleTicket(run.ticketId, false, "rejected: the record could not be stored");
-        log_.note("run record " + run.ticketId.substr(0, 12) + " of player " + std::to_string(playerId) +
-                  ": rejected: the record could not be stored");
-        throw ApiError(503, "The server could not store the record; it is not counted");
-    }
-    queue(run);
+    verifier_->poke();
 }
 
-void RunTickets::queue(const QueuedRun& run) {
-    ++pending_;
-    verifier_->submit(
-        fileOf(run.ticketId),
-        [this, run](const std::string& file, const RecordVerdict& verdict) {
-            try {
-                store_.settleTicket(run.ticketId, verdict.verified, verdict.text);
-                if (verdict.verified) {
-                    store_.submitScore(run.playerId, GameStore::verifiedBoard(run.mode), run.score);
-                }
-                (verdict.verified ? verified_ : rejected_).fetch_add(1);
-                log_.note("run record " + run.ticketId.substr(0, 12) + " of player " + std::to_string(run.playerId) +
-                          ": " + verdict.text);
-                std::error_code ignored;
-                std::filesystem::remove(file, ignored);
-            } catch (const std::exception& error) {
-                // The ticket stays queued with its file, so the next start checks it again.
-                log_.note("run record " + run.ticketId.substr(0, 12) + ": the verdict could not be stored: " + error.what());
+int RunTickets::pending() const {
+    // Read before the store: a record leased after this read is still counted there.
+    const int busy = inFlight_.load();
+    return busy + static_cast<int>(store_.waitingRuns());
+}
+
+std::optional<RecordVerifier::Job> RunTickets::nextJob() {
+    ++inFlight_;
+    std::optional<RecordVerifier::Job> job = leaseJob();
+    if (!job) --inFlight_;
+    return job;
+}
+
+std::optional<RecordVerifier::Job> RunTickets::leaseJob() {
+    try {
+        std::optional<QueuedRun> run = store_.leaseRun(leaseOwner_, config_.verifyLeaseSeconds);
+        if (!run) return std::nullopt;
+        const std::string file = fileOf(run->ticketId);
+        const auto bytes = Crypto::base64Decode(run->record);
+        if (!bytes || !writeFile(file, *bytes)) {
+            const std::optional<std::int64_t> settled =
+                store_.settleLeasedRun(run->ticketId, leaseOwner_, false, "rejected: the record could not be stored", 0);
+            if (settled) {
+                log_.note("run record " + run->ticketId.substr(0, 12) + " of player " + std::to_string(run->playerId) +
+                          ": rejected: the record could not be stored");
             }
-            --pending_;
-        },
-        {"--seed", run.seed, "--score", std::to_string(run.score)});
+            return std::nullopt;
+        }
+        run->record.clear();
+        std::vector<std::string> arguments{"--seed", run->seed, "--score", std::to_string(run->score)};
+        return RecordVerifier::Job{file, std::move(arguments),
+                                   [this, run = *run, file](const RecordVerdict& verdict) { settle(run, file, verdict); }};
+    } catch (const std::exception& error) {
+        // The database is away; the record waits in it for the next look.
+        log_.note(std::string("run records: cannot lease the next one: ") + error.what());
+        return std::nullopt;
+    }
+}
+
+void RunTickets::settle(const QueuedRun& run, const std::string& file, const RecordVerdict& verdict) {
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    storeVerdict(run, verdict);
+    --inFlight_;
+}
+
+void RunTickets::storeVerdict(const QueuedRun& run, const RecordVerdict& verdict) {
+    try {
+        // What the run collected for the event, from the verify line ("..., event N ...").
+        std::int64_t collected = 0;
+        if (const auto at = verdict.text.find(", event "); verdict.verified && at != std::string::npos) {
+            const char* from = verdict.text.data() + at + 8;
+            std::from_chars(from, verdict.text.data() + verdict.text.size(), collected);
+        }
+        const std::optional<std::int64_t> eventCount =
+            store_.settleLeasedRun(run.ticketId, leaseOwner_, verdict.verified, verdict.text, std::max<std::int64_t>(0, collected));
+        if (!eventCount) {
+            log_.note("run record " + run.ticketId.substr(0, 12) + ": its verdict came after another server's and is dropped");
+            return;
+        }
+        if (verdict.verified) {
+            store_.submitScore(run.playerId, GameStore::verifiedBoard(run.mode), run.score);
+            store_.submitScore(run.playerId, GameStore::verifiedBoard(config_.eventMode), *eventCount);
+        }
+        (verdict.verified ? verified_ : rejected_).fetch_add(1);
+        log_.note("run record " + run.ticketId.substr(0, 12) + " of player " + std::to_string(run.playerId) + ": " +
+                  verdict.text);
+    } catch (const std::exception& error) {
+        // The record stays waiting in the database; once the lease runs out it is checked again.
+        log_.note("run record " + run.ticketId.substr(0, 12) + ": the verdict could not be stored: " + error.what());
+    }
 }
 
 } // namespace server

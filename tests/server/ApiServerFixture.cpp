@@ -21,6 +21,9 @@ void ApiServerFixture::SetUp() {
     config.sqliteSynchronous = "normal";
     config.rateLimitPerSecond = 0;
     config.accountsPerMinute = 0;
+    // The API tests read boards of submitted scores, as development shows them; the run ticket
+    // tests ask for verified boards.
+    config.boards = "all";
 }
 
 void ApiServerFixture::start() {

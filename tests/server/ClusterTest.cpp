@@ -1,6 +1,7 @@
-// Three game-server processes on one PostgreSQL behind nginx, as the README deploys them:
-// 64 clients play through the proxy with the game's two-slash URLs, and one second after the
-// last acknowledgement every instance shows every acknowledged best score on its board.
+// Three game-server processes on one PostgreSQL, as the README deploys them. Behind nginx: 64
+// clients play through the proxy with the game's two-slash URLs, and one second after the last
+// acknowledgement every instance shows every acknowledged best score on its board. Run records
+// uploaded to all three are replayed once each, also while one instance is killed and restarted.
 #include "ServerTestSupport.hpp"
 #include "server/common/Crypto.hpp"
 
@@ -18,10 +19,13 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
+#include <sstream>
 #include <thread>
 
 using namespace server;
 using server::testing::ServerProcess;
+using server::testing::TempDir;
 using json = nlohmann::json;
 
 namespace {
@@ -156,6 +160,104 @@ TEST(Cluster, ThreeInstancesBehindNginxShowEveryAcknowledgedScoreWithinASecond) 
             EXPECT_EQ(json::parse(reply->body)["data"]["rank"], clients) << "instance " << i;
         }
     }
+}
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::size_t countOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
+TEST(Cluster, ThreeInstancesReplayEachRecordOnceWhileOneIsKilledAndRestarted) {
+    auto* postgres = server::testing::PostgresHarness::get();
+    if (!postgres) {
+        GTEST_SKIP() << server::testing::PostgresHarness::skipReason();
+    }
+    const TempDir dir;
+    const std::string url = postgres->freshDatabase();
+    // Stands in for the verify program: notes each replay as it starts and takes a moment.
+    const auto program = dir.path() / "verify";
+    std::ofstream(program) << "#!/bin/sh\nbasename \"$2\" .run >> " << (dir.path() / "replays").string()
+                           << "\nsleep 0.1\necho \"verified: score $6, coins 0, event 1 after 1.00 s of play (seed $4)\"\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    constexpr int workers = 2;
+    const auto flagsOf = [&](int i) {
+        return std::vector<std::string>{"--ticket-secret-file", (dir.path() / "ticket-secret").string(), "--record-directory",
+                                        (dir.path() / ("records-" + std::to_string(i))).string(), "--verify-program",
+                                        program.string(), "--verify-workers", std::to_string(workers),
+                                        "--verify-cpu-seconds", "1", "--verify-lease-seconds", "2", "--board-cache-ms", "0",
+                                        "--boards", "verified"};
+    };
+    const auto logOf = [&](int i) { return dir.path() / ("server-" + std::to_string(i) + ".log"); };
+    std::vector<int> ports;
+    std::vector<std::unique_ptr<ServerProcess>> instances;
+    for (int i = 0; i < 3; ++i) {
+        ports.push_back(server::testing::freePort());
+        instances.push_back(std::make_unique<ServerProcess>(url, ports.back(), logOf(i), salt, flagsOf(i)));
+    }
+
+    // 100 players, each uploading one record to the instance that issued its ticket.
+    constexpr int records = 100;
+    std::vector<std::string> ids;
+    std::string someToken;
+    for (int r = 0; r < records; ++r) {
+        httplib::Client http("127.0.0.1", ports[static_cast<std::size_t>(r % 3)]);
+        const auto login = http.Post("/api/v1/anonymous", httplib::Params{});
+        ASSERT_TRUE(login && login->status == 200);
+        const std::string token = json::parse(login->body)["data"]["token"];
+        someToken = token;
+        const httplib::Headers auth = {{"Authorization", "Bearer " + token}};
+        const auto issued = http.Post("/api/v1/run/ticket", auth, httplib::Params{});
+        ASSERT_TRUE(issued && issued->status == 200);
+        const std::string ticket = json::parse(issued->body)["data"]["ticket"];
+        const std::string record = Crypto::base64Encode("a record");
+        const std::string stamp = std::to_string(unixNow());
+        const std::string value = std::to_string(1000 + r);
+        const auto uploaded = http.Post("/api/v1/run/record", auth,
+                                        httplib::Params{{"ticket", ticket}, {"value", value}, {"record", record}, {"time", stamp},
+                                                        {"hash", Crypto::md5Hex(salt + record + ticket + stamp + value)}});
+        ASSERT_TRUE(uploaded && uploaded->status == 200) << (uploaded ? uploaded->body : "no reply");
+        ids.push_back(ticket.substr(0, 32));
+    }
+
+    // Killed in the middle of its replays, and started again a moment later.
+    const auto replaysStarted = [&] { return countOf(fileText(dir.path() / "replays"), "\n"); };
+    for (int i = 0; i < 2000 && replaysStarted() < 30; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(instances[0]->signalAndWait(SIGKILL), -SIGKILL);
+    ports[0] = server::testing::freePort();
+    instances[0] = std::make_unique<ServerProcess>(url, ports[0], logOf(0), salt, flagsOf(0));
+
+    const auto verdicts = [&] {
+        std::string all;
+        for (int i = 0; i < 3; ++i) all += fileText(logOf(i));
+        return all;
+    };
+    for (int i = 0; i < 3000 && countOf(verdicts(), ": verified: score ") < records; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const std::string logs = verdicts();
+    EXPECT_EQ(countOf(logs, ": verified: score "), static_cast<std::size_t>(records));
+    const std::string started = fileText(dir.path() / "replays");
+    for (const std::string& id : ids) {
+        EXPECT_EQ(countOf(logs, "run record " + id.substr(0, 12) + " of player"), 1u) << id;
+        const std::size_t replays = countOf(started, id);
+        EXPECT_GE(replays, 1u) << id;
+    }
+    // Only the replays the killed instance had in progress ran again elsewhere.
+    EXPECT_LE(countOf(started, "\n"), static_cast<std::size_t>(records + workers));
+    EXPECT_EQ(countOf(logs, "came after another server's"), 0u);
+
+    httplib::Client http("127.0.0.1", ports[1]);
+    const auto board = http.Post("/api/v1/score/getTopByMode", {{"Authorization", "Bearer " + someToken}},
+                                 httplib::Params{{"mode", "single_player"}, {"type", "total"}, {"location", "world"},
+                                                 {"limit", "100"}});
+    ASSERT_TRUE(board && board->status == 200);
+    EXPECT_EQ(json::parse(board->body)["data"]["users"].size(), static_cast<std::size_t>(records));
 }
 
 } // namespace

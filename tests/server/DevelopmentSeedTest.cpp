@@ -55,6 +55,9 @@ TEST_P(DevelopmentSeed, FillsEveryBoardTheGameShows) {
     };
     EXPECT_NE(scores(weekly), scores(total));
     EXPECT_EQ(store->top("ramadan", Period::Total, "", 25).size(), 25u);
+    // The same on the verified boards, which the server shows by default.
+    EXPECT_EQ(store->top(GameStore::verifiedBoard("single_player"), Period::Total, "", 100)[0].name, total[0].name);
+    EXPECT_EQ(store->top(GameStore::verifiedBoard("ramadan"), Period::Weekly, "", 25).size(), 25u);
 
     std::set<std::string> countries;
     for (const auto& entry : total) countries.insert(entry.location.country);

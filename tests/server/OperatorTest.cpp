@@ -202,7 +202,7 @@ TEST_P(OperatorTest, RejectionsAreListedNewestFirstWithTheirReasons) {
     for (const auto& [ticket, reason] : runs) {
         clock.advance(60);
         store.addTicket(ticket, id, "7", clock.now() + 3600);
-        ASSERT_EQ(store.claimTicket(ticket, id, "single_player", 900), GameStore::Claim::Claimed);
+        ASSERT_EQ(store.claimTicket(ticket, id, "single_player", 900, "cmVj", {10, 10}), GameStore::Claim::Claimed);
         store.settleTicket(ticket, reason.empty(), reason.empty() ? "verified: score 900" : reason);
     }
     const json listed = json::parse(admin({"rejections"}).out);

@@ -1,6 +1,7 @@
-// The queue of run records: verdicts from the verify program's first line and exit code, a
-// replay stopped at its CPU budget, a program that does not start, every queued record
-// answered by the workers, and the real game-server refusing a file that is no record.
+// The verification workers: verdicts from the verify program's first line and exit code, a
+// replay stopped at its CPU budget, a program that does not start, every record of the source
+// answered (also after it ran dry and was poked), and the real game-server refusing a file
+// that is no record.
 #include "server/verify/RecordVerifier.hpp"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -65,21 +67,48 @@ TEST(RecordVerifier, VerdictsComeFromTheVerifyProgramWithinItsBudget) {
     EXPECT_EQ(missing.text, "rejected: the replay did not run (/nonexistent/game-server)");
 }
 
-TEST(RecordVerifier, WorkersAnswerEveryQueuedRecordAndTheRealProgramRefusesANonRecord) {
+TEST(RecordVerifier, WorkersAnswerEveryRecordOfTheirSourceAndTheRealProgramRefusesANonRecord) {
     const Scripts scripts;
     // Each stand-in replay names the file it was given.
     const std::string program = scripts.program("verify", "echo \"verified: $2\"");
     std::atomic<int> verified{0};
     std::mutex seenGuard;
     std::set<std::string> seen;
-    {
-        server::RecordVerifier verifier({program, 3, 2});
-        for (int i = 0; i < 12; ++i)
-            verifier.submit("run" + std::to_string(i) + ".rec", [&](const std::string& file, const server::RecordVerdict& verdict) {
-                if (verdict.verified && verdict.text == "verified: " + file) ++verified;
+    const auto waitUntilSeen = [&](std::size_t count) {
+        for (;;) {
+            {
                 const std::lock_guard lock(seenGuard);
-                seen.insert(file);
-            });
+                if (seen.size() >= count) return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    std::mutex sourceGuard;
+    int handedOut = 0;
+    bool dry = true;
+    {
+        // The source runs dry after six records; a poke brings the idle workers back long
+        // before their hour-long idle wait ends.
+        server::RecordVerifier verifier(
+            {program, 3, 2},
+            [&]() -> std::optional<server::RecordVerifier::Job> {
+                const std::lock_guard lock(sourceGuard);
+                if (handedOut >= 12 || (handedOut == 6 && dry)) return std::nullopt;
+                const std::string file = "run" + std::to_string(handedOut++) + ".rec";
+                return server::RecordVerifier::Job{file, {}, [&, file](const server::RecordVerdict& verdict) {
+                                                       if (verdict.verified && verdict.text == "verified: " + file) ++verified;
+                                                       const std::lock_guard seenLock(seenGuard);
+                                                       seen.insert(file);
+                                                   }};
+            },
+            std::chrono::hours(1));
+        waitUntilSeen(6);
+        {
+            const std::lock_guard lock(sourceGuard);
+            dry = false;
+        }
+        verifier.poke();
+        waitUntilSeen(12);
     }
     EXPECT_EQ(verified, 12);
     EXPECT_EQ(seen.size(), 12u);

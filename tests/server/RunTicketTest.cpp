@@ -1,9 +1,10 @@
 // Run tickets and record uploads over real HTTP on both back ends, with a stand-in for the
 // verify program (the game's replay is tested with the real program in the game's tests):
 // tickets are one-time, bound to their account and signed; refused records change no board;
-// verified ones reach the verified board, which the "verified" setting shows with ranks that
-// agree with it; every refusal has its reason in the log; records waiting at a stop are
-// checked after the next start.
+// verified ones reach the verified boards, which the "verified" setting shows with ranks that
+// agree with them, the event board counting what verified runs collected; every refusal has
+// its reason in the log; the queue's bounds refuse at once and keep nothing, and accounts take
+// turns; records a server of an earlier version left in files are checked after the next start.
 #include "ApiServerFixture.hpp"
 #include "ServerTestSupport.hpp"
 #include "server/common/Crypto.hpp"
@@ -48,10 +49,16 @@ protected:
         config.recordDirectory = (dir.path() / "records").string();
         config.verifyWorkers = 2;
         // Stands in for `game-server verify FILE --seed N --score S`: a record reading "honest"
-        // replays to the submitted score, anything else diverges.
+        // replays to the submitted score with 7 event collectables, anything else diverges.
+        // Replays wait while the gate file exists and note their record's name as they start.
         const auto program = dir.path() / "verify";
+        const std::string d = dir.path().string();
         std::ofstream(program) << "#!/bin/sh\n"
-                                  "if [ \"$(cat \"$2\")\" = honest ]; then echo \"verified: score $6 (seed $4)\"; exit 0; fi\n"
+                                  "basename \"$2\" .run >> " << d << "/replays\n"
+                                  "while [ -e " << d << "/gate ]; do sleep 0.01; done\n"
+                                  "if [ \"$(cat \"$2\")\" = honest ]; then\n"
+                                  "  echo \"verified: score $6, coins 0, event 7 after 1.00 s of play (seed $4)\"; exit 0\n"
+                                  "fi\n"
                                   "echo 'rejected: the replay diverged'; exit 1\n";
         chmod(program.c_str(), 0700);
         config.verifyProgram = program.string();
@@ -79,10 +86,39 @@ protected:
         return ApiServerFixture::submit(token, "single_player", value);
     }
 
-    std::string boardBytes(const std::string& token, const std::string& type = "total") {
+    std::string boardBytes(const std::string& token, const std::string& type = "total",
+                           const std::string& mode = "single_player") {
         const auto result = client->Post("/api/v1/score/getTopByMode", {{"Authorization", "Bearer " + token}},
-                                         httplib::Params{{"mode", "single_player"}, {"type", type}, {"location", "world"}});
+                                         httplib::Params{{"mode", mode}, {"type", type}, {"location", "world"}});
         return result ? result->body : "";
+    }
+
+    // The upload's status and its Retry-After, if any.
+    std::pair<int, std::string> uploadWithRetry(const std::string& token, const std::string& ticketText) {
+        const std::string stamp = std::to_string(clock.now());
+        const std::string encoded = Crypto::base64Encode("honest");
+        const auto result = client->Post(
+            "/api/v1/run/record", {{"Authorization", "Bearer " + token}},
+            httplib::Params{{"ticket", ticketText}, {"value", "40"}, {"record", encoded}, {"time", stamp},
+                            {"hash", Crypto::md5Hex(salt + encoded + ticketText + stamp + "40")}});
+        if (!result) return {0, ""};
+        return {result->status, result->get_header_value("Retry-After")};
+    }
+
+    void closeGate() { std::ofstream(dir.path() / "gate") << ""; }
+    void openGate() { std::filesystem::remove(dir.path() / "gate"); }
+    // Record names (ticket ids) in the order their replays started.
+    std::vector<std::string> replays() {
+        std::vector<std::string> names;
+        std::ifstream in(dir.path() / "replays");
+        for (std::string line; std::getline(in, line);) names.push_back(line);
+        return names;
+    }
+    // Waits until that many replays have started (and hold at the gate).
+    void waitForReplaysStarted(std::size_t count) {
+        for (int i = 0; i < 2000 && replays().size() < count; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
 
     void waitForVerdicts() {
@@ -181,6 +217,14 @@ TEST_P(RunTicketTest, VerifiedBoardsRankBestVerifiedScoresAndAllBoardsStayAsSubm
     EXPECT_EQ(board["data"]["rank"], 3);
     EXPECT_EQ(json::parse(boardBytes(b, "weekly"))["data"]["rank"], 2);
 
+    // The event board counts what verified runs collected, whatever was submitted for it.
+    ASSERT_EQ(ApiServerFixture::submit(b, "ramadan", 2147483647).status, 200);
+    const json event = json::parse(boardBytes(a, "total", "ramadan"));
+    ASSERT_EQ(event["data"]["users"].size(), 3u);
+    EXPECT_EQ(event["data"]["users"][0]["score"], "14"); // b: two verified runs of 7
+    EXPECT_EQ(event["data"]["users"][1]["score"], "7");
+    EXPECT_EQ(json::parse(boardBytes(b, "weekly", "ramadan"))["data"]["rank"], 1);
+
     // Every score: the boards are the submissions alone, as without any record.
     stop();
     config.boards = "all";
@@ -189,6 +233,56 @@ TEST_P(RunTicketTest, VerifiedBoardsRankBestVerifiedScoresAndAllBoardsStayAsSubm
     ASSERT_EQ(all["data"]["users"].size(), 3u);
     EXPECT_EQ(all["data"]["users"][0]["score"], "900");
     EXPECT_EQ(all["data"]["rank"], 1);
+    EXPECT_EQ(json::parse(boardBytes(a, "total", "ramadan"))["data"]["users"][0]["score"], "2147483647");
+}
+
+TEST_P(RunTicketTest, QueueBoundsRefuseAtOnceKeepNothingAndServeAccountsInTurn) {
+    config.ticketsPerAccount = 3;
+    config.recordsPerAccount = 5;
+    config.recordsWaiting = 6;
+    config.verifyWorkers = 1;
+    start();
+    closeGate();
+    const std::string flooder = anonymous();
+    const std::string honest = anonymous();
+    const std::string late = anonymous();
+    // A fourth ticket revokes the oldest.
+    std::vector<std::string> tickets;
+    for (int i = 0; i < 4; ++i) tickets.push_back(ticket(flooder)["ticket"]);
+    EXPECT_EQ(uploadWithRetry(flooder, tickets[0]).first, 403);
+    EXPECT_TRUE(logHas("the ticket was revoked by newer ones"));
+    for (int i = 1; i < 4; ++i) ASSERT_EQ(uploadWithRetry(flooder, tickets[i]).first, 200);
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(uploadWithRetry(flooder, ticket(flooder)["ticket"]).first, 200);
+    waitForReplaysStarted(1);
+    // The account's limit, then the server's: refused with a time to come back, nothing kept.
+    const std::string overAccount = ticket(flooder)["ticket"];
+    const auto [accountStatus, accountRetry] = uploadWithRetry(flooder, overAccount);
+    EXPECT_EQ(accountStatus, 429);
+    EXPECT_EQ(accountRetry, std::to_string(config.verifyCpuSeconds));
+    EXPECT_TRUE(logHas("5 records of this account wait for their replay already"));
+    const std::string honestTicket = ticket(honest)["ticket"];
+    ASSERT_EQ(uploadWithRetry(honest, honestTicket).first, 200);
+    const std::string lateTicket = ticket(late)["ticket"];
+    const auto [fullStatus, fullRetry] = uploadWithRetry(late, lateTicket);
+    EXPECT_EQ(fullStatus, 503);
+    EXPECT_FALSE(fullRetry.empty());
+    EXPECT_TRUE(logHas("the server has 6 records waiting already"));
+    EXPECT_EQ(server->store().waitingRuns(), 6);
+
+    openGate();
+    waitForVerdicts();
+    // The flooder's first record had started; then the accounts took turns, so the honest
+    // player's record came next, not after the four others of the flood.
+    const std::vector<std::string> order = replays();
+    ASSERT_EQ(order.size(), 6u);
+    const auto honestAt = std::find(order.begin(), order.end(), honestTicket.substr(0, 32)) - order.begin();
+    EXPECT_EQ(honestAt, 1) << "replayed as number " << honestAt + 1;
+    // The refused uploads were kept nowhere, so their tickets are still good.
+    EXPECT_EQ(uploadWithRetry(late, lateTicket).first, 200);
+    EXPECT_EQ(uploadWithRetry(flooder, overAccount).first, 200);
+    waitForVerdicts();
+    EXPECT_EQ(replays().size(), 8u);
+    EXPECT_EQ(json::parse(boardBytes(late))["data"]["users"].size(), 3u);
 }
 
 TEST_P(RunTicketTest, RecordsWaitingAtAStopAreCheckedAfterTheNextStart) {

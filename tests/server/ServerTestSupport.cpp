@@ -201,7 +201,7 @@ ServerProcess::ServerProcess(const std::string& databaseUrl, int port, const std
                              const std::string& salt, const std::vector<std::string>& extraFlags, unsigned openFiles) {
     std::vector<std::string> args = {GAME_SERVER_BINARY, "serve", "--listen", "127.0.0.1", "--port",
                                      std::to_string(port), "--database", databaseUrl, "--threads", "16",
-                                     "--rate-limit", "0", "--accounts-per-minute", "0"};
+                                     "--rate-limit", "0", "--accounts-per-minute", "0", "--boards", "all"};
     args.insert(args.end(), extraFlags.begin(), extraFlags.end());
     std::vector<char*> argv;
     for (std::string& arg : args) {

@@ -78,8 +78,9 @@ private:
 int freePort();
 
 // The built game-server program, serving `databaseUrl` on loopback `port` with the rate limits
-// off and its log appended to `logFile`; the constructor waits until it answers /healthz.
-// `openFiles`, when not 0, is the open-file limit (soft and hard) the program starts under.
+// off, every submitted score on the boards (`extraFlags` may ask for verified ones) and its log
+// appended to `logFile`; the constructor waits until it answers /healthz. `openFiles`, when not
+// 0, is the open-file limit (soft and hard) the program starts under.
 class ServerProcess {
 public:
     ServerProcess(const std::string& databaseUrl, int port, const std::filesystem::path& logFile,

@@ -286,7 +286,10 @@ TEST(ConnectionTable, SharesRoomAndRefusals) {
 
     // A connection is idle from its admission: one its loop has not started yet makes room
     // too, and learns it when it starts.
-    ConnectionTable small({.total = 2, .perAddress = 0});
+    ConnectionLimits two;
+    two.total = 2;
+    two.perAddress = 0;
+    ConnectionTable small(two);
     const auto first = small.admit("10.0.1.1", admission);
     const auto second = small.admit("10.0.1.2", admission);
     small.admit("10.0.1.3", admission);

@@ -390,32 +390,82 @@ TEST_P(StoreTest, BoardReadWalksAnIndexWithoutSortingOrScanning) {
 TEST_P(StoreTest, ATicketIsClaimedOnceByItsOwnPlayerEvenWhenUploadsRace) {
     const std::int64_t owner = newPlayer("Owner");
     const std::int64_t other = newPlayer("Other");
+    const QueueLimits roomy{100, 100};
     store->addTicket("t1", owner, "18446744073709551615", wednesday + 60);
-    EXPECT_EQ(store->claimTicket("t1", other, "single_player", 5), GameStore::Claim::AlreadyUsed);
-    EXPECT_EQ(store->claimTicket("nope", owner, "single_player", 5), GameStore::Claim::Unknown);
+    EXPECT_EQ(store->claimTicket("t1", other, "single_player", 5, "cmVj", roomy), GameStore::Claim::Unknown);
+    EXPECT_EQ(store->claimTicket("nope", owner, "single_player", 5, "cmVj", roomy), GameStore::Claim::Unknown);
     std::atomic<int> claimed{0};
     std::vector<std::thread> uploads;
     for (int i = 0; i < 8; ++i) {
         uploads.emplace_back([&] {
-            if (store->claimTicket("t1", owner, "single_player", 5) == GameStore::Claim::Claimed) ++claimed;
+            if (store->claimTicket("t1", owner, "single_player", 5, "cmVj", roomy) == GameStore::Claim::Claimed) ++claimed;
         });
     }
     for (auto& upload : uploads) upload.join();
     EXPECT_EQ(claimed.load(), 1);
-    const auto queued = store->queuedRuns();
-    ASSERT_EQ(queued.size(), 1u);
-    EXPECT_EQ(queued[0].seed, "18446744073709551615");
-    EXPECT_EQ(queued[0].score, 5);
-    store->settleTicket("t1", true, "verified");
-    EXPECT_TRUE(store->queuedRuns().empty());
-    EXPECT_EQ(store->claimTicket("t1", owner, "single_player", 5), GameStore::Claim::AlreadyUsed);
+    EXPECT_EQ(store->waitingRuns(), 1);
+    const auto leased = store->leaseRun("me", 60);
+    ASSERT_TRUE(leased);
+    EXPECT_EQ(leased->seed, "18446744073709551615");
+    EXPECT_EQ(leased->score, 5);
+    EXPECT_EQ(leased->record, "cmVj");
+    EXPECT_FALSE(store->leaseRun("me", 60));
+    EXPECT_EQ(store->settleLeasedRun("t1", "me", true, "verified", 0), 0);
+    EXPECT_EQ(store->waitingRuns(), 0);
+    EXPECT_EQ(store->claimTicket("t1", owner, "single_player", 5, "cmVj", roomy), GameStore::Claim::AlreadyUsed);
     // A settled ticket goes a while after its expiry; one whose record waits stays.
     store->addTicket("t2", owner, "2", wednesday + 60);
-    store->claimTicket("t2", owner, "single_player", 9);
+    store->claimTicket("t2", owner, "single_player", 9, "cmVj", roomy);
     clock.advance(120);
     store->purgeTicketsExpiredFor(30);
-    EXPECT_EQ(store->claimTicket("t1", owner, "single_player", 5), GameStore::Claim::Unknown);
-    EXPECT_EQ(store->queuedRuns().size(), 1u);
+    EXPECT_EQ(store->claimTicket("t1", owner, "single_player", 5, "cmVj", roomy), GameStore::Claim::Unknown);
+    EXPECT_EQ(store->waitingRuns(), 1);
+}
+
+TEST_P(StoreTest, RecordsWaitWithinTheirLimitsAndAreLeasedInTurnsAcrossAccounts) {
+    const std::int64_t flooder = newPlayer("Flooder");
+    const std::int64_t honest = newPlayer("Honest");
+    const std::int64_t late = newPlayer("Late");
+    const QueueLimits limits{4, 5};
+    // Beyond its last two unused tickets an account loses the oldest.
+    for (const char* id : {"old", "f1", "f2"}) store->addTicket(id, flooder, "1", wednesday + 600, 2);
+    EXPECT_EQ(store->claimTicket("old", flooder, "single_player", 1, "cmVj", limits), GameStore::Claim::Revoked);
+    const auto claim = [&](const std::string& id, std::int64_t player) {
+        store->addTicket(id, player, "1", wednesday + 600, 100);
+        clock.advance(1);
+        return store->claimTicket(id, player, "single_player", 1, "cmVj", limits);
+    };
+    // The flood's first record is in replay when the rest and the honest player's arrive, in
+    // the same second: the honest one goes next, then the flood's rest.
+    EXPECT_EQ(claim("f9", flooder), GameStore::Claim::Claimed);
+    ASSERT_EQ(store->leaseRun("a", 60)->ticketId, "f9");
+    EXPECT_EQ(store->claimTicket("f1", flooder, "single_player", 1, "cmVj", limits), GameStore::Claim::Claimed);
+    EXPECT_EQ(store->claimTicket("f2", flooder, "single_player", 1, "cmVj", limits), GameStore::Claim::Claimed);
+    store->addTicket("f3", flooder, "1", wednesday + 600, 100);
+    EXPECT_EQ(store->claimTicket("f3", flooder, "single_player", 1, "cmVj", limits), GameStore::Claim::Claimed);
+    store->addTicket("h1", honest, "1", wednesday + 600, 100);
+    EXPECT_EQ(store->claimTicket("h1", honest, "single_player", 1, "cmVj", limits), GameStore::Claim::Claimed);
+    EXPECT_EQ(claim("f5", flooder), GameStore::Claim::AccountFull);
+    EXPECT_EQ(claim("l1", late), GameStore::Claim::QueueFull);
+    EXPECT_EQ(store->waitingRuns(), 5);
+    std::vector<std::string> order;
+    while (const auto run = store->leaseRun("a", 60)) order.push_back(run->ticketId);
+    EXPECT_EQ(order, (std::vector<std::string>{"h1", "f1", "f2", "f3"}));
+
+    // Only the lease's holder settles; once the lease runs out another server takes it over.
+    EXPECT_FALSE(store->settleLeasedRun("h1", "b", true, "verified", 3));
+    clock.advance(61);
+    std::vector<std::string> takenOver;
+    while (const auto run = store->leaseRun("b", 60)) takenOver.push_back(run->ticketId);
+    EXPECT_EQ(takenOver.size(), 5u);
+    EXPECT_FALSE(store->settleLeasedRun("h1", "a", true, "verified", 3));
+    EXPECT_EQ(store->settleLeasedRun("h1", "b", true, "verified", 3), 3);
+    EXPECT_FALSE(store->settleLeasedRun("h1", "b", true, "verified", 3));
+    // What verified runs collected for the event adds up; a rejected run adds nothing.
+    EXPECT_EQ(store->settleLeasedRun("f9", "b", true, "verified", 4), 4);
+    EXPECT_EQ(store->settleLeasedRun("f2", "b", false, "rejected", 9), 0);
+    EXPECT_EQ(store->settleLeasedRun("f3", "b", true, "verified", 2), 6);
+    EXPECT_EQ(store->waitingRuns(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),

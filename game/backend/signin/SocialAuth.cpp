@@ -10,6 +10,7 @@
 #include "game/backend/GameService.hpp"
 #include "game/backend/signin/OneSignalManager.hpp"
 #include "game/profile/MyUtilities.hpp"
+#include "game/verify/RunTicketKeeper.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -255,6 +256,23 @@ void SocialAuth::loadMenu() {
     state = SignInState::Menu;
     if (menuLoaded) return;
     menuLoaded = true;
+    if (RunTicketKeeper::usedForRuns() && !MyUtilities::getPlayerToken().value_or("").empty()) {
+        // The account exists from here on, a brand-new one too: the first run's ticket is asked
+        // for now, so that run is verified as well.
+        RunTicketKeeper::keepOneReady();
+        startRoutine(loadMenuWithTicket());
+        return;
+    }
+    engine().loadScene(menuScene);
+}
+
+engine::Routine SocialAuth::loadMenuWithTicket() {
+    // A short, bounded wait: without an answer the first run takes a local seed, unverified.
+    float waited = 0.0f;
+    while (RunTicketKeeper::asking() && waited < ticketWaitSeconds) {
+        co_await engine::nextFrame();
+        waited += engine().time().unscaledDeltaTime();
+    }
     engine().loadScene(menuScene);
 }
 

@@ -41,6 +41,8 @@ public:
     static SocialAuth* Instance;
     static constexpr const char* objectName = "SocialAuth";
     static constexpr float platformWaitSeconds = 15.0f;
+    // How long the menu waits at most for the first run's ticket once the account exists.
+    static constexpr float ticketWaitSeconds = 1.0f;
 
     std::string currentPlatform;
     std::string menuScene = "Game";
@@ -74,6 +76,7 @@ public:
     void anonymousLoginSuccess(const LoginResponse& response);
     void anonymousLoginFailure(const std::string& response);
     void loadMenu();
+    engine::Routine loadMenuWithTicket();
 
 protected:
     void awake() override;

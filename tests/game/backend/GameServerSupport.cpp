@@ -22,7 +22,10 @@ GameServerProcess::GameServerProcess(Options options) : tls(options.tls) {
     const std::filesystem::path root = directory.path();
     std::vector<std::string> args{GAME_SERVER_BINARY, "serve", "--listen", "127.0.0.1", "--port", "0", "--database",
                                   "sqlite:" + (root / "game.db").string(), "--threads", "8", "--rate-limit", "0",
-                                  "--accounts-per-minute", "0", "--board-cache-ms", "0"};
+                                  "--accounts-per-minute", "0", "--board-cache-ms", "0",
+                                  // Every submitted score on the boards, as development shows them;
+                                  // a test of verified boards asks for them in its own flags.
+                                  "--boards", "all"};
     if (!options.trustedProxies.empty()) args.insert(args.end(), {"--trusted-proxies", options.trustedProxies});
     args.insert(args.end(), options.flags.begin(), options.flags.end());
     if (tls) {

@@ -1,8 +1,9 @@
 // Runs that prove their score, through the game's own client against the real game server
 // (boards showing verified scores only): scripted runs of different lengths, each played from
 // a ticket fetched ahead and uploaded after its score, all verify and reach the board; each
-// cheat is refused with its reason in the server's log and leaves the board as it was; and a
-// returning player's run in the runner program, from the start-up scene's sign-in on, verifies.
+// cheat is refused with its reason in the server's log and leaves the board as it was; and in
+// the runner program, from the start-up scene's sign-in on, a brand-new player's first run
+// and a returning player's run verify.
 #include "engine/core/HeadlessRunner.hpp"
 #include "engine/store/CredentialStore.hpp"
 #include "engine/store/PreferenceStore.hpp"
@@ -246,7 +247,7 @@ TEST_F(VerifiedRuns, EachCheatIsRefusedWithItsReasonAndLeavesTheBoard) {
 
 }  // namespace
 
-TEST(VerifiedRunsOfTheRunner, AReturningPlayersRunFromTheStartUpSceneVerifies) {
+TEST(VerifiedRunsOfTheRunner, ABrandNewPlayersFirstRunAndAReturningPlayersRunFromTheStartUpSceneVerify) {
     GameServerProcess server{GameServerProcess::Options{.flags = {"--boards", "verified"}}};
     if (!server.running()) GTEST_SKIP() << server.problem();
     const engine::testing::TemporaryDirectory directory;
@@ -255,13 +256,19 @@ TEST(VerifiedRunsOfTheRunner, AReturningPlayersRunFromTheStartUpSceneVerifies) {
                                " '" PROJECT_BINARY_DIR "/app/runner' --seconds 40 --run-tickets --profile '" +
                                (directory.path() / "profile").string() + "' --server " + server.baseUrl() + " --inputs '" +
                                (directory.path() / "inputs.txt").string() + "' >/dev/null 2>&1";
-    // The first launch signs in; the second asks for its ticket during the start-up scene.
+    const auto waitForVerdicts = [&](int count) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (countOf(server.log(), ": verified: ") + countOf(server.log(), ": rejected: ") < count) {
+            ASSERT_LT(std::chrono::steady_clock::now(), until) << server.log();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    };
+    // The first launch makes the account and takes its first ticket before the game opens.
     ASSERT_EQ(std::system(launch.c_str()), 0);
-    ASSERT_EQ(std::system(launch.c_str()), 0);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (countOf(server.log(), ": verified: ") + countOf(server.log(), ": rejected: ") < 1) {
-        ASSERT_LT(std::chrono::steady_clock::now(), until) << server.log();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    waitForVerdicts(1);
     EXPECT_EQ(countOf(server.log(), ": verified: score "), 1) << server.log();
+    // The second signs in to the same account.
+    ASSERT_EQ(std::system(launch.c_str()), 0);
+    waitForVerdicts(2);
+    EXPECT_EQ(countOf(server.log(), ": verified: score "), 2) << server.log();
 }
