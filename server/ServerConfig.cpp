@@ -68,6 +68,9 @@ const std::map<std::string, Setter>& setters() {
         {"verify-program", [](ServerConfig& c, const std::string& v) { c.verifyProgram = v; }},
         {"verify-workers", [](ServerConfig& c, const std::string& v) { c.verifyWorkers = std::stoi(v); }},
         {"verify-cpu-seconds", [](ServerConfig& c, const std::string& v) { c.verifyCpuSeconds = std::stoi(v); }},
+        {"verify-wall-seconds", [](ServerConfig& c, const std::string& v) { c.verifyWallSeconds = std::stoi(v); }},
+        {"verify-memory-megabytes", [](ServerConfig& c, const std::string& v) { c.verifyMemoryMegabytes = std::stoi(v); }},
+        {"verify-file-megabytes", [](ServerConfig& c, const std::string& v) { c.verifyFileMegabytes = std::stoi(v); }},
     };
     return table;
 }
@@ -282,6 +285,10 @@ void ServerConfig::validate() const {
     if (ticketSeconds < 60 || verifyCpuSeconds < 1 || verifyWorkers < 0) {
         throw std::runtime_error("ticket-seconds must be at least 60, verify-cpu-seconds at least 1");
     }
+    if (verifyWallSeconds < verifyCpuSeconds || verifyMemoryMegabytes < 64 || verifyFileMegabytes < 1) {
+        throw std::runtime_error("verify-wall-seconds must be at least verify-cpu-seconds, verify-memory-megabytes at least 64, "
+                                 "verify-file-megabytes at least 1");
+    }
     if (!ticketSecret.empty() && ticketSecret.size() < 32) {
         throw std::runtime_error("the ticket secret must be at least 32 characters long");
     }
@@ -294,7 +301,7 @@ std::string ServerConfig::usage() {
     std::string text = "usage: game-server [serve|migrate] [--config FILE] [--name value ...]\n"
                        "       game-server seed --players N [--tokens COUNT FILE] [--mode M] [--name value ...]\n"
                        "       game-server seed --development [--players N] [--name value ...]\n"
-                       "       game-server verify FILE [--seed N] [--score S]   play a run record back and say whether\n"
+                       "       game-server verify FILE [--seed N] [--score S] [--progress JSON]   play a run record back and say whether\n"
                        "                 its score holds (and is S, from the seed N)\n"
                        "settings (flag --name, environment LANTERN_NAME, config file member \"name\"):\n";
     for (const auto& [name, setter] : setters()) {

@@ -231,6 +231,7 @@ void RunRecorder::finishRun() {
         return;
     }
     record.contentHash = contentHash();
+    eventsAtEnd = record.events.size();
     uploadDue = !runTicket.empty();
     if (path.empty()) return;
     failure.clear();
@@ -240,7 +241,11 @@ void RunRecorder::finishRun() {
 void RunRecorder::uploadFinishedRun() {
     if (!uploadDue) return;
     uploadDue = false;
-    RunTicketKeeper::upload(runTicket, record);
+    // The events noted since the run ended (the game-over screen's taps, a restart) came after
+    // its end step; the record as it was at that end is the one that replays.
+    RunRecord ended = record;
+    ended.events.resize(std::min(eventsAtEnd, ended.events.size()));
+    RunTicketKeeper::upload(runTicket, ended);
 }
 
 RunRecord::Hash RunRecorder::stateHash(engine::Engine& engine) {

@@ -71,8 +71,14 @@ RunTickets::RunTickets(GameStore& store, const ServerConfig& config, const Clock
         return;
     }
     std::filesystem::create_directories(config_.recordDirectory);
-    verifier_ = std::make_unique<RecordVerifier>(RecordVerifier::Settings{
-        config_.verifyProgram, static_cast<unsigned>(config_.verifyWorkers), static_cast<unsigned>(config_.verifyCpuSeconds)});
+    RecordVerifier::Settings limits;
+    limits.program = config_.verifyProgram;
+    limits.workers = static_cast<unsigned>(config_.verifyWorkers);
+    limits.cpuSecondsPerRecord = static_cast<unsigned>(config_.verifyCpuSeconds);
+    limits.wallSecondsPerRecord = static_cast<unsigned>(config_.verifyWallSeconds);
+    limits.memoryMegabytes = static_cast<unsigned>(config_.verifyMemoryMegabytes);
+    limits.fileMegabytes = static_cast<unsigned>(config_.verifyFileMegabytes);
+    verifier_ = std::make_unique<RecordVerifier>(limits);
     // Records that were waiting when the server last stopped are checked now.
     for (const QueuedRun& run : store_.queuedRuns()) {
         if (std::filesystem::exists(fileOf(run.ticketId))) {
@@ -176,7 +182,8 @@ void RunTickets::queue(const QueuedRun& run) {
             }
             --pending_;
         },
-        {"--seed", run.seed, "--score", std::to_string(run.score)});
+        // The profile the record starts from is held to the player's progress as the server has it now.
+        {"--seed", run.seed, "--score", std::to_string(run.score), "--progress", store_.progress(run.playerId)});
 }
 
 } // namespace server

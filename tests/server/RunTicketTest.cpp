@@ -48,10 +48,12 @@ protected:
         config.recordDirectory = (dir.path() / "records").string();
         config.verifyWorkers = 2;
         // Stands in for `game-server verify FILE --seed N --score S`: a record reading "honest"
-        // replays to the submitted score, anything else diverges.
+        // replays to the submitted score, anything else diverges. Shell built-ins only, since
+        // the sandbox starts no program.
         const auto program = dir.path() / "verify";
         std::ofstream(program) << "#!/bin/sh\n"
-                                  "if [ \"$(cat \"$2\")\" = honest ]; then echo \"verified: score $6 (seed $4)\"; exit 0; fi\n"
+                                  "IFS= read -r content < \"$2\"\n"
+                                  "if [ \"$content\" = honest ]; then echo \"verified: score $6 (seed $4)\"; exit 0; fi\n"
                                   "echo 'rejected: the replay diverged'; exit 1\n";
         chmod(program.c_str(), 0700);
         config.verifyProgram = program.string();
