@@ -254,8 +254,10 @@ RunRecord::Hash RunRecorder::stateHash(engine::Engine& engine) {
     state.erase("time");
     // The account's sign-in, push registration and version check ran before the run, in the
     // start-up scene, which a replay does not play; the objects counted include the ones
-    // that scene leaves behind.
-    for (const char* session : {"backend", "signIn", "push", "startup", "objects", "activeObjects"}) state.erase(session);
+    // that scene leaves behind. The boards' rows and status are the server's answer, which an
+    // offline replay never gets.
+    for (const char* session : {"backend", "signIn", "push", "startup", "objects", "activeObjects", "leaderboard", "eventLeaderboard"})
+        state.erase(session);
     const std::string text = state.dump();
     Sha256 hash;
     hash.add(text.data(), text.size());
