@@ -56,7 +56,7 @@ struct ServerConfig {
     std::string verifyProgram; // run as `PROGRAM verify FILE ...`; default: this program
     int verifyWorkers = 0; // replays at once; 0: one per core
     int verifyCpuSeconds = 5; // CPU budget of one replay
-    int verifyWallSeconds = 20; // a replay still running after this long is killed
+    int verifyWallSeconds = 60; // a replay still running after this long is killed
     int verifyMemoryMegabytes = 1024; // address space of one replay
     int verifyFileMegabytes = 16; // the largest file a replay may write
 

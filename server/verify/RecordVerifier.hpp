@@ -35,8 +35,9 @@ public:
         std::string program;
         unsigned workers = 0;  // 0: one per core
         unsigned cpuSecondsPerRecord = 5;
-        // A replay still running after this long is killed, whatever it waits for.
-        unsigned wallSecondsPerRecord = 20;
+        // A replay still running after this long is killed, whatever it waits for; well above
+        // the CPU budget, so a busy machine does not cut an honest replay short.
+        unsigned wallSecondsPerRecord = 60;
         // The replay's address space (its resident memory in a sanitizer build, whose shadow
         // memory reserves terabytes of addresses) and the largest file it may write.
         unsigned memoryMegabytes = 1024;
