@@ -100,12 +100,9 @@ void ServerComponent::awake() {
     encStr = active.salt;
     if (!active.offline && encStr.empty())
         engine::Log::warning("no signing salt was found; signed requests (scores, progress) are not sent");
-    // Offline nothing is sent, so no client is opened at all.
-    if (!active.offline) {
-        client = std::make_shared<engine::WebClient>();
-        // The engine keeps the service for its whole life, so it holds the client, not this.
-        engine().addFrameService([polled = client](engine::Engine&) { polled->poll(); });
-    }
+    client = std::make_shared<engine::WebClient>();
+    // The engine keeps the service for its whole life, so it holds the client, not this.
+    engine().addFrameService([polled = client](engine::Engine&) { polled->poll(); });
     reportToken = engine().stateReport().add("backend", [this] {
         nlohmann::json requests = nlohmann::json::object();
         for (const auto& [path, counts] : byPath) {
@@ -257,7 +254,6 @@ void ServerComponent::stop(const LoadingItemHandle& item) {
 }
 
 std::size_t ServerComponent::finishTransfers(std::chrono::milliseconds limit) {
-    if (!client) return 0;
     const auto until = std::chrono::steady_clock::now() + limit;
     client->poll();
     while (client->inFlight() > 0 && std::chrono::steady_clock::now() < until) {

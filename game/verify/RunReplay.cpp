@@ -55,7 +55,8 @@ ReplayResult RunReplay::play(const RunRecord& record, const std::string& dumpPat
     MyUtilities::useStores(preferences, credentials);
     // A stand-in account: the replay is offline, so it is never sent anywhere.
     if (record.signedIn) MyUtilities::setPlayerToken(std::string(64, '0'));
-    // Offline, with no salt and no server: the request layer sends nothing and opens no client.
+    // Offline, with no salt read and no server named: every request of the run fails at the next
+    // frame without leaving the process, as offline play does.
     ServerSettings offline;
     offline.offline = true;
     ServerComponent::useSettings(offline);
