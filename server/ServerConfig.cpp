@@ -80,6 +80,9 @@ const std::map<std::string, Setter>& setters() {
         {"verify-program", [](ServerConfig& c, const std::string& v) { c.verifyProgram = v; }},
         {"verify-workers", [](ServerConfig& c, const std::string& v) { c.verifyWorkers = std::stoi(v); }},
         {"verify-cpu-seconds", [](ServerConfig& c, const std::string& v) { c.verifyCpuSeconds = std::stoi(v); }},
+        {"verify-wall-seconds", [](ServerConfig& c, const std::string& v) { c.verifyWallSeconds = std::stoi(v); }},
+        {"verify-memory-megabytes", [](ServerConfig& c, const std::string& v) { c.verifyMemoryMegabytes = std::stoi(v); }},
+        {"verify-file-megabytes", [](ServerConfig& c, const std::string& v) { c.verifyFileMegabytes = std::stoi(v); }},
     };
     return table;
 }
@@ -307,8 +310,13 @@ void ServerConfig::validate() const {
     if (ticketsPerAccount < 1 || recordsPerAccount < 1 || recordsWaiting < 1) {
         throw std::runtime_error("tickets-per-account, records-per-account and records-waiting must be at least 1");
     }
-    if (verifyLeaseSeconds <= verifyCpuSeconds) {
-        throw std::runtime_error("verify-lease-seconds must be longer than verify-cpu-seconds");
+    // A lease that ran out while its replay still ran would let a second server replay the record.
+    if (verifyLeaseSeconds <= verifyWallSeconds) {
+        throw std::runtime_error("verify-lease-seconds must be longer than verify-wall-seconds");
+    }
+    if (verifyWallSeconds < verifyCpuSeconds || verifyMemoryMegabytes < 64 || verifyFileMegabytes < 1) {
+        throw std::runtime_error("verify-wall-seconds must be at least verify-cpu-seconds, verify-memory-megabytes at least 64, "
+                                 "verify-file-megabytes at least 1");
     }
     if (!ticketSecret.empty() && ticketSecret.size() < 32) {
         throw std::runtime_error("the ticket secret must be at least 32 characters long");
@@ -329,7 +337,7 @@ std::string ServerConfig::usage() {
                        "       game-server seed --players N [--tokens COUNT FILE] [--mode M] [--name value ...]\n"
                        "       game-server seed --development [--players N] [--name value ...]\n"
                        "       game-server admin ACTION ...   operator's tools (game-server admin help)\n"
-                       "       game-server verify FILE [--seed N] [--score S]   play a run record back and say whether\n"
+                       "       game-server verify FILE [--seed N] [--score S] [--progress JSON]   play a run record back and say whether\n"
                        "                 its score holds (and is S, from the seed N)\n"
                        "settings (flag --name, environment LANTERN_NAME, config file member \"name\"):\n";
     for (const auto& [name, setter] : setters()) {

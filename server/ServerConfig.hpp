@@ -62,11 +62,14 @@ struct ServerConfig {
     int ticketsPerAccount = 10; // unused tickets an account holds; a new one beyond revokes the oldest
     int recordsPerAccount = 4; // records of one account waiting for their replay
     int recordsWaiting = 1000; // records waiting on the whole cluster; beyond, uploads get 503
-    int verifyLeaseSeconds = 60; // how long a server holds a record it replays before another may
+    int verifyLeaseSeconds = 90; // how long a server holds a record it replays before another may
     std::string recordDirectory; // default: records in the data directory
     std::string verifyProgram; // run as `PROGRAM verify FILE ...`; default: this program
     int verifyWorkers = 0; // replays at once; 0: one per core
     int verifyCpuSeconds = 5; // CPU budget of one replay
+    int verifyWallSeconds = 60; // a replay still running after this long is killed
+    int verifyMemoryMegabytes = 1024; // address space of one replay
+    int verifyFileMegabytes = 16; // the largest file a replay may write
 
     // The Prometheus endpoint (/metrics) listens on its own address, never on the public port;
     // empty: no endpoint, and nothing is counted.

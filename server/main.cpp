@@ -8,6 +8,8 @@
 #include "server/GameServer.hpp"
 #include "server/storage/Migrations.hpp"
 #include "server/common/SystemClock.hpp"
+#include "game/profile/PlayerData.hpp"
+#include "game/verify/RecordProfileCheck.hpp"
 #include "game/verify/RunReplay.hpp"
 
 #include <fcntl.h>
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <pthread.h>
@@ -184,11 +187,15 @@ int admin(const std::vector<std::string>& args) {
 }
 
 // Exit code 0 when the record replays to its recorded end, 1 when it is refused. --seed and
-// --score also hold the record to the seed its ticket gave and the score its player submitted.
-int verify(const std::vector<std::string>& args) {
+// --score also hold the record to the seed its ticket gave and the score its player submitted;
+// --progress to the player's progress record on the server; --directory names the empty
+// directory the replay's profile goes in (the verification workers make and remove it).
+int verifyRecord(const std::vector<std::string>& args) {
     std::string file;
     std::optional<std::uint64_t> seed;
     std::optional<std::int64_t> score;
+    std::optional<std::string> progressText;
+    std::string directory;
     bool usable = true;
     for (std::size_t i = 0; i < args.size() && usable; ++i) {
         const auto wholeNumber = [&](auto& into) {
@@ -198,10 +205,18 @@ int verify(const std::vector<std::string>& args) {
             usable = !text.empty() && error == std::errc() && end == text.data() + text.size();
             into = value;
         };
+        const auto text = [&](auto& into) {
+            usable = i + 1 < args.size();
+            if (usable) into = args[++i];
+        };
         if (args[i] == "--seed") {
             wholeNumber(seed);
         } else if (args[i] == "--score") {
             wholeNumber(score);
+        } else if (args[i] == "--progress") {
+            text(progressText);
+        } else if (args[i] == "--directory") {
+            text(directory);
         } else if (file.empty() && !args[i].starts_with("--")) {
             file = args[i];
         } else {
@@ -209,7 +224,7 @@ int verify(const std::vector<std::string>& args) {
         }
     }
     if (!usable || file.empty()) {
-        std::fprintf(stderr, "usage: game-server verify FILE [--seed N] [--score S]\n");
+        std::fprintf(stderr, "usage: game-server verify FILE [--seed N] [--score S] [--progress JSON] [--directory DIR]\n");
         return 2;
     }
     std::string error;
@@ -228,7 +243,14 @@ int verify(const std::vector<std::string>& args) {
                     static_cast<long long>(*score));
         return 1;
     }
-    const game::ReplayResult result = game::RunReplay::play(*record);
+    // A progress text that is no record of the game's counts as none: nothing owned, nothing held.
+    std::optional<game::PlayerData> progress;
+    if (progressText) progress = game::PlayerData::fromText(*progressText).value_or(game::PlayerData{});
+    if (const std::string problem = game::RecordProfileCheck::problem(*record, progress); !problem.empty()) {
+        std::printf("rejected: %s\n", problem.c_str());
+        return 1;
+    }
+    const game::ReplayResult result = game::RunReplay::play(*record, {}, directory);
     if (!result.verified) {
         std::printf("rejected: %s\n", result.reason.c_str());
         return 1;
@@ -236,6 +258,17 @@ int verify(const std::vector<std::string>& args) {
     std::printf("verified: score %d, coins %d, event %d after %.2f s of play (seed %llu)\n", result.score, result.coins,
                 result.eventCollected, record->endStep / 60.0, static_cast<unsigned long long>(record->seed));
     return 0;
+}
+
+int verify(const std::vector<std::string>& args) {
+    try {
+        return verifyRecord(args);
+    } catch (const std::bad_alloc&) {
+        // The address-space limit the verification workers set.
+        std::printf("rejected: the replay ran over its memory limit\n");
+        std::fflush(stdout);
+        return 1;
+    }
 }
 
 } // namespace

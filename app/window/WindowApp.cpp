@@ -119,6 +119,7 @@ int WindowApp::run() {
     // Real time not yet stepped; the logic advances in whole steps of 1/60 s.
     double owed = 0.0;
     Uint64 previousStart = SDL_GetPerformanceCounter();
+    const Uint64 launched = previousStart;
     while (running) {
         const Uint64 start = SDL_GetPerformanceCounter();
         const double interval = static_cast<double>(start - previousStart) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -205,6 +206,10 @@ int WindowApp::run() {
             std::fflush(stdout);
         }
         if (last) break;
+        if (options.seconds > 0.0 && options.frames == 0 &&
+            static_cast<double>(SDL_GetPerformanceCounter() - launched) / static_cast<double>(SDL_GetPerformanceFrequency()) >=
+                options.seconds)
+            break;
         if (!options.uncapped && work < frameSeconds) SDL_Delay(static_cast<Uint32>((frameSeconds - work) * 1000.0));
     }
     // Quit: the profile goes to the disk before the window closes, and the last run's record

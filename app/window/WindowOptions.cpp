@@ -2,6 +2,7 @@
 #include "app/window/WindowOptions.hpp"
 
 #include <charconv>
+#include <cstdlib>
 
 namespace app {
 
@@ -56,6 +57,14 @@ std::optional<WindowOptions> WindowOptions::parse(const std::vector<std::string>
                 error = "--frames needs a whole number from 1";
                 return std::nullopt;
             }
+        } else if (a == "--seconds") {
+            if (!value(v)) return std::nullopt;
+            char* end = nullptr;
+            options.seconds = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !(options.seconds > 0.0 && options.seconds <= 86400.0)) {
+                error = "--seconds needs a number of seconds above 0";
+                return std::nullopt;
+            }
         } else if (a == "--width" || a == "--height") {
             if (!value(v)) return std::nullopt;
             int& target = a == "--width" ? options.width : options.height;
@@ -83,8 +92,8 @@ std::optional<WindowOptions> WindowOptions::parse(const std::vector<std::string>
             return std::nullopt;
         }
     }
-    if (!options.inputsPath.empty() && options.frames == 0) {
-        error = "--inputs needs --frames";
+    if (!options.inputsPath.empty() && options.frames == 0 && options.seconds == 0.0) {
+        error = "--inputs needs --frames or --seconds";
         return std::nullopt;
     }
     if (!options.screenshotPath.empty() && options.frames == 0) options.frames = 1;
@@ -97,6 +106,7 @@ std::string WindowOptions::usage() {
                        "                      Game opens the game at once; Demo is the renderer's test track)\n"
                        "  --width N --height N  window size in pixels (default 1280x720)\n"
                        "  --frames N          stop after N frames, stepping a fixed 1/60 s each\n"
+                       "  --seconds S         stop after S seconds of real time, playing at real-time pace\n"
                        "  --screenshot FILE   write the last frame as a PNG (with --frames; default 1 frame)\n"
                        "  --inputs FILE       replay an input script as the runner does (with --frames)\n"
                        "  --record FILE       write each run's record to FILE at its game over, for the\n"

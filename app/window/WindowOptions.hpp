@@ -19,9 +19,13 @@ struct WindowOptions {
     int height = 720;
     // 0 runs until the window closes; otherwise the program stops after that many frames.
     std::uint64_t frames = 0;
+    // With no frames: 0 runs until the window closes; otherwise the program stops after that
+    // many seconds of real time, the logic keeping its real-time pace.
+    double seconds = 0.0;
     std::string screenshotPath;
     // An input script as the headless runner replays (engine/core/InputScript.hpp), fed by the
-    // fixed frame clock, so a screenshot can show a scene past its first screen; needs frames.
+    // logic's steps, so a screenshot can show a scene past its first screen; needs frames or
+    // seconds.
     std::string inputsPath;
     // Where each run's record goes at its game over (game/verify/RunRecord.hpp); empty keeps none.
     std::string recordPath;

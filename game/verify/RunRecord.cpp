@@ -19,9 +19,14 @@ namespace {
 constexpr std::uint8_t magic[4] = {'L', 'R', 'R', 2};
 constexpr std::uint8_t compactPosition = 0x10;
 constexpr std::size_t largestText = 1 << 20;
-constexpr std::size_t largestCount = 1 << 24;
-// Far above any run's body, so a forged size cannot make the reader allocate without bound.
-constexpr std::uint64_t largestBody = 64u << 20;
+// An hour of a drag held all along takes well under a megabyte; a forged size beyond this is
+// refused before anything is inflated.
+constexpr std::uint64_t largestBody = 4u << 20;
+// The fewest body bytes each counted item takes, so no count promises more items than the
+// bytes left can hold.
+constexpr std::size_t leastEntryBytes = 3;
+constexpr std::size_t leastLookBytes = 1;
+constexpr std::size_t leastEventBytes = 2;
 
 class Writer {
 public:
@@ -89,9 +94,9 @@ public:
         for (auto& b : value) b = byte();
         return value;
     }
-    std::uint64_t count() {
+    std::uint64_t count(std::size_t leastBytesEach) {
         const std::uint64_t value = varint();
-        if (value > largestCount) fail();
+        if (bad || value > (bytes.size() - at) / leastBytesEach) fail();
         return bad ? 0 : value;
     }
     void fail() { bad = true; }
@@ -179,6 +184,10 @@ std::optional<RunRecord> RunRecord::decode(const std::vector<std::uint8_t>& pack
         }
     const std::uint64_t bodySize = wrapper.varint();
     const std::size_t head = wrapper.offset();
+    if (!wrapper.failed() && bodySize > largestBody) {
+        error = "the run record is larger than any run's (" + std::to_string(bodySize) + " bytes inflated)";
+        return std::nullopt;
+    }
     std::vector<std::uint8_t> bytes(wrapper.failed() || bodySize > largestBody ? 0 : bodySize);
     uLongf unpackedSize = static_cast<uLongf>(bytes.size());
     uLong packedSize = static_cast<uLong>(packed.size() - head);
@@ -197,7 +206,7 @@ std::optional<RunRecord> RunRecord::decode(const std::vector<std::uint8_t>& pack
     record.contentHash = r.hash();
     record.seed = r.varint();
     record.date = r.text();
-    const std::uint64_t entries = r.count();
+    const std::uint64_t entries = r.count(leastEntryBytes);
     for (std::uint64_t i = 0; i < entries && !r.failed(); ++i) {
         engine::PreferenceStore::Entry entry;
         entry.key = r.text();
@@ -212,7 +221,7 @@ std::optional<RunRecord> RunRecord::decode(const std::vector<std::uint8_t>& pack
         record.profile.push_back(std::move(entry));
     }
     record.tunnelLookIndex = static_cast<std::int32_t>(r.signedVarint());
-    const std::uint64_t looks = r.count();
+    const std::uint64_t looks = r.count(leastLookBytes);
     for (std::uint64_t i = 0; i < looks && !r.failed(); ++i) record.tunnelLooksUsed.push_back(static_cast<std::int32_t>(r.signedVarint()));
     const std::uint8_t account = r.byte();
     if (account > 1) r.fail();
@@ -221,7 +230,7 @@ std::optional<RunRecord> RunRecord::decode(const std::vector<std::uint8_t>& pack
     record.score = static_cast<std::int32_t>(r.signedVarint());
     record.coins = static_cast<std::int32_t>(r.signedVarint());
     record.finalState = r.hash();
-    const std::uint64_t events = r.count();
+    const std::uint64_t events = r.count(leastEventBytes);
     std::uint64_t step = 0;
     glm::vec2 lastPosition{0.0f};
     for (std::uint64_t i = 0; i < events && !r.failed(); ++i) {

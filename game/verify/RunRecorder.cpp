@@ -236,6 +236,7 @@ void RunRecorder::finishRun() {
         return;
     }
     record.contentHash = contentHash();
+    eventsAtEnd = record.events.size();
     uploadDue = !runTicket.empty();
     if (path.empty()) return;
     failure.clear();
@@ -245,7 +246,11 @@ void RunRecorder::finishRun() {
 void RunRecorder::uploadFinishedRun() {
     if (!uploadDue) return;
     uploadDue = false;
-    RunTicketKeeper::upload(runTicket, record);
+    // The events noted since the run ended (the game-over screen's taps, a restart) came after
+    // its end step; the record as it was at that end is the one that replays.
+    RunRecord ended = record;
+    ended.events.resize(std::min(eventsAtEnd, ended.events.size()));
+    RunTicketKeeper::upload(runTicket, ended);
 }
 
 RunRecord::Hash RunRecorder::stateHash(engine::Engine& engine) {
@@ -254,8 +259,10 @@ RunRecord::Hash RunRecorder::stateHash(engine::Engine& engine) {
     state.erase("time");
     // The account's sign-in, push registration and version check ran before the run, in the
     // start-up scene, which a replay does not play; the objects counted include the ones
-    // that scene leaves behind.
-    for (const char* session : {"backend", "signIn", "push", "startup", "objects", "activeObjects"}) state.erase(session);
+    // that scene leaves behind. The boards' rows and status are the server's answer, which an
+    // offline replay never gets.
+    for (const char* session : {"backend", "signIn", "push", "startup", "objects", "activeObjects", "leaderboard", "eventLeaderboard"})
+        state.erase(session);
     const std::string text = state.dump();
     Sha256 hash;
     hash.add(text.data(), text.size());

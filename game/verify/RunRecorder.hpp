@@ -88,6 +88,8 @@ private:
     bool tickets = false;
     std::string runTicket;
     bool uploadDue = false;
+    // How many of the record's events came before the step its run last ended in.
+    std::size_t eventsAtEnd = 0;
 };
 
 }  // namespace game

@@ -1,8 +1,10 @@
 // Plays a run record back the way a check of its score needs: on a fresh profile of its own in
 // a temporary directory, offline, from the record's seed to its recorded end, and says whether
-// it got there with the recorded score, coins and state, or why not. The runner's --replay and
-// the game server's verify command use it. The game keeps its managers and profile in
-// process-wide singletons, so one process plays one replay at a time.
+// it got there with the recorded score, coins and state, or why not. Nothing of the run reaches
+// outside the process: the device, the platform sign-in and push, and the request layer are
+// inert stand-ins. The runner's --replay and the game server's verify command use it. The game
+// keeps its managers and profile in process-wide singletons, so one process plays one replay
+// at a time.
 #pragma once
 
 #include "game/verify/RunRecord.hpp"
@@ -26,7 +28,9 @@ struct ReplayResult {
 class RunReplay {
 public:
     // dumpPath, when given, receives the state at the end as the runner's --dump-state writes it.
-    static ReplayResult play(const RunRecord& record, const std::string& dumpPath = {});
+    // directory, when given, is an empty directory the caller made and removes, for the profile;
+    // otherwise the replay makes one of its own.
+    static ReplayResult play(const RunRecord& record, const std::string& dumpPath = {}, const std::string& directory = {});
 };
 
 }  // namespace game

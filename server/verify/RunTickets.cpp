@@ -78,10 +78,14 @@ RunTickets::RunTickets(GameStore& store, const ServerConfig& config, const Clock
     adoptRecordFiles();
     // Idle workers look again every half second, for records that other servers took and
     // leases that ran out; this server's own uploads wake one at once.
-    verifier_ = std::make_unique<RecordVerifier>(
-        RecordVerifier::Settings{config_.verifyProgram, static_cast<unsigned>(config_.verifyWorkers),
-                                 static_cast<unsigned>(config_.verifyCpuSeconds)},
-        [this] { return nextJob(); }, std::chrono::milliseconds(500));
+    RecordVerifier::Settings limits;
+    limits.program = config_.verifyProgram;
+    limits.workers = static_cast<unsigned>(config_.verifyWorkers);
+    limits.cpuSecondsPerRecord = static_cast<unsigned>(config_.verifyCpuSeconds);
+    limits.wallSecondsPerRecord = static_cast<unsigned>(config_.verifyWallSeconds);
+    limits.memoryMegabytes = static_cast<unsigned>(config_.verifyMemoryMegabytes);
+    limits.fileMegabytes = static_cast<unsigned>(config_.verifyFileMegabytes);
+    verifier_ = std::make_unique<RecordVerifier>(limits, [this] { return nextJob(); }, std::chrono::milliseconds(500));
 }
 
 // A stop does not wait for a backlog: records not started stay in the database for any server;
@@ -199,7 +203,9 @@ std::optional<RecordVerifier::Job> RunTickets::leaseJob() {
             return std::nullopt;
         }
         run->record.clear();
-        std::vector<std::string> arguments{"--seed", run->seed, "--score", std::to_string(run->score)};
+        // The profile the record starts from is held to the player's progress as the server has it now.
+        std::vector<std::string> arguments{"--seed", run->seed, "--score", std::to_string(run->score), "--progress",
+                                           store_.progress(run->playerId)};
         return RecordVerifier::Job{file, std::move(arguments),
                                    [this, run = *run, file](const RecordVerdict& verdict) { settle(run, file, verdict); }};
     } catch (const std::exception& error) {

@@ -190,7 +190,7 @@ TEST(Cluster, ThreeInstancesReplayEachRecordOnceWhileOneIsKilledAndRestarted) {
         return std::vector<std::string>{"--ticket-secret-file", (dir.path() / "ticket-secret").string(), "--record-directory",
                                         (dir.path() / ("records-" + std::to_string(i))).string(), "--verify-program",
                                         program.string(), "--verify-workers", std::to_string(workers),
-                                        "--verify-cpu-seconds", "1", "--verify-lease-seconds", "2", "--board-cache-ms", "0",
+                                        "--verify-cpu-seconds", "1", "--verify-wall-seconds", "1", "--verify-lease-seconds", "2", "--board-cache-ms", "0",
                                         "--boards", "verified"};
     };
     const auto logOf = [&](int i) { return dir.path() / ("server-" + std::to_string(i) + ".log"); };

@@ -38,6 +38,14 @@ struct Scripts {
     }
 };
 
+server::RecordVerifier::Settings settingsOf(const std::string& program, unsigned workers, unsigned cpuSeconds) {
+    server::RecordVerifier::Settings settings;
+    settings.program = program;
+    settings.workers = workers;
+    settings.cpuSecondsPerRecord = cpuSeconds;
+    return settings;
+}
+
 }  // namespace
 
 TEST(RecordVerifier, VerdictsComeFromTheVerifyProgramWithinItsBudget) {
@@ -57,12 +65,12 @@ TEST(RecordVerifier, VerdictsComeFromTheVerifyProgramWithinItsBudget) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const server::RecordVerifier::Settings settings{scripts.program("verify", c.body), 1, 1};
+        const server::RecordVerifier::Settings settings = settingsOf(scripts.program("verify", c.body), 1, 1);
         const server::RecordVerdict verdict = server::RecordVerifier::verifyNow(settings, "run.rec");
         EXPECT_EQ(verdict.verified, c.verified);
         EXPECT_EQ(verdict.text, c.text);
     }
-    const server::RecordVerdict missing = server::RecordVerifier::verifyNow({"/nonexistent/game-server", 1, 1}, "run.rec");
+    const server::RecordVerdict missing = server::RecordVerifier::verifyNow(settingsOf("/nonexistent/game-server", 1, 1), "run.rec");
     EXPECT_FALSE(missing.verified);
     EXPECT_EQ(missing.text, "rejected: the replay did not run (/nonexistent/game-server)");
 }
@@ -90,7 +98,7 @@ TEST(RecordVerifier, WorkersAnswerEveryRecordOfTheirSourceAndTheRealProgramRefus
         // The source runs dry after six records; a poke brings the idle workers back long
         // before their hour-long idle wait ends.
         server::RecordVerifier verifier(
-            {program, 3, 2},
+            settingsOf(program, 3, 2),
             [&]() -> std::optional<server::RecordVerifier::Job> {
                 const std::lock_guard lock(sourceGuard);
                 if (handedOut >= 12 || (handedOut == 6 && dry)) return std::nullopt;
@@ -115,7 +123,42 @@ TEST(RecordVerifier, WorkersAnswerEveryRecordOfTheirSourceAndTheRealProgramRefus
 
     const auto notARecord = scripts.dir / "notes.txt";
     std::ofstream(notARecord) << "a score of a million\n";
-    const server::RecordVerdict verdict = server::RecordVerifier::verifyNow({GAME_SERVER_BINARY, 1, 10}, notARecord.string());
+    const server::RecordVerdict verdict = server::RecordVerifier::verifyNow(settingsOf(GAME_SERVER_BINARY, 1, 10), notARecord.string());
     EXPECT_FALSE(verdict.verified);
     EXPECT_EQ(verdict.text, "rejected: " + notARecord.string() + ": not a run record of this format");
+}
+
+// The parent's limits hold whatever the replay does, and its temporary directory (the replay's
+// TMPDIR and --directory) is gone however it ended.
+TEST(RecordVerifier, TheReplayRunsInASandboxItsParentClearsAway) {
+    const Scripts scripts;
+    const auto temporary = scripts.dir / "replays";
+    std::filesystem::create_directories(temporary);
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string text;
+        // Long enough elsewhere for a loaded machine to spend the CPU second.
+        unsigned wallSeconds = 120;
+    };
+    const Case cases[] = {
+        {"starts a program", "/bin/echo 'verified: a program ran'", "rejected: the replay gave no verdict"},
+        {"waits for ever", "exec sleep 1000", "rejected: the replay ran over its budget of 2 seconds", 2},
+        {"fills the disk", "printf '%2000000s' x > \"$TMPDIR/big\"; echo 'verified: written'",
+         "rejected: the replay wrote past its file-size limit"},
+        {"leaves files and spins", "echo x > \"$TMPDIR/left\"; while :; do :; done",
+         "rejected: the replay ran over its budget of 1 CPU seconds"},
+        {"plays in the directory it was given",
+         "test \"$5\" = --directory && test \"$6\" = \"$TMPDIR\" && test -d \"$6\" && echo 'verified: given'", "verified: given"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server::RecordVerifier::Settings settings = settingsOf(scripts.program("verify", c.body), 1, 1);
+        settings.wallSecondsPerRecord = c.wallSeconds;
+        settings.fileMegabytes = 1;
+        settings.temporaryRoot = temporary.string();
+        const server::RecordVerdict verdict = server::RecordVerifier::verifyNow(settings, "run.rec", {"--seed", "7"});
+        EXPECT_EQ(verdict.text, c.text);
+        EXPECT_TRUE(std::filesystem::is_empty(temporary));
+    }
 }

@@ -48,15 +48,19 @@ protected:
         config.ticketSecret = "a-test-secret-of-at-least-32-characters";
         config.recordDirectory = (dir.path() / "records").string();
         config.verifyWorkers = 2;
+        // Room for a replay spinning at the gate on a busy machine.
+        config.verifyCpuSeconds = 30;
         // Stands in for `game-server verify FILE --seed N --score S`: a record reading "honest"
         // replays to the submitted score with 7 event collectables, anything else diverges.
         // Replays wait while the gate file exists and note their record's name as they start.
+        // Shell built-ins only, since the sandbox starts no program.
         const auto program = dir.path() / "verify";
         const std::string d = dir.path().string();
         std::ofstream(program) << "#!/bin/sh\n"
-                                  "basename \"$2\" .run >> " << d << "/replays\n"
-                                  "while [ -e " << d << "/gate ]; do sleep 0.01; done\n"
-                                  "if [ \"$(cat \"$2\")\" = honest ]; then\n"
+                                  "f=${2##*/}; echo \"${f%.run}\" >> " << d << "/replays\n"
+                                  "while [ -e " << d << "/gate ]; do :; done\n"
+                                  "IFS= read -r content < \"$2\"\n"
+                                  "if [ \"$content\" = honest ]; then\n"
                                   "  echo \"verified: score $6, coins 0, event 7 after 1.00 s of play (seed $4)\"; exit 0\n"
                                   "fi\n"
                                   "echo 'rejected: the replay diverged'; exit 1\n";

@@ -10,8 +10,12 @@
 #include "engine/store/PreferenceStore.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/scenes/GameScenes.hpp"
+#include "game/verify/RecordProfileCheck.hpp"
 #include "game/verify/RunRecorder.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
+#ifdef GAME_SERVER_BINARY
+#include "server/verify/RecordVerifier.hpp"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -26,6 +30,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 using game::RunEvent;
 using game::RunRecord;
@@ -381,3 +387,163 @@ TEST(RunRecord, TheServersVerifyCommandAcceptsAnHonestRecordAndRejectsARaisedSco
     EXPECT_EQ(said.rfind("rejected: the replay diverged: recorded score " + std::to_string(record->score) + ",", 0), 0u) << said;
 }
 #endif
+
+#ifdef GAME_SERVER_BINARY
+namespace {
+
+// A stand-in for xdg-open first on the verifier's PATH, which leaves a mark when it is started.
+struct MarkingOpener {
+    engine::testing::TemporaryDirectory directory;
+    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    MarkingOpener() {
+        const auto program = directory.path() / "xdg-open";
+        std::ofstream(program) << "#!/bin/sh\ntouch " << mark().string() << "\n";
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        setenv("PATH", (directory.path().string() + ":" + oldPath).c_str(), 1);
+    }
+    ~MarkingOpener() { setenv("PATH", oldPath.c_str(), 1); }
+    std::filesystem::path mark() const { return directory.path() / "started"; }
+};
+
+std::vector<std::uint8_t> inflatingTo(std::size_t size) {
+    const std::vector<std::uint8_t> body(size, 0);
+    uLongf packed = compressBound(static_cast<uLong>(size));
+    std::vector<std::uint8_t> bytes{'L', 'R', 'R', 2};
+    for (std::uint64_t value = size; ; value >>= 7) {
+        bytes.push_back(static_cast<std::uint8_t>(value >= 0x80 ? (value & 0x7f) | 0x80 : value));
+        if (value < 0x80) break;
+    }
+    const std::size_t head = bytes.size();
+    bytes.resize(head + packed);
+    compress2(bytes.data() + head, &packed, body.data(), static_cast<uLong>(size), 9);
+    bytes.resize(head + packed);
+    return bytes;
+}
+
+}  // namespace
+
+// The server's workers play hostile records in their sandbox: each is refused with its reason,
+// no program is started, nothing is left in the temporary directory and the memory stays
+// under its limit; the honest record verifies against a progress record that holds its
+// balances.
+TEST(RunRecord, TheVerificationWorkersRefuseHostileRecordsAndLeaveNothingBehind) {
+    engine::testing::TemporaryDirectory work;
+    const auto temporary = work.path() / "replays";
+    std::filesystem::create_directories(temporary);
+    const MarkingOpener opener;
+    // The script's clicks go on after the last game over; the record as written ends there.
+    RunRecord honest = record(4, reviveScript(), 30.0, 5);
+    std::erase_if(honest.events, [&](const RunEvent& event) { return event.step > honest.endStep; });
+    const std::string rich = R"({"coins":100000,"specialCurrency":100000,"purchasedBoards":[],"purchasedCharacters":[]})";
+    const std::string poor = R"({"coins":100000,"specialCurrency":0,"purchasedBoards":[],"purchasedCharacters":[]})";
+
+    RunRecord clicking = honest;
+    clicking.events.insert(clicking.events.begin(), RunEvent{});
+    clicking.events.front().kind = RunEvent::Kind::Button;
+    clicking.events.front().step = 1;
+    clicking.events.front().button = "Settings";
+    for (int i = 0; i < 1000; ++i) {
+        RunEvent click;
+        click.kind = RunEvent::Kind::Button;
+        click.step = 2;
+        click.button = i % 3 == 0 ? "TermsButton" : i % 3 == 1 ? "PrivacyButton" : "RateButton";
+        clicking.events.insert(clicking.events.begin() + 1 + i, click);
+    }
+    RunRecord endless = honest;
+    endless.endStep = 0xffffffffu;
+    RunRecord levels = honest;
+    engine::PreferenceStore::Entry level;
+    level.key = "Magnet";
+    level.intValue = 300;
+    levels.profile.push_back(level);
+
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::string progress;
+        unsigned cpuSeconds;
+        std::string verdict;
+    };
+    const Case cases[] = {
+        {"honest", honest.encode(), rich, 120, "verified: score "},
+        {"a thousand clicks on the links", clicking.encode(), rich, 120, "rejected: "},
+        {"2^32-1 steps", endless.encode(), rich, 3, "rejected: the replay ran over its budget of 3 CPU seconds"},
+        {"fourteen million empty entries", inflatingTo(42'000'000), rich, 120, "rejected: "},
+        {"power-up levels of 300", levels.encode(), rich, 120, "rejected: the record's profile holds level 300 of the power-up \"Magnet\""},
+        {"lanterns the server never held", honest.encode(), poor, 120, "rejected: the record's profile holds 5 lanterns, the player's progress 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = (work.path() / "run.rec").string();
+        std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(c.bytes.data()),
+                                                                      static_cast<std::streamsize>(c.bytes.size()));
+        server::RecordVerifier::Settings settings;
+        settings.program = GAME_SERVER_BINARY;
+        settings.cpuSecondsPerRecord = c.cpuSeconds;
+        settings.wallSecondsPerRecord = 600;
+        settings.temporaryRoot = temporary.string();
+        const server::RecordVerdict verdict =
+            server::RecordVerifier::verifyNow(settings, file, {"--seed", std::to_string(honest.seed), "--progress", c.progress});
+        EXPECT_EQ(verdict.text.rfind(c.verdict, 0), 0u) << verdict.text;
+        EXPECT_EQ(verdict.verified, c.verdict.starts_with("verified"));
+        EXPECT_TRUE(std::filesystem::is_empty(temporary));
+        EXPECT_LT(verdict.peakKilobytes, static_cast<long>(settings.memoryMegabytes) * 1024);
+    }
+    EXPECT_FALSE(std::filesystem::exists(opener.mark())) << "a link opener was started";
+}
+#endif
+
+// A record's profile holds only what the game writes, within its rules, and owns nothing the
+// player's progress on the server does not; without a progress record only the rules count.
+TEST(RunRecord, AProfileIsCheckedAgainstTheGamesRulesAndThePlayersProgress) {
+    using Type = engine::PreferenceStore::Entry::Type;
+    const auto entry = [](std::string key, Type type, std::int32_t whole, std::string text = {}, float number = 0.0f) {
+        engine::PreferenceStore::Entry made;
+        made.key = std::move(key);
+        made.type = type;
+        made.intValue = whole;
+        made.text = std::move(text);
+        made.floatValue = number;
+        return made;
+    };
+    game::PlayerData progress;
+    progress.coins = 500;
+    progress.specialCurrency = 3;
+    progress.purchasedBoards = {"Carpet", "Bird"};
+    struct Case {
+        const char* name;
+        engine::PreferenceStore::Entry entry;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"coins held", entry("Coins", Type::Int, 500), ""},
+        {"free character ridden", entry("CurrentCharacter", Type::Text, 0, "Male1"), ""},
+        {"a mission of the day", entry("CurrentMission", Type::Text, 0, "CollectCoins,TakeMagnet"), ""},
+        {"a key the game never writes", entry("Cheat", Type::Int, 1), "holds \"Cheat\", a key the game does not write"},
+        {"a balance as text", entry("Coins", Type::Text, 0, "9"), "holds \"Coins\" as a text, not a whole number"},
+        {"a negative balance", entry("Fanous", Type::Int, -4), "holds a negative balance -4 of \"Fanous\""},
+        {"more coins than the server holds", entry("Coins", Type::Int, 501), "holds 501 coins, the player's progress 500"},
+        {"more lanterns than the server holds", entry("Fanous", Type::Int, 4), "holds 4 lanterns, the player's progress 3"},
+        {"a power-up level past its highest", entry("Shield", Type::Int, 300), "holds level 300 of the power-up \"Shield\""},
+        {"a character never bought", entry("Female2", Type::Int, 1), "owns the character \"Female2\", which the player's progress does not"},
+        {"a mission past its target", entry("CollectCoins", Type::Int, 1 << 30), "holds 1073741824 for the mission \"CollectCoins\""},
+        {"missions of a later day", entry("Today", Type::Text, 0, "01 / 02 / 2031"), "holds missions of 2031-01-02, after the record's day 2027-01-02"},
+        {"a wheel time that is no time", entry("WheelTime", Type::Float, 0, {}, -1.0f), "holds no time for \"WheelTime\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunRecord checked;
+        checked.date = "2027-01-02";
+        checked.profile = {c.entry};
+        const std::string problem = game::RecordProfileCheck::problem(checked, progress);
+        if (c.problem.empty()) {
+            EXPECT_EQ(problem, "");
+        } else {
+            EXPECT_EQ(problem.rfind("the record's profile " + c.problem, 0), 0u) << problem;
+        }
+    }
+    RunRecord rich;
+    rich.date = "2027-01-02";
+    rich.profile = {entry("Coins", Type::Int, 1 << 20), entry("Female2", Type::Int, 1)};
+    EXPECT_EQ(game::RecordProfileCheck::problem(rich, std::nullopt), "");
+}
