@@ -78,13 +78,14 @@ TEST_F(SkillCatalogue, AStoredLevelBeyondTheRangeCountsAsTheNearestAndPricesSatu
                                   {500, 1000.0f, 5, 5, most}, {most, 1.0f, 0, 0, most}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
-        const SkillData s = record(static_cast<float>(c.basePrice), c.multiplier);
+        SkillData s = record(0.0f, c.multiplier);
+        s.basePrice = c.basePrice;
         preferences->setInt("Magnet", c.stored);
         EXPECT_EQ(s.getLevel(), c.level);
         EXPECT_EQ(s.isMaxed(), c.level == 5);
         EXPECT_EQ(s.getPrice(), c.price);
         s.upgrade();
-        EXPECT_LE(preferences->getInt("Magnet"), 5);
+        EXPECT_EQ(s.getLevel(), std::min(c.level + 1, 5));
     }
 }
 

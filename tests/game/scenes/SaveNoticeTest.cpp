@@ -9,6 +9,7 @@
 #include "engine/ui/UiText.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/scenes/GameScenes.hpp"
+#include "game/scenes/MenuScreen.hpp"
 #include "game/shell/menus/SaveNotice.hpp"
 #include "game/shell/menus/Strings.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
@@ -68,13 +69,16 @@ TEST(SaveNotice, ShowsWhileWritesFailAndGoesWhenTheyWorkAgain) {
         engine.platform().use(std::make_unique<engine::FakeDevice>());
         registerGameScenes(engine);
         if (!engine.loadScene("Game")) _exit(2);
-        const engine::GameObject* notice = engine.scene().find("SaveNotice");
-        if (notice == nullptr) _exit(3);
-        const auto* text = engine.scene().find("SaveNoticeText")->getComponent<engine::UiText>();
-        if (text == nullptr || text->text() != Strings::current().text("profile.notSaving")) _exit(4);
         engine.step(1.0f / 60.0f);
+        const engine::GameObject* menu = engine.scene().find(MenuScreen::rootName);
+        const SaveNotice* saveNotice = menu != nullptr ? menu->getComponent<SaveNotice>() : nullptr;
+        if (saveNotice == nullptr || saveNotice->notice == nullptr) _exit(3);
+        const engine::GameObject* notice = saveNotice->notice;
         MyUtilities::earnCoins(330);
         if (!playUntil(engine, [&] { return notice->activeInHierarchy(); }, 15.0)) _exit(6);
+        const engine::GameObject* line = engine.scene().find("SaveNoticeText");
+        const auto* text = line != nullptr ? line->getComponent<engine::UiText>() : nullptr;
+        if (text == nullptr || text->text() != Strings::current().text("profile.notSaving")) _exit(4);
         if (MyUtilities::getCoins() != 401) _exit(7);
         fileSizeLimit(RLIM_INFINITY);
         if (!playUntil(engine, [&] { return !notice->activeInHierarchy(); }, 15.0)) _exit(8);
