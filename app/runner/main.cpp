@@ -15,6 +15,7 @@
 #include "game/shell/menus/Language.hpp"
 #include "game/backend/ServerComponent.hpp"
 #include "game/backend/ServerSettings.hpp"
+#include "game/profile/LocalDate.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/GameDataLoader.hpp"
 #include "game/scenes/GameScenes.hpp"
@@ -51,23 +52,6 @@ constexpr const char* profileUsage =
     "                    player's choice in the settings, else LC_ALL, LC_MESSAGES, LANG)\n"
     "  the scene defaults to Startup, which signs in and goes on to Game\n";
 
-// Noon of that local date, so no time zone shift moves it to another day.
-std::optional<std::chrono::system_clock::time_point> localNoon(const std::string& text) {
-    int year = 0, month = 0, day = 0;
-    char rest = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &rest) != 3) return std::nullopt;
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = 12;
-    local.tm_isdst = -1;
-    const std::time_t at = std::mktime(&local);
-    if (at == static_cast<std::time_t>(-1) || local.tm_year != year - 1900 || local.tm_mon != month - 1 ||
-        local.tm_mday != day)
-        return std::nullopt;
-    return std::chrono::system_clock::from_time_t(at);
-}
 
 struct ProfileOptions {
     std::string directory;
@@ -134,8 +118,8 @@ bool takeProfileOptions(std::vector<std::string>& args, ProfileOptions& options,
         error = "--language needs en or ar";
         return false;
     }
-    if (!options.date.empty() && !localNoon(options.date)) {
-        error = "bad date \"" + options.date + "\" (want YYYY-MM-DD)";
+    if (std::string problem; !options.date.empty() && !game::LocalDate::noon(options.date, problem)) {
+        error = "bad date: " + problem;
         return false;
     }
     args = std::move(rest);
@@ -200,7 +184,8 @@ int main(int argc, char** argv) {
         game::MyUtilities::useStores(*preferences, *credentials);
     }
     if (!profile.date.empty()) {
-        const auto today = *localNoon(profile.date);
+        std::string unused;
+        const auto today = *game::LocalDate::noon(profile.date, unused);
         game::MyUtilities::setClock([today] { return today; });
     }
     engine::Engine engine;

@@ -1,6 +1,8 @@
 // Numbers are checked whole and in range, so a typo stops the program with a message.
 #include "app/window/WindowOptions.hpp"
 
+#include "game/profile/LocalDate.hpp"
+
 #include <charconv>
 #include <cstdlib>
 
@@ -24,6 +26,9 @@ std::optional<WindowOptions> WindowOptions::parse(const std::vector<std::string>
     options.server = game::ServerSettings::fromEnvironment();
     std::vector<std::string> args = commandLine;
     if (!options.server.takeOptions(args, error)) return std::nullopt;
+    std::string date;
+    if (const char* fromEnvironment = std::getenv("LANTERN_DATE"); fromEnvironment && *fromEnvironment)
+        date = fromEnvironment;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const auto value = [&](std::string& out) {
@@ -49,6 +54,8 @@ std::optional<WindowOptions> WindowOptions::parse(const std::vector<std::string>
                 error = "--language needs en or ar";
                 return std::nullopt;
             }
+        } else if (a == "--date") {
+            if (!value(date)) return std::nullopt;
         } else if (a == "--inputs") {
             if (!value(options.inputsPath)) return std::nullopt;
         } else if (a == "--frames") {
@@ -97,6 +104,14 @@ std::optional<WindowOptions> WindowOptions::parse(const std::vector<std::string>
         return std::nullopt;
     }
     if (!options.screenshotPath.empty() && options.frames == 0) options.frames = 1;
+    if (!date.empty()) {
+        std::string problem;
+        options.today = game::LocalDate::noon(date, problem);
+        if (!options.today) {
+            error = "bad date: " + problem;
+            return std::nullopt;
+        }
+    }
     return options;
 }
 
@@ -113,6 +128,7 @@ std::string WindowOptions::usage() {
                        "                      runner's --replay\n"
                        "  --language en|ar    show the game in English or Arabic for this launch (default:\n"
                        "                      the player's choice in the settings, else LC_ALL, LC_MESSAGES, LANG)\n"
+                       "  --date YYYY-MM-DD   the local date the game takes as today (also LANTERN_DATE)\n"
                        "  --ui-report FILE    with --screenshot: write the shot's texts and buttons with their\n"
                        "                      places on the screen as JSON\n"
                        "  --fps               show frame time and draw calls, and print them once a second\n"

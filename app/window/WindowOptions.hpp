@@ -6,6 +6,7 @@
 #include "game/backend/ServerSettings.hpp"
 #include "game/scenes/StartupScreen.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,6 +34,8 @@ struct WindowOptions {
     std::string language;
     // Where the screenshot's UI report goes (UiReport.hpp); empty writes none.
     std::string uiReportPath;
+    // The moment the game takes as now (--date or LANTERN_DATE); the system clock without one.
+    std::optional<std::chrono::system_clock::time_point> today;
     bool showFrameTime = false;
     // Renders as fast as it can (no vsync, no 60 fps cap), for measuring the frame time.
     bool uncapped = false;

@@ -4,6 +4,7 @@
 #include "app/window/WindowApp.hpp"
 #include "app/window/WindowOptions.hpp"
 #include "game/backend/ServerComponent.hpp"
+#include "game/profile/MyUtilities.hpp"
 #include "game/scenes/GameScenes.hpp"
 
 #include "engine/core/Engine.hpp"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     game::ServerComponent::useSettings(options->server);
+    if (const auto today = options->today) game::MyUtilities::setClock([at = *today] { return at; });
     engine::Engine engine;
     game::registerGameScenes(engine);
     app::registerDemoScene(engine);

@@ -6,6 +6,9 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <limits>
+
 namespace engine {
 namespace {
 
@@ -29,10 +32,14 @@ void bindText(sqlite3_stmt* statement, int index, std::string_view text) {
     sqlite3_bind_text(statement, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
-bool isDamage(int code) {
+// Only a file that is no database, or a damaged one, is set aside. An input/output error, a
+// full disk or a file that cannot be opened for now says nothing about what the file holds.
+bool isDamage(int code, const std::string& location) {
     const int primary = code & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_CANTOPEN ||
-           primary == SQLITE_IOERR || primary == SQLITE_FORMAT;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT) return true;
+    std::error_code error;
+    const auto status = std::filesystem::status(location, error);
+    return primary == SQLITE_CANTOPEN && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
 }
 
 }  // namespace
@@ -45,21 +52,28 @@ void PreferenceFile::close() {
     deleteOne.reset();
     deleteEvery.reset();
     saveSequence.reset();
+    keepAside.reset();
     beginTransaction.reset();
     commitTransaction.reset();
     rollbackTransaction.reset();
     db.reset();
 }
 
-PreferenceFile::OpenResult PreferenceFile::open(const std::string& location, std::string& failure) {
+PreferenceFile::OpenResult PreferenceFile::reopen(std::string& failure) {
+    const std::string same = location;
+    return open(same, failure);
+}
+
+PreferenceFile::OpenResult PreferenceFile::open(const std::string& where, std::string& failure) {
     close();
+    location = where;
     sqlite3* raw = nullptr;
     int code = sqlite3_open_v2(location.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db.reset(raw);
     auto fail = [&](int rc) {
         failure = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
         close();
-        return isDamage(rc) ? OpenResult::Damaged : OpenResult::Unavailable;
+        return isDamage(rc, location) ? OpenResult::Damaged : OpenResult::Unavailable;
     };
     if (code != SQLITE_OK) return fail(code);
     sqlite3_extended_result_codes(raw, 1);
@@ -70,7 +84,8 @@ PreferenceFile::OpenResult PreferenceFile::open(const std::string& location, std
         "PRAGMA wal_autocheckpoint=0;"
         "CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
         "CREATE TABLE IF NOT EXISTS pending_applied(id INTEGER PRIMARY KEY CHECK(id = 0), sequence INTEGER NOT NULL,"
-        " launch INTEGER NOT NULL);";
+        " launch INTEGER NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS kept_aside(key TEXT NOT NULL, value, kept_at TEXT NOT NULL);";
     if ((code = sqlite3_exec(raw, setup, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(code);
 
     // A damaged page may sit anywhere; the store is small, so look at all of it once now
@@ -106,6 +121,8 @@ bool PreferenceFile::prepareAll() {
         {saveSequence,
          "INSERT INTO pending_applied(id, sequence, launch) VALUES(0, ?1, ?2) ON CONFLICT(id) DO UPDATE SET "
          "sequence = excluded.sequence, launch = excluded.launch"},
+        {keepAside,
+         "INSERT INTO kept_aside(key, value, kept_at) SELECT key, value, datetime('now') FROM preferences WHERE key = ?1"},
         {beginTransaction, "BEGIN IMMEDIATE"},
         {commitTransaction, "COMMIT"},
         {rollbackTransaction, "ROLLBACK"},
@@ -150,10 +167,15 @@ void PreferenceFile::forEachRow(const std::function<void(const PreferenceRecord&
         const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
         row.key = std::string_view(key, static_cast<std::size_t>(sqlite3_column_bytes(raw, 0)));
         switch (sqlite3_column_type(raw, 1)) {
-            case SQLITE_INTEGER:
+            case SQLITE_INTEGER: {
                 row.type = PreferenceRecord::Type::Int;
-                row.intValue = sqlite3_column_int(raw, 1);
+                const std::int64_t wide = sqlite3_column_int64(raw, 1);
+                constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
+                constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
+                row.intValue = static_cast<std::int32_t>(wide < lowest ? lowest : wide > highest ? highest : wide);
+                row.inexact = row.intValue != wide;
                 break;
+            }
             case SQLITE_FLOAT:
                 row.type = PreferenceRecord::Type::Float;
                 row.floatValue = static_cast<float>(sqlite3_column_double(raw, 1));
@@ -202,9 +224,27 @@ bool PreferenceFile::apply(const PreferenceRecord& record) {
             const StatementUse use(deleteEvery.get());
             return step(deleteEvery.get());
         }
+        case PreferenceRecord::Op::KeepAside: {
+            const StatementUse use(keepAside.get());
+            bindText(keepAside.get(), 1, record.key);
+            return step(keepAside.get());
+        }
         case PreferenceRecord::Op::EndOfGroup: return true;
     }
     return false;
+}
+
+bool PreferenceFile::restore(const Salvage::Row& row) {
+    sqlite3_stmt* statement = upsertValue.get();
+    const StatementUse use(statement);
+    bindText(statement, 1, row.key);
+    switch (row.type) {
+        case PreferenceRecord::Type::Int: sqlite3_bind_int64(statement, 2, row.intValue); break;
+        case PreferenceRecord::Type::Float: sqlite3_bind_double(statement, 2, row.floatValue); break;
+        case PreferenceRecord::Type::Text: bindText(statement, 2, row.text); break;
+        case PreferenceRecord::Type::None: return true;
+    }
+    return step(statement);
 }
 
 bool PreferenceFile::commit(std::optional<std::uint64_t> lastSequence) {
@@ -231,6 +271,79 @@ bool PreferenceFile::checkpoint(bool& complete) {
         return false;
     complete = copiedFrames >= logFrames;
     return true;
+}
+
+PreferenceFile::Salvage PreferenceFile::salvage(const std::string& where, bool asItLies) {
+    Salvage found;
+    sqlite3* raw = nullptr;
+    // As it lies: the main file alone, touching nothing beside it (no -shm to make on a full
+    // disk); what a killed game committed after it is in the store's own log as well.
+    std::string name = where;
+    if (asItLies) {
+        name = "file:";
+        for (const char c : where) {
+            if (c == '%' || c == '?' || c == '#') {
+                static constexpr char hex[] = "0123456789ABCDEF";
+                name += '%';
+                name += hex[static_cast<unsigned char>(c) >> 4];
+                name += hex[static_cast<unsigned char>(c) & 15];
+            } else {
+                name += c;
+            }
+        }
+        name += "?immutable=1";
+    }
+    const int code = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    const Database db(raw);
+    if (code != SQLITE_OK) return found;
+    // writable_schema lets SQLite read a file cut shorter than its header says, up to its end.
+    sqlite3_exec(raw, "PRAGMA query_only=1; PRAGMA writable_schema=1;", nullptr, nullptr, nullptr);
+    auto scan = [&](const char* sql, std::vector<Salvage::Row>& rows) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(raw, sql, -1, &statement, nullptr) != SQLITE_OK) return;
+        const Statement owned(statement);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            Salvage::Row row;
+            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            if (key == nullptr) continue;
+            row.key.assign(key, static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
+            switch (sqlite3_column_type(statement, 1)) {
+                case SQLITE_INTEGER:
+                    row.type = PreferenceRecord::Type::Int;
+                    row.intValue = sqlite3_column_int64(statement, 1);
+                    break;
+                case SQLITE_FLOAT:
+                    row.type = PreferenceRecord::Type::Float;
+                    row.floatValue = sqlite3_column_double(statement, 1);
+                    break;
+                case SQLITE_TEXT: {
+                    row.type = PreferenceRecord::Type::Text;
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+                    row.text.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, 1)));
+                    break;
+                }
+                default: continue;
+            }
+            rows.push_back(std::move(row));
+        }
+    };
+    // The rows lie in key order: read forwards up to a damaged page, then backwards up to it.
+    scan("SELECT key, value FROM preferences ORDER BY key", found.rows);
+    std::vector<Salvage::Row> fromTheEnd;
+    scan("SELECT key, value FROM preferences ORDER BY key DESC", fromTheEnd);
+    const std::string lastForward = found.rows.empty() ? std::string() : found.rows.back().key;
+    for (auto row = fromTheEnd.rbegin(); row != fromTheEnd.rend(); ++row)
+        if (found.rows.empty() || row->key > lastForward) found.rows.push_back(std::move(*row));
+
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(raw, "SELECT sequence, launch FROM pending_applied WHERE id = 0", -1, &statement,
+                           nullptr) == SQLITE_OK) {
+        const Statement owned(statement);
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            found.applied = PreferenceJournal::Position{static_cast<std::uint64_t>(sqlite3_column_int64(statement, 0)),
+                                                        static_cast<std::uint64_t>(sqlite3_column_int64(statement, 1))};
+    }
+    return found;
 }
 
 }  // namespace engine

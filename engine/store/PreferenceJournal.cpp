@@ -77,26 +77,22 @@ PreferenceJournal::OpenResult PreferenceJournal::openFile(const std::filesystem:
         ::close(fd);
         return OpenResult::Failed;
     }
-    journal.reset(new PreferenceJournal(fd, std::move(file), static_cast<char*>(mapped), capacity));
+    journal.reset(new PreferenceJournal(fd, static_cast<char*>(mapped), capacity));
     return OpenResult::Opened;
 }
 
 std::unique_ptr<PreferenceJournal> PreferenceJournal::inMemory() {
     void* mapped = mmap(nullptr, firstCapacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) return nullptr;
-    return std::unique_ptr<PreferenceJournal>(new PreferenceJournal(-1, {}, static_cast<char*>(mapped), firstCapacity));
+    return std::unique_ptr<PreferenceJournal>(new PreferenceJournal(-1, static_cast<char*>(mapped), firstCapacity));
 }
 
-PreferenceJournal::PreferenceJournal(int descriptor, std::filesystem::path file, char* bytes, std::size_t capacity)
-    : descriptor(descriptor), file(std::move(file)), bytes(bytes), capacity(capacity) {}
+PreferenceJournal::PreferenceJournal(int descriptor, char* bytes, std::size_t capacity)
+    : descriptor(descriptor), bytes(bytes), capacity(capacity) {}
 
 PreferenceJournal::~PreferenceJournal() {
     munmap(bytes, capacity);
     if (descriptor >= 0) ::close(descriptor);
-}
-
-void PreferenceJournal::removeFile() {
-    if (descriptor >= 0) ::unlink(file.c_str());
 }
 
 std::size_t PreferenceJournal::encodedSize(const PreferenceRecord& record) {
@@ -142,32 +138,47 @@ bool PreferenceJournal::decode(std::size_t offset, std::size_t limit, Preference
             return false;
         case PreferenceRecord::Op::Delete:
         case PreferenceRecord::Op::DeleteAll:
+        case PreferenceRecord::Op::KeepAside:
         case PreferenceRecord::Op::EndOfGroup: return valueBytes == 0;
     }
     return false;
 }
 
-std::vector<PreferenceRecord> PreferenceJournal::recover(Position applied) const {
+std::vector<PreferenceRecord> PreferenceJournal::recover(std::optional<Position> applied, Span* where) const {
     std::vector<PreferenceRecord> whole;
     std::vector<PreferenceRecord> group;
-    std::uint64_t expected = applied.sequence + 1;
     bool started = false;
     std::size_t offset = 0;
     PreferenceRecord record;
     std::size_t size = 0;
+    // With no file to say where it stood, the newest round of the log, which starts at the
+    // front, is taken whole: replayed in order, the records end where the log ended.
+    if (!applied) {
+        if (!decode(0, capacity, record, size)) return whole;
+        applied = Position{record.sequence - 1, record.launch};
+    }
+    std::uint64_t expected = applied->sequence + 1;
+    std::size_t first = 0;
+    std::size_t wholeEnd = 0;
     while (decode(offset, capacity, record, size)) {
-        offset += size;
         // What the SQLite file took already may still stand in front of the newer records.
-        if (!started && record.sequence <= applied.sequence) continue;
-        if (record.sequence != expected || record.launch != applied.launch) break;
+        if (!started && record.sequence <= applied->sequence) {
+            offset += size;
+            first = wholeEnd = offset;
+            continue;
+        }
+        if (record.sequence != expected || record.launch != applied->launch) break;
+        offset += size;
         started = true;
         ++expected;
         group.push_back(record);
         if (record.endsGroup) {
             whole.insert(whole.end(), group.begin(), group.end());
             group.clear();
+            wholeEnd = offset;
         }
     }
+    if (where != nullptr) *where = Span{first, wholeEnd};
     return whole;
 }
 
@@ -176,6 +187,16 @@ void PreferenceJournal::restart(std::uint64_t applied, std::uint64_t launchNumbe
     writeOffset = published = takenUpTo = 0;
     nextSequence = sequenceAtPublish = applied + 1;
     launch = launchNumber;
+}
+
+void PreferenceJournal::resume(Span recovered, std::uint64_t lastSequence, std::uint64_t launchNumber) {
+    const std::lock_guard lock(positions);
+    takenUpTo = recovered.begin;
+    writeOffset = published = recovered.end;
+    nextSequence = sequenceAtPublish = lastSequence + 1;
+    launch = launchNumber;
+    // A torn group or older records behind would otherwise read as following on.
+    std::memset(bytes + writeOffset, 0, capacity - writeOffset);
 }
 
 bool PreferenceJournal::append(const PreferenceRecord& record) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +19,9 @@ namespace engine {
 
 // One write as the log keeps it. The views point into the log or into the caller's values.
 struct PreferenceRecord {
-    enum class Op : std::uint8_t { Set = 1, Delete = 2, DeleteAll = 3, EndOfGroup = 4 };
+    // KeepAside copies the key's value as the file holds it into a table of its own before a
+    // write of another type replaces it, so a value the game cannot read is never lost.
+    enum class Op : std::uint8_t { Set = 1, Delete = 2, DeleteAll = 3, EndOfGroup = 4, KeepAside = 5 };
     enum class Type : std::uint8_t { None = 0, Int = 1, Float = 2, Text = 3 };
     Op op = Op::Set;
     Type type = Type::None;
@@ -30,6 +33,8 @@ struct PreferenceRecord {
     std::int32_t intValue = 0;
     float floatValue = 0.0f;
     std::string_view text;
+    // Read from the file as the nearest value of its type, not the value itself.
+    bool inexact = false;
 };
 
 class PreferenceJournal {
@@ -49,8 +54,6 @@ public:
     PreferenceJournal& operator=(const PreferenceJournal&) = delete;
 
     bool onDisk() const { return descriptor >= 0; }
-    // Removes the file (after a last sync); the mapping stays usable until destruction.
-    void removeFile();
 
     // Where the SQLite file stands: the last record it took, and the number drawn by the launch
     // that logged the records after it. Sequence numbers can come round again after a power
@@ -60,10 +63,18 @@ public:
         std::uint64_t launch = 0;
     };
     // Before the first append: the records of every whole group after `applied`, in order, as
-    // a killed game left them; a torn or half-written tail is left out.
-    std::vector<PreferenceRecord> recover(Position applied) const;
+    // a killed game left them; a torn or half-written tail is left out. Without a position (the
+    // file beside the log is gone or was rebuilt), every whole group of the log's newest round.
+    // `where`, when given, receives the bytes those records fill (from where the scan stopped,
+    // and empty, when there are none).
+    struct Span;
+    std::vector<PreferenceRecord> recover(std::optional<Position> applied, Span* where = nullptr) const;
     // Writing starts again at the front, numbering after `applied` for the launch `launch`.
     void restart(std::uint64_t applied, std::uint64_t launch);
+    // Writing goes on after the recovered records, which stay pending, in their launch's
+    // numbering: for a file that could not take them, so that they and what follows reach it
+    // later, or the next launch.
+    void resume(Span recovered, std::uint64_t lastSequence, std::uint64_t launch);
 
     // The writer's side, on one thread. An appended record joins the next span only once
     // published; false when the log has no room (see reclaim and grow).
@@ -88,13 +99,12 @@ public:
     void taken(Span span);
 
 private:
-    PreferenceJournal(int descriptor, std::filesystem::path file, char* bytes, std::size_t capacity);
+    PreferenceJournal(int descriptor, char* bytes, std::size_t capacity);
     static std::size_t encodedSize(const PreferenceRecord& record);
     // The record at `offset`, when one is there whole and unspoilt.
     bool decode(std::size_t offset, std::size_t limit, PreferenceRecord& record, std::size_t& size) const;
 
     int descriptor;
-    std::filesystem::path file;
     char* bytes;
     std::size_t capacity;
     // The writer's own.

@@ -7,6 +7,7 @@
 // each write to the file itself, and sees the first one's writes only once opened again.
 #pragma once
 
+#include "engine/store/PreferenceFile.hpp"
 #include "engine/store/PreferenceJournal.hpp"
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,8 +54,11 @@ public:
     };
     std::vector<Entry> entries() const;
 
-    // A key that is absent, or holds a value of another type, gives the default; reading
-    // never creates a key.
+    // A key that is absent gives the default; reading never creates a key. A value of another
+    // type is read as the one asked for when it says exactly that ("500" or 500.0 as the int
+    // 500), and otherwise gives the default with one warning; a write of another type then
+    // keeps the old value aside in the file, under its key, before it replaces it. An integer
+    // the file holds beyond 32 bits reads as the nearest 32-bit one.
     std::int32_t getInt(std::string_view key, std::int32_t defaultValue = 0) const;
     float getFloat(std::string_view key, float defaultValue = 0.0f) const;
     std::string getString(std::string_view key, std::string_view defaultValue = {}) const;
@@ -77,6 +82,10 @@ public:
     bool flush();
     // Disk syncs made so far, by flush() and by the background sync together.
     std::uint64_t syncCount() const;
+    // How long the file has refused every write (a full disk, a read-only file), retried each
+    // syncInterval; zero while writing works. A store kept in memory only counts as failing
+    // since it opened. The values stay in memory meanwhile, and in the log when it has one.
+    std::chrono::steady_clock::duration failingFor() const;
 
     // The file in use; empty when the disk could not give a store and the values only live
     // in memory for this launch.
@@ -90,6 +99,7 @@ private:
         std::int32_t intValue = 0;
         float floatValue = 0.0f;
         std::string text;
+        bool inexact = false;
     };
     using Values = std::map<std::string, Value, std::less<>>;
     // How to take back one change of an open batch, should its writes throw.
@@ -102,12 +112,13 @@ private:
     };
 
     void openOrRecover();
+    static PreferenceRecord readBack(const PreferenceFile::Salvage::Row& row);
     bool write(const PreferenceRecord& record);
-    bool unchanged(const PreferenceRecord& record) const;
+    static bool unchanged(const PreferenceRecord& record, const Value* stored);
     void change(const PreferenceRecord& record);
     void rollBack();
     const Value* find(std::string_view key) const;
-    void logTypeMismatch(std::string_view key, PreferenceRecord::Type storedType, std::string_view wanted) const;
+    void logUnreadable(std::string_view key, PreferenceRecord::Type storedType, std::string_view wanted) const;
 
     std::filesystem::path path;
     // Every value, read once at opening: reads never touch the file.
@@ -117,6 +128,9 @@ private:
     std::vector<Undo> undo;
     std::optional<Values> beforeDeleteAll;
     std::unique_ptr<Durable> durable;
+    std::chrono::steady_clock::time_point openedAt = std::chrono::steady_clock::now();
+    // Keys already warned about, so a value read every frame logs once.
+    mutable std::set<std::string, std::less<>> warned;
 };
 
 }  // namespace engine

@@ -1,12 +1,11 @@
 // Loading and checking the notes catalogue; a bad record is reported, never half-read.
 #include "game/items/NotesDataFile.hpp"
 
-#include "game/run/DataNumbers.hpp"
+#include "game/run/ContentFile.hpp"
 #include "game/shell/sound/AudioManager.hpp"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 
 namespace game {
 namespace {
@@ -34,17 +33,10 @@ const NoteData* NotesDataFile::getNoteDataById(NoteID id) const {
 }
 
 std::optional<NotesDataFile> NotesDataFile::load(const std::string& path, std::string& error) {
-    std::ifstream file(path);
-    if (!file) {
-        error = path + ": cannot open the notes catalogue";
-        return std::nullopt;
-    }
+    const std::optional<nlohmann::json> document = ContentFile::read(path, error);
+    if (!document) return std::nullopt;
     try {
-        const nlohmann::json json = nlohmann::json::parse(file);
-        if (const std::string fault = DataNumbers::findOutOfRange(json); !fault.empty()) {
-            error = path + ": " + fault;
-            return std::nullopt;
-        }
+        const nlohmann::json& json = *document;
         NotesDataFile data;
         data.noteGenerationTimeInterval = json.at("noteGenerationTimeInterval").get<int>();
         data.goldenNoteTimeInterval = json.at("goldenNoteTimeInterval").get<int>();

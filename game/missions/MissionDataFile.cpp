@@ -1,11 +1,10 @@
 // Loading and checking the mission list.
 #include "game/missions/MissionDataFile.hpp"
 
-#include "game/run/DataNumbers.hpp"
+#include "game/run/ContentFile.hpp"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 
 namespace game {
 
@@ -16,17 +15,10 @@ const MissionData* MissionDataFile::getMissionById(MissionID id) const {
 }
 
 std::optional<MissionDataFile> MissionDataFile::load(const std::string& path, std::string& error) {
-    std::ifstream file(path);
-    if (!file) {
-        error = path + ": cannot open the mission list";
-        return std::nullopt;
-    }
+    const std::optional<nlohmann::json> document = ContentFile::read(path, error);
+    if (!document) return std::nullopt;
     try {
-        const nlohmann::json json = nlohmann::json::parse(file);
-        if (const std::string fault = DataNumbers::findOutOfRange(json); !fault.empty()) {
-            error = path + ": " + fault;
-            return std::nullopt;
-        }
+        const nlohmann::json& json = *document;
         MissionDataFile data;
         data.minFanousAmount = json.value("minFanousAmount", 0);
         data.maxFanousAmount = json.value("maxFanousAmount", 0);

@@ -8,10 +8,15 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <limits>
 
 namespace game {
 
-std::int32_t SkillData::getLevel() const { return MyUtilities::preferences().getInt(levelKey(), 0); }
+// A stored level outside 0..maxLevel (an edited profile, a catalogue that lowered the maximum)
+// counts as the nearest level the catalogue has.
+std::int32_t SkillData::getLevel() const {
+    return std::clamp(MyUtilities::preferences().getInt(levelKey(), 0), 0, std::max(0, maxLevel));
+}
 
 float SkillData::getTime() const { return baseTime + timePerLevel * static_cast<float>(getLevel()); }
 
@@ -27,7 +32,10 @@ std::int32_t SkillData::getPrice() const {
     float price = static_cast<float>(basePrice);
     const std::int32_t level = getLevel();
     for (std::int32_t i = 0; i < level; ++i) price = price * multiplier;
-    return static_cast<std::int32_t>(price);
+    // The largest float below 2^31: a price beyond it is the most a balance can hold.
+    constexpr float highest = 2147483520.0f;
+    if (!(price >= 0.0f)) return 0;
+    return price >= highest ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(price);
 }
 
 void SkillData::upgrade() const {

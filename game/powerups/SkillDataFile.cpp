@@ -1,11 +1,11 @@
 // Loading and checking the catalogue; a bad record is reported, never half-read.
 #include "game/powerups/SkillDataFile.hpp"
 
-#include "game/run/DataNumbers.hpp"
+#include "game/run/ContentFile.hpp"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
+#include <cmath>
 
 namespace game {
 
@@ -16,17 +16,10 @@ const SkillData* SkillDataFile::getSkillById(SkillName id) const {
 }
 
 std::optional<SkillDataFile> SkillDataFile::load(const std::string& path, std::string& error) {
-    std::ifstream file(path);
-    if (!file) {
-        error = path + ": cannot open the power-up catalogue";
-        return std::nullopt;
-    }
+    const std::optional<nlohmann::json> document = ContentFile::read(path, error);
+    if (!document) return std::nullopt;
     try {
-        const nlohmann::json json = nlohmann::json::parse(file);
-        if (const std::string fault = DataNumbers::findOutOfRange(json); !fault.empty()) {
-            error = path + ": " + fault;
-            return std::nullopt;
-        }
+        const nlohmann::json& json = *document;
         SkillDataFile catalogue;
         catalogue.skills = json.at("skills").get<std::vector<SkillData>>();
         return catalogue;
@@ -43,6 +36,13 @@ std::string SkillDataFile::validate() const {
         if (skill.maxLevel < 0) return "power-up " + name + ": maxLevel must not be negative";
         if (skill.baseTime <= 0.0f) return "power-up " + name + ": baseTime must be above 0";
         if (skill.basePrice < 0) return "power-up " + name + ": basePrice must not be negative";
+        if (!(skill.multiplier >= 0.0f) || !std::isfinite(skill.multiplier))
+            return "power-up " + name + ": multiplier must be a number of 0 or more";
+        // Every level's price, worked out in floats as the shop does, must be one a balance can
+        // hold: the largest float below 2^31 at most.
+        float price = static_cast<float>(skill.basePrice);
+        for (std::int32_t level = 0; level < skill.maxLevel && price <= 2147483520.0f; ++level) price *= skill.multiplier;
+        if (price > 2147483520.0f) return "power-up " + name + ": the price of a level passes 2147483520";
     }
     for (const auto name : skillNames)
         if (!getSkillById(*skillFromName(name))) return "power-up " + std::string(name) + " has no record";

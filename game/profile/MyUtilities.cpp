@@ -11,7 +11,9 @@
 #include "game/store/ItemOwnership.hpp"
 #include "game/store/StoreContent.hpp"
 
+#include <algorithm>
 #include <ctime>
+#include <limits>
 #include <deque>
 #include <memory>
 
@@ -71,6 +73,14 @@ void openDefaultStores() {
 
 engine::PreferenceStore& store() { return MyUtilities::preferences(); }
 
+// Balances and counters stop at the ends of their range: a huge prize or a long career keeps
+// the most the profile can hold instead of wrapping round to a negative balance.
+std::int32_t saturatingAdd(std::int32_t value, std::int64_t change) {
+    constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(std::clamp(static_cast<std::int64_t>(value) + change, lowest, highest));
+}
+
 }  // namespace
 
 void MyUtilities::useStores(engine::PreferenceStore& preferences, engine::CredentialStore& credentials) {
@@ -111,11 +121,11 @@ std::string MyUtilities::dayText() {
 std::int32_t MyUtilities::getCoins() { return store().getInt(coinsKey, 0); }
 void MyUtilities::setCoins(std::int32_t coins) { store().setInt(coinsKey, coins); }
 void MyUtilities::earnCoins(std::int32_t bonus) {
-    store().setInt(coinsKey, getCoins() + bonus);
+    store().setInt(coinsKey, saturatingAdd(getCoins(), bonus));
     saveProgressToServer();
 }
 void MyUtilities::spendCoins(std::int32_t spent) {
-    store().setInt(coinsKey, getCoins() - spent);
+    store().setInt(coinsKey, saturatingAdd(getCoins(), -static_cast<std::int64_t>(spent)));
     flush();
     saveProgressToServer();
 }
@@ -123,11 +133,11 @@ void MyUtilities::spendCoins(std::int32_t spent) {
 std::int32_t MyUtilities::getFanous() { return store().getInt(SPECIALCURRENCY, 0); }
 void MyUtilities::setFanous(std::int32_t specialCurrency) { store().setInt(SPECIALCURRENCY, specialCurrency); }
 void MyUtilities::earnFanous(std::int32_t bonus) {
-    store().setInt(SPECIALCURRENCY, getFanous() + bonus);
+    store().setInt(SPECIALCURRENCY, saturatingAdd(getFanous(), bonus));
     saveProgressToServer();
 }
 void MyUtilities::spendFanous(std::int32_t spent) {
-    store().setInt(SPECIALCURRENCY, getFanous() - spent);
+    store().setInt(SPECIALCURRENCY, saturatingAdd(getFanous(), -static_cast<std::int64_t>(spent)));
     flush();
     saveProgressToServer();
 }
@@ -135,7 +145,7 @@ void MyUtilities::spendFanous(std::int32_t spent) {
 std::int32_t MyUtilities::getEventCollectable() { return store().getInt(EVENTCOLLECTABLE, 0); }
 void MyUtilities::setEventCollectable(std::int32_t eventCurrency) { store().setInt(EVENTCOLLECTABLE, eventCurrency); }
 void MyUtilities::earnEventCollectable(std::int32_t bonus) {
-    store().setInt(EVENTCOLLECTABLE, getEventCollectable() + bonus);
+    store().setInt(EVENTCOLLECTABLE, saturatingAdd(getEventCollectable(), bonus));
 }
 
 std::int32_t MyUtilities::getBestScore() { return store().getInt(bestScoreKey, 0); }
@@ -144,7 +154,7 @@ void MyUtilities::setBestScore(std::int32_t score) {
 }
 
 std::int32_t MyUtilities::getPlayedGames() { return store().getInt(playedGamesKey, 0); }
-void MyUtilities::incrementGamesPlayed() { store().setInt(playedGamesKey, getPlayedGames() + 1); }
+void MyUtilities::incrementGamesPlayed() { store().setInt(playedGamesKey, saturatingAdd(getPlayedGames(), 1)); }
 
 std::string MyUtilities::getName() { return store().getString(nameKey, "Player"); }
 void MyUtilities::setName(std::string_view name) { store().setString(nameKey, name); }

@@ -2,12 +2,11 @@
 // the file, and turned into a message; nothing past this point sees an exception.
 #include "game/run/GameDataLoader.hpp"
 
-#include "game/run/DataNumbers.hpp"
+#include "game/run/ContentFile.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
-#include <fstream>
 
 namespace game {
 namespace {
@@ -15,36 +14,9 @@ namespace {
 using nlohmann::json;
 
 std::optional<json> readJson(const std::filesystem::path& file, std::string& error) {
-    // A folder opens as a stream too, and its first read throws (a level named "" or "." in
-    // the game file is one); a pipe or a terminal would hold the load up for good.
-    std::error_code kind;
-    const std::filesystem::file_status status = std::filesystem::status(file, kind);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        error = file.string() + ": not a regular file";
-        return std::nullopt;
-    }
-    std::ifstream in(file);
-    if (!in) {
-        error = file.string() + ": cannot read the file";
-        return std::nullopt;
-    }
-    json value;
-    try {
-        value = json::parse(in, nullptr, false);
-    } catch (const std::ios_base::failure&) {
-        error = file.string() + ": cannot read the file";
-        return std::nullopt;
-    }
-    if (value.is_discarded()) {
-        error = file.string() + ": not valid JSON";
-        return std::nullopt;
-    }
-    if (!value.is_object()) {
+    std::optional<json> value = ContentFile::read(file, error);
+    if (value && !value->is_object()) {
         error = file.string() + ": the top level must be an object";
-        return std::nullopt;
-    }
-    if (const std::string fault = DataNumbers::findOutOfRange(value); !fault.empty()) {
-        error = file.string() + ": " + fault;
         return std::nullopt;
     }
     return value;
@@ -86,6 +58,8 @@ bool readLevel(const json& j, LevelDataFile& level, std::string& problem) {
             level.laneDefinitions.push_back(std::move(entry));
         }
     }
+    // A road with no lanes has nothing to place and no obstacle to end a run on.
+    if (level.laneDefinitions.empty()) return problem = "the level " + level.name + " has no lanes", false;
     return true;
 }
 

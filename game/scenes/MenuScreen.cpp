@@ -28,6 +28,7 @@
 #include "game/shell/menus/MenuFocus.hpp"
 #include "game/shell/menus/MenuMaanager.hpp"
 #include "game/shell/menus/PopUpManager.hpp"
+#include "game/shell/menus/SaveNotice.hpp"
 #include "game/shell/menus/Strings.hpp"
 #include "game/shell/menus/UiSlide.hpp"
 #include "game/shell/menus/UiSparkle.hpp"
@@ -232,6 +233,16 @@ void buildFocus(engine::Engine& e, StartGameOnMouseDown* start) {
     canvas.setActive(true);
 }
 
+// Above the bottom bar, out of the way of the run and the menus' buttons.
+void buildSaveNotice(engine::Scene& scene, GameObject& root, GameObject& col) {
+    GameObject& line = node(scene, "SaveNotice", col, {0.5f, 1.0f}, {760, 64}, {0, -bottomHeight - 50.0f}, false);
+    plate(line, shade);
+    label(scene, "SaveNoticeText", line, {0.5f, 0.5f}, {740, 60}, text("profile.notSaving"), 36.0f);
+    auto& notice = root.addComponent<SaveNotice>();
+    notice.store = &MyUtilities::preferences();
+    notice.notice = &line;
+}
+
 }  // namespace
 
 BuiltMenu MenuScreen::build(engine::Engine& e) {
@@ -282,6 +293,7 @@ BuiltMenu MenuScreen::build(engine::Engine& e) {
     NicknamePanel& nickname = leaderboardpanels::buildNickname(scene, root, menu);
 
     MissionDropdownPanel& banner = buildBanner(scene, col);
+    buildSaveNotice(scene, root, col);
     root.setActive(true);
     buildFocus(e, menu.startGameArea ? menu.startGameArea->getComponent<StartGameOnMouseDown>() : nullptr);
     return BuiltMenu{menu, banner, upgrades, missions, settings, leaderboard, eventLeaderboard, nickname, *profile};

@@ -1,8 +1,9 @@
 #include "game/store/BoardDataFile.hpp"
 
+#include "game/run/ContentFile.hpp"
+
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <set>
 
 namespace game {
@@ -14,14 +15,11 @@ const BoardData* BoardDataFile::getBoard(Board name) const {
 }
 
 std::optional<BoardDataFile> BoardDataFile::load(const std::string& path, std::string& error) {
-    std::ifstream file(path);
-    if (!file) {
-        error = path + ": cannot open the board catalogue";
-        return std::nullopt;
-    }
+    const std::optional<nlohmann::json> document = ContentFile::read(path, error);
+    if (!document) return std::nullopt;
     try {
         BoardDataFile catalogue;
-        catalogue.boards = nlohmann::json::parse(file).at("boards").get<std::vector<BoardData>>();
+        catalogue.boards = document->at("boards").get<std::vector<BoardData>>();
         return catalogue;
     } catch (const nlohmann::json::exception& e) {
         error = path + ": " + e.what();

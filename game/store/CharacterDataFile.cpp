@@ -1,8 +1,9 @@
 #include "game/store/CharacterDataFile.hpp"
 
+#include "game/run/ContentFile.hpp"
+
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <set>
 
 namespace game {
@@ -14,14 +15,11 @@ const CharacterData* CharacterDataFile::getCharacter(Character character) const 
 }
 
 std::optional<CharacterDataFile> CharacterDataFile::load(const std::string& path, std::string& error) {
-    std::ifstream file(path);
-    if (!file) {
-        error = path + ": cannot open the character catalogue";
-        return std::nullopt;
-    }
+    const std::optional<nlohmann::json> document = ContentFile::read(path, error);
+    if (!document) return std::nullopt;
     try {
         CharacterDataFile catalogue;
-        catalogue.characters = nlohmann::json::parse(file).at("characters").get<std::vector<CharacterData>>();
+        catalogue.characters = document->at("characters").get<std::vector<CharacterData>>();
         return catalogue;
     } catch (const nlohmann::json::exception& e) {
         error = path + ": " + e.what();

@@ -38,8 +38,17 @@ std::shared_ptr<const CharacterDataFile> StoreContent::characters() {
     return data;
 }
 
+// A wheel whose file cannot be read is none at all, never an empty one that pays nothing.
 std::shared_ptr<const WheelDataFile> StoreContent::wheel() {
-    static const auto data = read<WheelDataFile>("wheel.json", "wheel");
+    static const auto data = [] {
+        std::string error;
+        auto loaded = WheelDataFile::load((GameDataLoader::contentDirectory() / "wheel.json").string(), error);
+        if (!loaded) {
+            engine::Log::error("wheel: " + error + "; the wheel is not offered");
+            return std::shared_ptr<const WheelDataFile>();
+        }
+        return std::make_shared<const WheelDataFile>(std::move(*loaded));
+    }();
     return data;
 }
 

@@ -1,8 +1,9 @@
 #include "game/store/WheelDataFile.hpp"
 
+#include "game/run/ContentFile.hpp"
+
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 
 namespace game {
 
@@ -12,13 +13,10 @@ void from_json(const nlohmann::json& json, PrizeData& data) {
 }
 
 std::optional<WheelDataFile> WheelDataFile::load(const std::string& path, std::string& error) {
-    std::ifstream file(path);
-    if (!file) {
-        error = path + ": cannot open the wheel data";
-        return std::nullopt;
-    }
+    const std::optional<nlohmann::json> document = ContentFile::read(path, error);
+    if (!document) return std::nullopt;
     try {
-        const nlohmann::json json = nlohmann::json::parse(file);
+        const nlohmann::json& json = *document;
         WheelDataFile data;
         data.baseSpeed = json.at("baseSpeed").get<float>();
         data.fullSpinsAmount = json.at("fullSpinsAmount").get<std::int32_t>();
@@ -35,8 +33,10 @@ std::string WheelDataFile::validate(std::size_t segments) const {
     if (segments < 2) return "the wheel needs at least 2 segments";
     if (prizes.size() < segments) return "the wheel has " + std::to_string(segments) + " segments but only " +
                                          std::to_string(prizes.size()) + " prizes";
-    if (!(baseSpeed > 1.0f)) return "baseSpeed must be above 1 degree a frame";
-    if (fullSpinsAmount < 0) return "fullSpinsAmount must not be negative";
+    // Bounds within which a spin slows down and stops in a few seconds.
+    if (!(baseSpeed > 1.0f && baseSpeed <= 360.0f)) return "baseSpeed must be above 1 and at most 360 degrees a frame";
+    if (fullSpinsAmount < 0 || fullSpinsAmount > 100) return "fullSpinsAmount must lie between 0 and 100";
+    if (gameplaySecondsTillWheel < 0) return "gameplaySecondsTillWheel must not be negative";
     for (const auto& prize : prizes)
         if (prize.coinsAmount < 0 || prize.fanousAmount < 0) return "a prize must not be negative";
     return {};

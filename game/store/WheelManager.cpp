@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/fx/ParticleSystem.hpp"
 #include "engine/sound/AudioSource.hpp"
 #include "engine/ui/UiButton.hpp"
@@ -26,12 +27,19 @@ void turn(engine::Transform& transform, float degrees) {
 
 }  // namespace
 
-// Without its data there is no wheel to offer.
+// Without its data, or with data that cannot drive these segments, there is no wheel to offer.
 bool WheelManager::hasWheel(float currentTime) const {
-    return wheelDataFile && currentTime >= static_cast<float>(wheelDataFile->gameplaySecondsTillWheel);
+    return wheelDataFile && wheelDataFile->validate(prizes.size()).empty() &&
+           currentTime >= static_cast<float>(wheelDataFile->gameplaySecondsTillWheel);
 }
 
 void WheelManager::start() {
+    if (wheelDataFile) {
+        if (const std::string problem = wheelDataFile->validate(prizes.size()); !problem.empty()) {
+            engine::Log::error("wheel: " + problem + "; the wheel is not offered");
+            wheelDataFile.reset();
+        }
+    }
     setData();
     if (pointer) pointer->wheelManager = this;
     init();
@@ -75,7 +83,7 @@ void WheelManager::init() {
 }
 
 void WheelManager::spin() {
-    if (isSpinning || rewarded) return;
+    if (isSpinning || rewarded || !wheelDataFile) return;
     isSpinning = true;
     if (effectPlayer) {
         effectPlayer->setClip(spinningLoop);

@@ -5,6 +5,8 @@
 // frame before zlib folds its repeats. No general serialisation library packs these gaps.
 #include "game/verify/RunRecord.hpp"
 
+#include "game/profile/LocalDate.hpp"
+
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -200,6 +202,10 @@ std::optional<RunRecord> RunRecord::decode(const std::vector<std::uint8_t>& pack
         error = "the run record has bytes past its end";
         return std::nullopt;
     }
+    return decodeBody(bytes, error);
+}
+
+std::optional<RunRecord> RunRecord::decodeBody(const std::vector<std::uint8_t>& bytes, std::string& error) {
     Reader r(bytes);
     RunRecord record;
     record.gameVersion = r.text();
@@ -265,6 +271,12 @@ std::optional<RunRecord> RunRecord::decode(const std::vector<std::uint8_t>& pack
     }
     if (r.failed() || !r.atEnd()) {
         error = r.failed() ? "the run record is cut short or damaged" : "the run record has bytes past its end";
+        return std::nullopt;
+    }
+    // A replay runs on the record's date; one that cannot be read would fall back to the
+    // clock of whoever replays it.
+    if (std::string problem; !LocalDate::noon(record.date, problem)) {
+        error = "the run record's date cannot be read: " + problem;
         return std::nullopt;
     }
     return record;

@@ -70,6 +70,8 @@ struct RunRecord {
     std::vector<std::uint8_t> encode() const;
     // nullopt with a reason for anything that is not a whole record of this format.
     static std::optional<RunRecord> decode(const std::vector<std::uint8_t>& bytes, std::string& error);
+    // The same for the inflated body alone, what decode reads once zlib has unpacked it.
+    static std::optional<RunRecord> decodeBody(const std::vector<std::uint8_t>& body, std::string& error);
 
     bool save(const std::string& path, std::string& error) const;
     static std::optional<RunRecord> load(const std::string& path, std::string& error);

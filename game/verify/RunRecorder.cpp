@@ -7,6 +7,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/HeadlessRunner.hpp"
 #include "engine/core/Log.hpp"
+#include "game/profile/LocalDate.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/GameDataLoader.hpp"
 #include "game/run/GameManager.hpp"
@@ -45,20 +46,6 @@ std::string isoDate(const std::string& dayText) {
     return text;
 }
 
-// Noon of that local date, so no time zone shift moves it to another day.
-std::optional<std::chrono::system_clock::time_point> localNoon(const std::string& date) {
-    int year = 0, month = 0, day = 0;
-    if (std::sscanf(date.c_str(), "%d-%d-%d", &year, &month, &day) != 3) return std::nullopt;
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = 12;
-    local.tm_isdst = -1;
-    const std::time_t at = std::mktime(&local);
-    if (at == static_cast<std::time_t>(-1)) return std::nullopt;
-    return std::chrono::system_clock::from_time_t(at);
-}
 
 class Sha256 {
 public:
@@ -122,7 +109,8 @@ void RunRecorder::sceneLoading(const std::string& name) {
                 }
             }
         });
-        if (const auto noon = localNoon(record.date)) MyUtilities::setClock([at = *noon] { return at; });
+        std::string unreadable;
+        if (const auto noon = LocalDate::noon(record.date, unreadable)) MyUtilities::setClock([at = *noon] { return at; });
         engine.random().setSeed(record.seed);
         Tunnel::globalIndex = record.tunnelLookIndex;
         Tunnel::usedIndexes = record.tunnelLooksUsed;

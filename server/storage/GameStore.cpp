@@ -470,7 +470,10 @@ void GameStore::purgeWeeksBefore(int weeks, int rowsPerTransaction) {
         {"score_buckets", "(mode, period, board, level, bucket)"},
         {"scores", "(mode, period, player_id)"},
     };
-    for (const auto& [mode, period] : boards) {
+    // Named copies, not structured bindings: clang before 16 does not let a lambda capture those.
+    for (const auto& board : boards) {
+        const std::string& mode = board.first;
+        const std::int64_t period = board.second;
         for (const auto& [table, key] : tables) {
             const std::string columns = key.substr(1, key.size() - 2);
             const std::string sql = "DELETE FROM " + table + " WHERE " + key + " IN (SELECT " + columns + " FROM " +

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 TEST(WindowOptions, TakeTheServerOptionsBesideTheirOwn) {
@@ -17,6 +19,22 @@ TEST(WindowOptions, TakeTheServerOptionsBesideTheirOwn) {
 
     EXPECT_FALSE(app::WindowOptions::parse({"--server", "games.example.org"}, error));
     EXPECT_NE(error.find("--server"), std::string::npos) << error;
+}
+
+TEST(WindowOptions, ADateOutsideWhatTheClockHoldsIsRefusedFromTheOptionAndTheEnvironment) {
+    std::string error;
+    const auto options = app::WindowOptions::parse({"--date", "2261-12-31"}, error);
+    ASSERT_TRUE(options) << error;
+    ASSERT_TRUE(options->today);
+    EXPECT_FALSE(app::WindowOptions::parse({}, error)->today);
+    for (const char* date : {"2262-01-01", "3000-01-01", "2027-1-5", "garbage"}) {
+        SCOPED_TRACE(date);
+        EXPECT_FALSE(app::WindowOptions::parse({"--date", date}, error));
+        EXPECT_NE(error.find("bad date: the date \"" + std::string(date) + "\""), std::string::npos) << error;
+        setenv("LANTERN_DATE", date, 1);
+        EXPECT_FALSE(app::WindowOptions::parse({}, error));
+        unsetenv("LANTERN_DATE");
+    }
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 #include "game/shell/menus/Strings.hpp"
 
 #include "engine/core/Log.hpp"
+#include "game/run/ContentFile.hpp"
 #include "game/run/GameDataLoader.hpp"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 
 namespace game {
 
@@ -35,12 +35,9 @@ bool Strings::setLanguage(const std::string& language) {
 }
 
 bool Strings::load(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file.string() + ": cannot be read";
-        return false;
-    }
-    const nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
+    const std::optional<nlohmann::json> read = ContentFile::read(file, error);
+    if (!read) return false;
+    const nlohmann::json& document = *read;
     if (!document.is_object()) {
         error = file.string() + ": not a JSON object of texts";
         return false;

@@ -39,8 +39,11 @@ std::string readFile(const std::filesystem::path& file) {
 
 std::vector<std::filesystem::path> corruptCopies(const std::filesystem::path& directory) {
     std::vector<std::filesystem::path> found;
-    for (const auto& entry : std::filesystem::directory_iterator(directory))
-        if (entry.path().filename().string().starts_with("preferences.sqlite3.corrupt-")) found.push_back(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        const std::string name = entry.path().filename().string();
+        const bool side = name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-pending");
+        if (name.starts_with("preferences.sqlite3.corrupt-") && !side) found.push_back(entry.path());
+    }
     return found;
 }
 
@@ -83,24 +86,52 @@ TEST(PreferenceStore, AbsentKeysGiveTheDefaultAndAreNotCreated) {
     EXPECT_FALSE(store.hasKey("Name"));
 }
 
-TEST(PreferenceStore, ReadingAKeyAsAnotherTypeGivesTheDefaultWithADebugLine) {
+// A value is read as another type when it says exactly that; otherwise the default comes, with
+// one warning for the key however often and as whatever it is read.
+TEST(PreferenceStore, AValueOfAnotherTypeIsReadAsTheTypeAskedWhenItSaysExactlyThat) {
     const TemporaryDirectory profile;
     PreferenceStore store(profile.path());
-    store.setInt("asInt", 3);
-    store.setFloat("asFloat", 2.5f);
-    store.setString("asString", "12");
+    store.setInt("int", 3);
+    store.setFloat("whole", 500.0f);
+    store.setFloat("half", 2.5f);
+    store.setFloat("huge", 3e9f);
+    store.setString("500", "500");
+    store.setString("500.0", "500.0");
+    store.setString("2.5", "2.5");
+    store.setString("lots", "lots");
+    store.setString("padded", " 500");
+    store.setString("empty", "");
 
-    const LogCapture log;
-    EXPECT_EQ(store.getFloat("asInt", -1.0f), -1.0f);
-    EXPECT_EQ(store.getString("asInt", "d"), "d");
-    EXPECT_EQ(store.getInt("asFloat", -1), -1);
-    EXPECT_EQ(store.getString("asFloat", "d"), "d");
-    EXPECT_EQ(store.getInt("asString", -1), -1);
-    EXPECT_EQ(store.getFloat("asString", -1.0f), -1.0f);
-    ASSERT_EQ(log.lines().size(), 6u);
-    for (const auto& line : log.lines()) EXPECT_EQ(line.level, LogLevel::Debug);
-    EXPECT_EQ(log.count("\"asInt\""), 2u);
-    EXPECT_TRUE(log.contains("\"asString\" holds a string, not a int"));
+    struct Case {
+        const char* key;
+        std::optional<std::int32_t> asInt;
+        std::optional<float> asFloat;
+        std::optional<std::string> asString;
+    };
+    const Case cases[] = {
+        {"int", 3, 3.0f, "3"},
+        {"whole", 500, 500.0f, "500"},
+        {"half", std::nullopt, 2.5f, "2.5"},
+        {"huge", std::nullopt, 3e9f, "3e+09"},
+        {"500", 500, 500.0f, "500"},
+        {"500.0", 500, 500.0f, "500.0"},
+        {"2.5", std::nullopt, 2.5f, "2.5"},
+        {"lots", std::nullopt, std::nullopt, "lots"},
+        {"padded", std::nullopt, std::nullopt, " 500"},
+        {"empty", std::nullopt, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const LogCapture log;
+        for (int twice = 0; twice < 2; ++twice) {
+            EXPECT_EQ(store.getInt(c.key, -1), c.asInt.value_or(-1));
+            EXPECT_EQ(store.getFloat(c.key, -1.0f), c.asFloat.value_or(-1.0f));
+            EXPECT_EQ(store.getString(c.key, "d"), c.asString.value_or("d"));
+        }
+        const bool unreadable = !c.asInt || !c.asFloat || !c.asString;
+        EXPECT_EQ(log.lines().size(), unreadable ? 1u : 0u);
+        for (const auto& line : log.lines()) EXPECT_EQ(line.level, LogLevel::Warning);
+    }
 }
 
 TEST(PreferenceStore, AWriteReplacesAValueOfAnotherType) {
@@ -476,9 +507,9 @@ TEST(PreferenceStore, TheNextLaunchTakesWhatAKilledGameLeftInTheLog) {
                 EXPECT_EQ(store.getString("Name"), large);
             }
         }
-        // Taken into the file for good: the log is gone after a clean close, and a launch
-        // after that finds the same.
-        EXPECT_FALSE(std::filesystem::exists(logFile(profile.path())));
+        // Taken into the file for good: the log stays, its room kept for a launch that meets a
+        // full disk, and a launch after that finds the same.
+        EXPECT_TRUE(std::filesystem::exists(logFile(profile.path())));
         const PreferenceStore again(profile.path());
         EXPECT_EQ(again.getInt("Coins", -1), c.coins);
         EXPECT_EQ(again.hasKey("Carpet"), c.batchThere);

@@ -211,7 +211,7 @@ TEST(NotesDataFileTest, FaultyCataloguesAreNamed) {
         {"{" + good + R"(, "clips": ["noteClip1"]})", "", "at least two tunes"},
         {"{" + good + R"(, "clips": ["noSuchTune", "noteClip2"]})", "unknown tune", ""},
         {R"({"noteGenerationTimeInterval": 20})", "goldenNoteTimeInterval", ""},
-        {"{" + good + R"(, "clips": ["noteClip1", "noteClip2"], "x": })", "parse", ""},
+        {"{" + good + R"(, "clips": ["noteClip1", "noteClip2"], "x": })", "not valid JSON", ""},
     };
     for (const Case& c : cases) {
         const std::string path = (directory.path() / "notes.json").string();
@@ -234,7 +234,7 @@ TEST(NotesDataFileTest, FaultyCataloguesAreNamed) {
     }
     std::string error;
     EXPECT_FALSE(NotesDataFile::load((directory.path() / "missing.json").string(), error));
-    EXPECT_NE(error.find("cannot open"), std::string::npos);
+    EXPECT_NE(error.find("missing.json: cannot read the file"), std::string::npos) << error;
 }
 
 }  // namespace

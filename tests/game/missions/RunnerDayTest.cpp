@@ -4,8 +4,10 @@
 #include "tests/support/TemporaryDirectory.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -69,3 +71,20 @@ TEST_F(RunnerDays, ABadDateStopsTheRunnerWithUsage) {
 }
 
 }  // namespace
+
+// The runner refuses a date its clock cannot hold, or one in another shape, before it plays.
+TEST(RunnerDate, ADateOutsideWhatTheClockHoldsStopsTheRunnerWithAMessage) {
+    for (const char* date : {"3000-01-01", "1677-12-31", "2027-1-5", "garbage"}) {
+        SCOPED_TRACE(date);
+        const std::string command = std::string(PROJECT_BINARY_DIR) + "/app/runner --scene Game --frames 1 --date '" +
+                                    date + "' 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string out;
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        const int status = pclose(pipe);
+        EXPECT_NE(WEXITSTATUS(status), 0);
+        EXPECT_NE(out.find(std::string("bad date: the date \"") + date + "\""), std::string::npos) << out;
+    }
+}

@@ -1,6 +1,8 @@
 #include "game/powerups/SkillDataFile.hpp"
 #include "tests/game/profile/ProfileFixture.hpp"
 
+#include <limits>
+
 using namespace game;
 
 namespace {
@@ -61,6 +63,32 @@ TEST_F(SkillCatalogue, UpgradeStopsAtTheMaximumAndDowngradeAtZero) {
     EXPECT_EQ(preferences->getInt("Magnet", -1), 0);
 }
 
+// A stored level outside the catalogue's range counts as the nearest level it has, and no
+// price overflows: an edited profile can neither sell an upgrade for nothing nor past the end.
+TEST_F(SkillCatalogue, AStoredLevelBeyondTheRangeCountsAsTheNearestAndPricesSaturate) {
+    struct Case {
+        int basePrice;
+        float multiplier;
+        int stored;
+        int level;
+        int price;
+    };
+    constexpr int most = std::numeric_limits<int>::max();
+    const std::vector<Case> cases{{500, 1.6f, 100, 5, 5242}, {500, 1.6f, -3, 0, 500},
+                                  {500, 1000.0f, 5, 5, most}, {most, 1.0f, 0, 0, most}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        SkillData s = record(0.0f, c.multiplier);
+        s.basePrice = c.basePrice;
+        preferences->setInt("Magnet", c.stored);
+        EXPECT_EQ(s.getLevel(), c.level);
+        EXPECT_EQ(s.isMaxed(), c.level == 5);
+        EXPECT_EQ(s.getPrice(), c.price);
+        s.upgrade();
+        EXPECT_EQ(s.getLevel(), std::min(c.level + 1, 5));
+    }
+}
+
 TEST_F(SkillCatalogue, WearingOffCountsPickUpsOnlyAboveLevelZero) {
     const SkillData s = record(10, 1.5f, 5, 3);
     s.applyDecrease(4);
@@ -94,6 +122,12 @@ TEST(SkillDataFileContent, TheShippedCatalogueHasSixSoundRecordsInOrder) {
     SkillDataFile broken = *catalogue;
     broken.skills[1].decreaseEvery = 0;
     EXPECT_EQ(broken.validate(), "power-up Fly: decreaseEvery must be at least 1");
+    broken.skills[1].decreaseEvery = 1;
+    broken.skills[1].basePrice = std::numeric_limits<int>::max();
+    EXPECT_EQ(broken.validate(), "power-up Fly: the price of a level passes 2147483520");
+    broken.skills[1].basePrice = 500;
+    broken.skills[1].multiplier = 1000.0f;
+    EXPECT_EQ(broken.validate(), "power-up Fly: the price of a level passes 2147483520");
     broken.skills.erase(broken.skills.begin() + 1);
     EXPECT_EQ(broken.getSkillById(SkillName::Fly), nullptr);
     EXPECT_FALSE(SkillDataFile::load("/no/such/skills.json", error));

@@ -3,6 +3,7 @@
 #include "tests/game/profile/ProfileFixture.hpp"
 
 #include <cmath>
+#include <limits>
 #include <csignal>
 #include <fstream>
 #include <sys/wait.h>
@@ -69,6 +70,34 @@ TEST_F(MyUtilitiesProfile, CurrenciesCountersAndBestScore) {
     EXPECT_EQ(MyUtilities::getBestScore(), 500);
     MyUtilities::setBestScore(500);
     EXPECT_EQ(MyUtilities::getBestScore(), 500);
+}
+
+// Balances and counters stop at the ends of the 32-bit range instead of wrapping round.
+TEST_F(MyUtilitiesProfile, BalancesAndCountersSaturateAtTheirLimits) {
+    constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t least = std::numeric_limits<std::int32_t>::min();
+    struct Case {
+        const char* key;
+        std::int32_t before;
+        void (*change)();
+        std::int32_t after;
+    };
+    const Case cases[] = {
+        {"Coins", most, [] { MyUtilities::earnCoins(14); }, most},
+        {"Coins", 500, [] { MyUtilities::earnCoins(most); }, most},
+        {"Coins", -5, [] { MyUtilities::spendCoins(most); }, least},
+        {"Fanous", most - 1, [] { MyUtilities::earnFanous(3); }, most},
+        {"Fanous", least, [] { MyUtilities::spendFanous(1); }, least},
+        {"ramadan", most, [] { MyUtilities::earnEventCollectable(5); }, most},
+        {"PlayedGames", most, [] { MyUtilities::incrementGamesPlayed(); }, most},
+        {"Coins", 71, [] { MyUtilities::earnCoins(330); }, 401},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " from " + std::to_string(c.before));
+        preferences->setInt(c.key, c.before);
+        c.change();
+        EXPECT_EQ(preferences->getInt(c.key), c.after);
+    }
 }
 
 TEST_F(MyUtilitiesProfile, SettingsAreThePresenceOfAKeyAndToggleBack) {

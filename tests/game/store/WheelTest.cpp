@@ -2,6 +2,7 @@
 // pointer, the last never; in the shipped scene the play-time threshold, the one spin per
 // scene load, and the credit of coins or lanterns matching what the segment shows.
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/UiButton.hpp"
 #include "engine/ui/UiImage.hpp"
@@ -21,6 +22,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <set>
 
 using namespace game;
@@ -111,6 +114,30 @@ TEST_F(WheelAlone, OverManySeedsTheDrawnSegmentIsWonAndRestsUnderThePointerAndTh
         EXPECT_TRUE(won[0]->selected->activeSelf());
     }
     EXPECT_EQ(drawn, (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+// Data that would spin for ever, hide the close button or pay nothing: the wheel is not offered
+// and a spin asked for anyway does not start.
+TEST_F(WheelAlone, AWheelWithBadDataIsNeverOfferedNorSpun) {
+    const auto shippedWheel = StoreContent::wheel();
+    ASSERT_TRUE(shippedWheel);
+    for (const auto& spoil : std::vector<std::function<void(WheelDataFile&)>>{
+             [](WheelDataFile& d) { d.baseSpeed = 0.0f; }, [](WheelDataFile& d) { d.fullSpinsAmount = -3; },
+             [](WheelDataFile& d) { d.prizes.pop_back(); }, [](WheelDataFile& d) { d.prizes[1].coinsAmount = -1000; }}) {
+        ASSERT_TRUE(engine.loadScene("Wheel"));
+        auto bad = std::make_shared<WheelDataFile>(*shippedWheel);
+        spoil(*bad);
+        wheel->wheelDataFile = bad;
+        const engine::LogCapture log;
+        EXPECT_FALSE(wheel->hasWheel(1e9f));
+        frames(1);
+        EXPECT_TRUE(log.contains("the wheel is not offered"));
+        wheel->showWheel();
+        wheel->spin();
+        frames(3);
+        EXPECT_FALSE(wheel->isSpinning);
+        EXPECT_FALSE(wheel->hasWheel(1e9f));
+    }
 }
 
 TEST_F(WheelAlone, TheDrawIsCountedInWholeDegreesPerSegment) {

@@ -176,6 +176,30 @@ bool recordWithRunner(const std::filesystem::path& work, std::uint64_t seed, con
 
 }  // namespace
 
+// A replay takes the record's date as today; a record dated where the clock cannot go, or with
+// no date it can read, is refused rather than replayed on the reader's own clock.
+TEST(RunRecord, ARecordWhoseDateCannotBeReadIsRefused) {
+    for (const auto& [date, taken] : std::vector<std::pair<std::string, bool>>{{"2261-12-31", true},
+                                                                                 {"1678-01-01", true},
+                                                                                 {"2262-01-01", false},
+                                                                                 {"3000-01-01", false},
+                                                                                 {"1677-12-31", false},
+                                                                                 {"garbage", false},
+                                                                                 {"", false},
+                                                                                 {" 2027-01-01", false}}) {
+        SCOPED_TRACE(date);
+        RunRecord record;
+        record.gameVersion = "0.1.0";
+        record.date = date;
+        std::string error;
+        const auto back = RunRecord::decode(record.encode(), error);
+        EXPECT_EQ(back.has_value(), taken) << error;
+        if (!taken) {
+            EXPECT_NE(error.find("the run record's date cannot be read"), std::string::npos) << error;
+        }
+    }
+}
+
 TEST(RunRecord, KeepsEveryFieldExactlyAndRefusesDamagedBytes) {
     RunRecord record;
     record.gameVersion = "0.1.0";
