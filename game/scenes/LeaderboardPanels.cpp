@@ -157,7 +157,7 @@ LeaderboardManager& buildLeaderboard(engine::Scene& scene, GameObject& section, 
         line.raycastTarget = false;
         *tab.line = &line;
     }
-    fillList(scene, section, board, 660.0f, 850.0f);
+    fillList(scene, section, board, 660.0f, 740.0f);
     return board;
 }
 

@@ -71,6 +71,7 @@ void buildRow(GameObject& root) {
     label(scene, "CoinIcon", price, {0.5f, 0.5f}, {96, 96}, "<sprite=0>", 56.0f, {-90, 0});
     row.priceText = &label(scene, "PriceText", price, {0.5f, 0.5f}, {220, 80}, "0", 56.0f, {40, 0});
     GameObject& state = node(scene, "ItemState", root, {0.5f, 0.88f}, {320, 80}, {0, 0}, false);
+    row.statePanel = &state;
     state.addComponent<UiImage>("", stateColor).raycastTarget = false;
     row.stateText = &label(scene, "StateText", state, {0.5f, 0.5f}, {310, 76}, "", 46.0f);
 }

@@ -25,8 +25,8 @@ namespace {
 Player* player() { return GameManager::Instance ? GameManager::Instance->player : nullptr; }
 
 nlohmann::json describe(const StoreRow& row) {
-    const auto shown = [](const engine::UiText* text) {
-        return text && text->gameObject().activeSelf() ? text->text() : std::string();
+    const auto shown = [&row](const engine::UiText* text) {
+        return text && row.statePanel && row.statePanel->activeSelf() ? text->text() : std::string();
     };
     return {{"item", row.itemName()},
             {"look", row.look()},

@@ -24,9 +24,9 @@ void StoreRow::showLook(const RowSprite& look) {
 
 void StoreRow::showTexts() {
     if (nameText) nameText->setText(Strings::current().text("item." + std::string(itemName())));
+    if (statePanel) statePanel->setActive(isPurchased);
     if (!stateText) return;
     const std::string_view shown = look();
-    stateText->gameObject().setActive(isPurchased);
     if (isPurchased) stateText->setText(Strings::current().text(shown == "selected" ? "store.equipped" : "store.owned"));
 }
 

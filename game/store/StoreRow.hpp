@@ -37,6 +37,8 @@ public:
     engine::GameObject* pricePanel = nullptr;
     engine::UiText* priceText = nullptr;
     engine::UiText* nameText = nullptr;
+    // The owned / equipped words on their plate, shown instead of the price.
+    engine::GameObject* statePanel = nullptr;
     engine::UiText* stateText = nullptr;
     bool isPurchased = false;
     StoreManager* storeManager = nullptr;

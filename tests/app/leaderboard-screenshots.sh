@@ -92,7 +92,8 @@ for size in "720 1280" "1280 720"; do
   report="$out/leaderboard-full-$1x$2.json"
   rows=$(jq '[.texts[] | select(.name == "Rank")] | length' "$report")
   [ "$rows" -ge 5 ] || fail "the full board shows $rows rows"
-  own() { jq -r '[.texts[] | select(.name == "Name" and .text == "Lantern Rider")] | length' "$1"; }
+  # The seeded players all score far more than the player's 42.
+  own() { jq -r '[.texts[] | select(.name == "Score" and .text == "42")] | length' "$1"; }
   [ "$(own "$report")" = 1 ] || fail "the full board does not show the player's own row"
   language=ar shot full-ar "$1" "$2" 120 no . "0.2 button Leaderboard"
   [ "$(own "$out/leaderboard-full-ar-$1x$2.json")" = 1 ] || fail "the Arabic board does not show the player's own row"
