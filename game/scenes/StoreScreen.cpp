@@ -63,6 +63,8 @@ void buildRow(GameObject& root) {
     root.addComponent<engine::UiButton>().addClickAction([&row] { row.action(); });
     row.nameText = &label(scene, "ItemName", root, {0.5f, 0.0f}, {StoreScreen::rowPitch - 70.0f, 64}, "", 42.0f, {0, 46});
     row.nameText->ellipsis = true;
+    row.nameColor = menukit::cream;
+    row.selectedNameColor = menukit::ink;
     GameObject& icon = node(scene, "Icon", root, {0.5f, 0.5f}, {280, 280}, {0, -10});
     row.icon = &icon.addComponent<UiImage>("");
     row.icon->raycastTarget = false;

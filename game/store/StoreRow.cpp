@@ -23,7 +23,10 @@ void StoreRow::showLook(const RowSprite& look) {
 }
 
 void StoreRow::showTexts() {
-    if (nameText) nameText->setText(Strings::current().text("item." + std::string(itemName())));
+    if (nameText) {
+        nameText->setText(Strings::current().text("item." + std::string(itemName())));
+        nameText->color = look() == "selected" ? selectedNameColor : nameColor;
+    }
     if (statePanel) statePanel->setActive(isPurchased);
     if (!stateText) return;
     const std::string_view shown = look();

@@ -37,6 +37,8 @@ public:
     engine::GameObject* pricePanel = nullptr;
     engine::UiText* priceText = nullptr;
     engine::UiText* nameText = nullptr;
+    // The name's colour on the not owned and owned looks, and on the bright selected one.
+    glm::vec4 nameColor{1.0f}, selectedNameColor{0.0f, 0.0f, 0.0f, 1.0f};
     // The owned / equipped words on their plate, shown instead of the price.
     engine::GameObject* statePanel = nullptr;
     engine::UiText* stateText = nullptr;

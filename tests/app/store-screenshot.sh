@@ -48,9 +48,13 @@ top_segment_green() {
 }
 
 store='0.3 button Store\n1.0 button StoreRow_CarpetGreen\n'
-# From the first row along the strip with the arrows, past the 29 boards to the last character.
-walk='0.3 button Store\n0.8 key next\n'
-for i in $(seq 60); do walk+="$(awk -v i="$i" 'BEGIN { printf "%.2f", 1.0 + i * 0.05 }') key right\n"; done
+# From the first row along the strip with the arrows, past the 29 boards to the last character:
+# rightwards, or leftwards in the mirrored Arabic strip.
+walk_along() {
+  local script='0.3 button Store\n0.8 key next\n'
+  for i in $(seq 60); do script+="$(awk -v i="$i" 'BEGIN { printf "%.2f", 1.0 + i * 0.05 }') key $1\n"; done
+  printf '%s' "$script"
+}
 confirm='0.3 button Store\n1.0 button StoreRow_CXarpetDots\n'
 wheel='0.3 button WheelButton\n'
 spin='0.3 button WheelButton\n1.0 button SpinButton\n'
@@ -66,7 +70,7 @@ for size in "720 1280" "1280 720"; do
   [ -n "$names" ] || fail "the store's rows show no names at $1x$2 $language"
   states=$(row_text "$out/store$suffix-$1x$2.json" StateText)
   [ -n "$states" ] || fail "the store's owned rows show no state at $1x$2 $language"
-  shot "store-walk$suffix" 260 "$1" "$2" "$walk"
+  shot "store-walk$suffix" 260 "$1" "$2" "$(walk_along "$([ -n "$language" ] && echo left || echo right)")"
   case "$(row_text "$out/store-walk$suffix-$1x$2.json" ItemName)" in
     *Hamza*|*حمزة*) echo "ok: the arrows reach the last character at $1x$2 $language" ;;
     *) fail "the arrows did not bring the last character into view at $1x$2 $language" ;;
