@@ -153,7 +153,8 @@ void WheelManager::checkWin() {
 }
 
 std::string WheelManager::winMessage() const {
-    const Prize* prize = wonPrize();
+    // Nothing is said before the win, so a switch of language shows no prize yet to come.
+    const Prize* prize = rewarded ? wonPrize() : nullptr;
     if (!prize) return {};
     // What the credit pays: lanterns whenever the segment holds any, else coins.
     const std::string amount = std::to_string(prize->paysFanous() ? prize->bonusFanous : prize->bonusCoins);

@@ -79,7 +79,7 @@ for size in "720 1280" "1280 720"; do
   shot store-confirm 120 "$1" "$2" "$confirm"
   shot wheel-before 60 "$1" "$2" "$wheel"
   shot wheel-during 240 "$1" "$2" "$spin"
-  shot wheel-won 1200 "$1" "$2" "$spin"
+  shot wheel-won 720 "$1" "$2" "$spin"
   before=$(top_segment_green "$out/wheel-before-$1x$2.png" "$1" "$2")
   won=$(top_segment_green "$out/wheel-won-$1x$2.png" "$1" "$2")
   awk -v g="$before" 'BEGIN { exit !(g < 0.45) }' || fail "the top segment is lit before the spin ($before) at $1x$2"
@@ -90,7 +90,7 @@ done
 # The wheel in Arabic: the win text in the interface's language.
 for size in "720 1280" "1280 720"; do
   set -- $size
-  language=ar shot wheel-won-ar 1200 "$1" "$2" "$spin"
+  language=ar shot wheel-won-ar 720 "$1" "$2" "$spin"
   case "$(row_text "$out/wheel-won-ar-$1x$2.json" WheelWinText)" in
     ربحت*) echo "ok: the Arabic win text at $1x$2" ;;
     *) fail "the Arabic wheel shows no win text at $1x$2" ;;
