@@ -31,15 +31,17 @@ uniform sampler2D uTexture;
 uniform vec4 uTint;
 uniform int uFill;
 uniform float uFillAmount;
+uniform float uFillStart;
+uniform int uRound;
 in vec2 vUv;
 layout(location = 0) out vec4 fragColor;
 void main() {
     if (uFill == 1 && vUv.x > uFillAmount) discard;
     if (uFill == 3 && vUv.x < 1.0 - uFillAmount) discard;
+    if (uRound == 1 && length(vUv - 0.5) > 0.5) discard;
     if (uFill == 2) {
         vec2 d = vUv - 0.5;
-        float turn = atan(d.x, -d.y) / 6.28318530718;
-        if (turn < 0.0) turn += 1.0;
+        float turn = fract(atan(d.x, -d.y) / 6.28318530718 - uFillStart);
         if (turn > uFillAmount) discard;
     }
     fragColor = texture(uTexture, vUv) * uTint;
@@ -122,6 +124,8 @@ void OverlayRenderer::drawImage(const OverlayTexture& image, const ImageDraw& dr
     glUniform4f(program.uniform("uTint"), draw.tint.r, draw.tint.g, draw.tint.b, draw.tint.a * glm::clamp(draw.opacity, 0.0f, 1.0f));
     glUniform1i(program.uniform("uFill"), static_cast<int>(draw.fill));
     glUniform1f(program.uniform("uFillAmount"), glm::clamp(draw.fillAmount, 0.0f, 1.0f));
+    glUniform1f(program.uniform("uFillStart"), draw.fillStart);
+    glUniform1i(program.uniform("uRound"), draw.round ? 1 : 0);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     ++calls;
 }

@@ -36,8 +36,12 @@ struct ImageDraw {
     // Multiplies the alpha; the opacity of the group the image is in.
     float opacity = 1.0f;
     FillMode fill = FillMode::None;
-    // 0..1 of the image shown: from the left edge (horizontal) or clockwise from the top (radial).
+    // 0..1 of the image shown: from the left edge (horizontal) or clockwise from fillStart (radial).
     float fillAmount = 1.0f;
+    // In turns clockwise from the top.
+    float fillStart = 0.0f;
+    // Only the disc inscribed in the rectangle.
+    bool round = false;
 };
 
 class OverlayRenderer {

@@ -152,6 +152,21 @@ void UiRenderer::draw(engine::UiSystem& ui, OverlayRenderer& overlay, TextRender
                         : item.image->fillMethod == engine::FillMethod::Radial360 ? FillMode::Radial
                                                                                   : FillMode::None;
             draw.fillAmount = item.image->fillAmount();
+            draw.round = item.image->round;
+            float startDegrees = item.image->fillStartDegrees;
+            // In the mirror image a clockwise sector runs the other way round from the top.
+            if (item.mirrored) startDegrees = -(startDegrees + draw.fillAmount * 360.0f);
+            if (draw.round && item.transformed) {
+                // Drawn turned: the disc keeps its own size about its turned centre.
+                const engine::UiRectangle& r = item.rect;
+                const glm::vec2 centre = glm::vec2(item.toScreen * glm::vec3(r.x + r.width * 0.5f, r.y + r.height * 0.5f, 1.0f));
+                const glm::vec2 axis{item.toScreen[0][0], item.toScreen[0][1]};
+                const float stretch = glm::length(axis);
+                draw.size = glm::vec2(r.width, r.height) * stretch * scale;
+                draw.position = centre * scale - draw.size * 0.5f;
+                startDegrees += glm::degrees(std::atan2(axis.y, axis.x));
+            }
+            draw.fillStart = startDegrees / 360.0f;
             const bool model = !game::StoreIcons::modelOf(item.image->sprite).empty();
             const int index = item.image->sprite.empty() || model ? -1 : spriteIndex(item.image->sprite);
             const OverlayTexture* texture = model ? (modelIcons ? modelIcons->icon(item.image->sprite) : nullptr)
@@ -208,10 +223,25 @@ void UiRenderer::draw(engine::UiSystem& ui, OverlayRenderer& overlay, TextRender
             const OverlayTexture* image = shown.empty() ? nullptr : overlay.textTexture(*text, shown, style);
             const glm::vec2 size = image ? glm::vec2(image->size) : glm::vec2(0.0f);
             const glm::vec2 at{rightToLeft ? rect.x + rect.z - pad : rect.x + pad, rect.y + (rect.w - size.y) * 0.5f};
+            // The width of the text's first `characters` characters, as the field draws them.
+            const auto widthBefore = [&](std::size_t characters) {
+                if (empty || characters == 0) return 0.0f;
+                std::size_t pos = 0;
+                for (std::size_t count = 0; pos < shown.size() && count < characters; ++count) engine::utf8::decode(shown, pos);
+                if (pos >= shown.size()) return size.x;
+                const OverlayTexture* part = overlay.textTexture(*text, shown.substr(0, pos), style);
+                return part ? static_cast<float>(part->size.x) : 0.0f;
+            };
+            const auto xAt = [&](float width) { return rightToLeft ? at.x - width : at.x + width; };
+            if (!empty && item.input->focused() && item.input->hasSelection()) {
+                const float a = xAt(widthBefore(item.input->selectionStart()));
+                const float b = xAt(widthBefore(item.input->selectionEnd()));
+                overlay.drawRect({std::min(a, b), rect.y + rect.w * 0.18f}, {std::abs(b - a), rect.w * 0.64f},
+                                 {0.55f, 0.72f, 0.98f, 1}, item.alpha);
+            }
             if (image) overlay.drawText(*text, shown, style, at, item.alpha);
             if (item.input->focused() && std::fmod(seconds, 1.0f) < 0.6f) {
-                const float typed = empty ? 0.0f : size.x;
-                const float caretX = rightToLeft ? at.x - typed - 2.0f : at.x + typed + 1.0f;
+                const float caretX = empty ? (rightToLeft ? at.x - 2.0f : at.x + 1.0f) : xAt(widthBefore(item.input->caret()));
                 overlay.drawRect({caretX, rect.y + rect.w * 0.2f}, {std::max(1.0f, scale * 1.5f), rect.w * 0.6f}, {0.1f, 0.1f, 0.1f, 1},
                                  item.alpha);
             }

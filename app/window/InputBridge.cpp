@@ -2,6 +2,8 @@
 // already moved the pointer.
 #include "app/window/InputBridge.hpp"
 
+#include "engine/ui/UiTextInput.hpp"
+
 #include <algorithm>
 
 namespace app {
@@ -149,11 +151,30 @@ bool InputBridge::handle(const SDL_Event& event) {
         return true;
     case SDL_KEYDOWN: {
         // While a field has focus the keys edit it and do not reach the game.
-        if (ui.focusedInput()) {
+        if (engine::UiTextInput* field = ui.focusedInput()) {
             const SDL_Keycode code = event.key.keysym.sym;
-            if (code == SDLK_BACKSPACE) ui.backspace();
-            if (code == SDLK_RETURN || code == SDLK_KP_ENTER) ui.submit();
-            if (code == SDLK_ESCAPE) ui.setFocus(nullptr);
+            const bool shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
+            const bool control = (event.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+            switch (code) {
+            case SDLK_BACKSPACE: ui.backspace(); break;
+            case SDLK_DELETE: field->deleteForward(); break;
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER: ui.submit(); break;
+            case SDLK_ESCAPE: ui.setFocus(nullptr); break;
+            case SDLK_HOME: field->caretToStart(shift); break;
+            case SDLK_END: field->caretToEnd(shift); break;
+            // The arrows walk the text's logical order; in a right-to-left text left goes forward.
+            case SDLK_LEFT:
+            case SDLK_RIGHT: {
+                const bool forward = (code == SDLK_RIGHT) != (field->direction() == engine::TextDirection::RightToLeft);
+                field->moveCaret(forward ? 1 : -1, shift);
+                break;
+            }
+            case SDLK_a:
+                if (control) field->selectAll();
+                break;
+            default: break;
+            }
             return true;
         }
         if (event.key.repeat) return false;

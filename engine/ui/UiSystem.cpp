@@ -16,6 +16,7 @@
 #include "engine/ui/UiText.hpp"
 #include "engine/ui/UiTextInput.hpp"
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/matrix.hpp>
 
@@ -405,6 +406,8 @@ bool UiSystem::click(glm::vec2 screenPoint) {
 void UiSystem::pointerDown(glm::vec2 screenPoint) {
     const std::optional<UiHit> hit = hitTest(screenPoint);
     pressed = nullptr;
+    pressedAt = screenPoint;
+    dragged = 0.0f;
     if (hit && hit->button) pressed = hit->button;
     if (hit && hit->input) pressed = hit->input;
 }
@@ -412,6 +415,7 @@ void UiSystem::pointerDown(glm::vec2 screenPoint) {
 bool UiSystem::pointerUp(glm::vec2 screenPoint) {
     const UiElement* wasPressed = pressed;
     pressed = nullptr;
+    if (wasPressed && (dragged > dragSlop || glm::length(screenPoint - pressedAt) > dragSlop)) return false;
     const std::optional<UiHit> hit = hitTest(screenPoint);
     if (!hit) {
         focused = nullptr;
@@ -446,9 +450,38 @@ bool UiSystem::clickByName(std::string_view name) {
 bool UiSystem::scrollAt(glm::vec2 screenPoint, glm::vec2 delta) {
     const std::optional<UiHit> hit = hitTest(screenPoint);
     if (!hit || !hit->scrollView) return false;
+    if (pressed) {
+        dragged += glm::length(delta);
+        if (dragged > dragSlop) pressed = nullptr;
+    }
     // A drag moves the content with the finger in either direction of reading.
     const bool mirrored = resolve(hit->scrollView->gameObject()).mirrored;
     hit->scrollView->scrollByPixels(mirrored ? glm::vec2(-delta.x, delta.y) : delta);
+    return true;
+}
+
+UiScrollView* UiSystem::scrollViewAbove(const GameObject& object) {
+    for (const GameObject* at = object.parent(); at; at = at->parent())
+        if (auto* view = at->getComponent<UiScrollView>(); view && view->isActiveAndEnabled()) return view;
+    return nullptr;
+}
+
+bool UiSystem::scrollIntoView(const GameObject& object) {
+    UiScrollView* view = scrollViewAbove(object);
+    if (!view) return false;
+    const UiRectangle port = screenRect(view->gameObject());
+    const UiRectangle r = screenRect(object);
+    // How far the content has to move on the screen, on each axis the view scrolls.
+    const auto shift = [](float start, float size, float portStart, float portSize) {
+        if (size >= portSize || start < portStart) return portStart - start;
+        if (start + size > portStart + portSize) return portStart + portSize - (start + size);
+        return 0.0f;
+    };
+    const glm::vec2 delta{view->horizontal ? shift(r.x, r.width, port.x, port.width) : 0.0f,
+                          view->vertical ? shift(r.y, r.height, port.y, port.height) : 0.0f};
+    if (delta == glm::vec2(0.0f)) return false;
+    const bool mirrored = resolve(view->gameObject()).mirrored;
+    view->scrollByPixels(mirrored ? glm::vec2(-delta.x, delta.y) : delta);
     return true;
 }
 

@@ -108,14 +108,23 @@ public:
     // A whole tap: press and release at the same point. True when a button ran its actions or
     // a text field took focus. Any other click takes the focus away from the focused field.
     bool click(glm::vec2 screenPoint);
-    // The window's halves of a tap: the release clicks only if it lands on the control pressed.
+    // The window's halves of a tap: the release clicks only if it lands on the control pressed
+    // and the pointer has not dragged a list or travelled further than dragSlop on the way: a
+    // drag that scrolls the store's strip never buys what it started on.
     void pointerDown(glm::vec2 screenPoint);
     bool pointerUp(glm::vec2 screenPoint);
+    static constexpr float dragSlop = 12.0f;
     // Clicks the topmost live button whose object has this name, wherever it is on the screen
     // (for input scripts); it still has to be interactable. Logs and gives false otherwise.
     bool clickByName(std::string_view name);
     // Scrolls the scroll view under the point by a drag or wheel movement in screen pixels.
+    // While the pointer is down, a drag past dragSlop makes the press no tap.
     bool scrollAt(glm::vec2 screenPoint, glm::vec2 delta);
+    // Scrolls the nearest scroll view above the object just far enough to show the whole of it
+    // (the menus' keyboard focus moving along a list); false when nothing had to move.
+    bool scrollIntoView(const GameObject& object);
+    // The nearest live scroll view at or above the object, if any.
+    static UiScrollView* scrollViewAbove(const GameObject& object);
 
     // Right to left: every rectangle is placed as in the mirror image of its parent (anchors,
     // offsets, pivots and rotations), so rows, lists and bars read from the right and a
@@ -181,6 +190,8 @@ private:
     std::vector<ScrollEntry> resolveAbove;
     UiTextInput* focused = nullptr;
     const UiElement* pressed = nullptr;
+    glm::vec2 pressedAt{0.0f};
+    float dragged = 0.0f;
     bool rightToLeft = false;
     bool easternDigits = false;
 };

@@ -79,15 +79,4 @@ std::size_t length(std::string_view text) {
     return count;
 }
 
-bool popBack(std::string& text) {
-    if (text.empty()) return false;
-    std::size_t start = text.size() - 1;
-    while (start > 0 && continuation(static_cast<unsigned char>(text[start])) && text.size() - start < 4) --start;
-    // Only cut at a real character start; stray continuation bytes go one at a time.
-    std::size_t pos = start;
-    decode(text, pos);
-    text.erase(pos == text.size() ? start : text.size() - 1);
-    return true;
-}
-
 }  // namespace engine::utf8

@@ -1,5 +1,5 @@
 // The few UTF-8 operations the UI needs on its own: walking code points for direction
-// detection, and counting, appending and removing whole characters for the text input.
+// detection, and counting and appending whole characters for the text input.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +13,6 @@ namespace engine::utf8 {
 char32_t decode(std::string_view text, std::size_t& pos);
 void append(std::string& out, char32_t codePoint);
 std::size_t length(std::string_view text);
-// Removes the last whole character; false when the text was empty.
-bool popBack(std::string& text);
 
 inline constexpr char32_t replacement = 0xFFFD;
 

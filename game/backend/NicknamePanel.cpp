@@ -6,6 +6,7 @@
 #include "engine/ui/UiTextInput.hpp"
 #include "game/backend/GameService.hpp"
 #include "game/profile/MyUtilities.hpp"
+#include "game/shell/menus/Strings.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -13,10 +14,12 @@ namespace game {
 
 void NicknamePanel::awake() {
     if (inputField) inputField->setCharacterLimit(nameCharacterLimit);
+    languageChanged();
     reportToken = engine().stateReport().add("nickname", [this] {
         return nlohmann::json{{"shown", gameObject().activeInHierarchy()},
                               {"closeButton", closeButton && closeButton->activeSelf()},
                               {"text", inputField ? inputField->text() : ""},
+                              {"placeholder", inputField ? inputField->placeholder : ""},
                               {"firstEntry", MyUtilities::isFirstEntry()},
                               {"saving", pending}};
     });
@@ -32,8 +35,13 @@ void NicknamePanel::showNickname() {
     gameObject().setActive(true);
 }
 
+void NicknamePanel::languageChanged() {
+    if (inputField) inputField->placeholder = Strings::current().text("nickname.placeholder");
+}
+
 void NicknamePanel::onEnable() {
-    if (inputField) inputField->setText(MyUtilities::getName());
+    // The stored default is no name the player chose: an empty field shows the hint instead.
+    if (inputField) inputField->setText(MyUtilities::hasName() ? MyUtilities::getName() : "");
 }
 
 void NicknamePanel::hide() {

@@ -1,9 +1,11 @@
 // The nickname panel: the name the leaderboards show, typed in any script and saved on the
 // server. The run controller opens it on the first entry into the game, when it has no close
-// control and only a successful save closes it; the profile panel opens it later.
+// control and only a successful save closes it; the profile panel opens it later. Until a name
+// is stored the field stays empty and shows its hint in the interface's language.
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "game/shell/menus/LocalizedText.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +20,7 @@ namespace game {
 
 struct PlayerInfo;
 
-class NicknamePanel : public engine::Component {
+class NicknamePanel : public engine::Component, public LanguageAware {
 public:
     // The server takes names of up to 96 bytes; 24 characters of at most four UTF-8 bytes each
     // always fit, whatever the script.
@@ -27,6 +29,7 @@ public:
     engine::UiTextInput* inputField = nullptr;
     engine::GameObject* closeButton = nullptr;
 
+    void languageChanged() override;
     void showNickname();
     void hide();
     void save();

@@ -101,6 +101,7 @@ void from_json(const json& j, LeaderboardData& r) {
     requireObject(j);
     readField(j, "users", r.users);
     readField(j, "rank", r.rank);
+    readField(j, "score", r.score);
 }
 
 void from_json(const json& j, ConfigData& r) {

@@ -48,7 +48,9 @@ struct LeaderboardUser {
 
 struct LeaderboardData {
     std::vector<LeaderboardUser> users;
+    // The reader's own place and score on this board; rank 0 when the reader has no score there.
     std::int32_t rank = 0;
+    std::string score;
 };
 
 struct ConfigData {

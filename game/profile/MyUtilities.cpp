@@ -108,9 +108,12 @@ void MyUtilities::flush() {
 
 void MyUtilities::setClock(Clock clock) { bound().clock = std::move(clock); }
 
+std::chrono::system_clock::time_point MyUtilities::now() {
+    return bound().clock ? bound().clock() : std::chrono::system_clock::now();
+}
+
 std::string MyUtilities::dayText() {
-    const auto now = bound().clock ? bound().clock() : std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now());
     std::tm local{};
     localtime_r(&seconds, &local);
     char text[32];

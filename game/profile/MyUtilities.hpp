@@ -49,6 +49,8 @@ public:
     static void setClock(Clock clock);
     // The local date of now as "MM / dd / yyyy".
     static std::string dayText();
+    // Now, by that clock.
+    static std::chrono::system_clock::time_point now();
 
     static std::int32_t getCoins();
     static void setCoins(std::int32_t coins);

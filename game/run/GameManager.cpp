@@ -5,7 +5,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
-#include "game/backend/GameService.hpp"
+#include "game/backend/PendingScores.hpp"
 #include "game/backend/NicknamePanel.hpp"
 #include "game/items/Coin.hpp"
 #include "game/items/NotesManager.hpp"
@@ -98,6 +98,8 @@ void GameManager::setData() {
 }
 
 void GameManager::start() {
+    // Scores that waited for the server since an earlier run go now, if it answers.
+    PendingScores::sendWaiting();
     if (missionManager) {
         missionManager->init();
         if (MyUtilities::isToday()) {
@@ -148,8 +150,8 @@ void GameManager::gameOver(int score, int coins) {
     isDead = true;
     if (gameOverCanvas) gameOverCanvas->gameOver(coins, std::max(0, collectedFanousAllGame - spentFanous));
     fanous = 0;
-    GameService::submitScore("single_player", std::to_string(score));
-    GameService::submitScore("ramadan", std::to_string(eventCollectable));
+    PendingScores::submit("single_player", score);
+    PendingScores::submit("ramadan", eventCollectable);
     if (MyUtilities::getBestScore() == score && analyticsManager) analyticsManager->sendNewHighScoreAnalytics();
     MyUtilities::addWheelTime(playTime);
     if (skillManager) skillManager->gameOver();

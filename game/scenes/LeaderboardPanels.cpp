@@ -1,7 +1,8 @@
 // Rows are 1000 x 104 units in a vertical scroll view, so all 25 entries of a board scroll in
 // the section; names get the row's middle and are cut with an ellipsis when they would run
 // into the score. The section's parts stand at fixed heights of the 1920-unit column, below
-// its title: the profile strip, the location buttons, the period tabs, then the list.
+// its title: the profile strip, the location buttons, the period tabs, the list, then the
+// reader's own row.
 #include "game/scenes/LeaderboardPanels.hpp"
 
 #include "engine/core/GameObject.hpp"
@@ -87,6 +88,11 @@ GameObject& rowList(engine::Scene& scene, GameObject& parent, float top, float h
 void fillList(engine::Scene& scene, GameObject& parent, LeaderboardList& list, float top, float height) {
     list.rowTemplate = rowTemplate;
     list.rowParent = &rowList(scene, parent, top, height, list.leaderboardScrollView);
+    // Built as the list's rows are, standing on its own under the list.
+    GameObject& own = scene.createObject(ownRowName, &parent, false);
+    buildRow(own);
+    own.getComponent<engine::UiRect>()->anchoredPosition = {0.0f, top + height + 20.0f + 52.0f};
+    list.ownRow = own.getComponent<LeaderboardRow>();
     list.statusText = &placed(scene, "BoardStatus", parent, {0.5f, 0.0f}, {900, 130}, {0, top + 140}, "", 46.0f, cream,
                               TextAlign::Center);
     list.statusText->gameObject().setActive(false);
@@ -151,7 +157,7 @@ LeaderboardManager& buildLeaderboard(engine::Scene& scene, GameObject& section, 
         line.raycastTarget = false;
         *tab.line = &line;
     }
-    fillList(scene, section, board, 660.0f, 850.0f);
+    fillList(scene, section, board, 660.0f, 740.0f);
     return board;
 }
 
@@ -162,7 +168,7 @@ EventLeaderboardManager& buildEventLeaderboard(engine::Scene& scene, GameObject&
     label(scene, "PanelTitle", *card, {0.5f, 0.0f}, {960, 120}, text("eventLeaderboard.title"), 68.0f, {0, 90});
     label(scene, "PanelText", *card, {0.5f, 0.0f}, {960, 70}, text("eventLeaderboard.subtitle"), 40.0f, {0, 175});
     auto& board = panel.addComponent<EventLeaderboardManager>();
-    fillList(scene, *card, board, 230.0f, 1140.0f);
+    fillList(scene, *card, board, 230.0f, 1020.0f);
     button(scene, closeName, *card, {0.5f, 1.0f}, {400, 132}, {0, -95}, gold, text("common.close"), 56.0f,
            [&menu] { menu.hideEventLeaderboardPanel(); });
     menu.eventLeaderboardPanel = &panel;
@@ -179,7 +185,6 @@ NicknamePanel& buildNickname(engine::Scene& scene, GameObject& overlayRoot, Menu
     GameObject& field = node(scene, nicknameField, *card, {0.5f, 0.0f}, {840, 130}, {0, 330});
     field.addComponent<engine::UiImage>("", cream);
     auto& input = field.addComponent<engine::UiTextInput>();
-    input.placeholder = text("nickname.placeholder");
     input.setCharacterLimit(NicknamePanel::nameCharacterLimit);
     nickname.inputField = &input;
     input.onSubmit = [&nickname](const std::string&) { nickname.save(); };

@@ -20,6 +20,8 @@ class ProfilePanel;
 namespace leaderboardpanels {
 
 inline constexpr const char* rowTemplate = "LeaderboardRow";
+// The reader's own standing under each board's list.
+inline constexpr const char* ownRowName = "OwnRow";
 inline constexpr const char* worldButton = "WorldButton";
 inline constexpr const char* countryButton = "CountryButton";
 inline constexpr const char* thisWeekButton = "ThisWeekButton";

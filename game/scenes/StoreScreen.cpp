@@ -33,6 +33,8 @@ using menukit::node;
 const glm::vec4 panelColor{0.10f, 0.12f, 0.30f, 0.96f};
 const glm::vec4 stripColor{0.05f, 0.06f, 0.16f, 0.55f};
 const glm::vec4 cancelColor{0.45f, 0.47f, 0.58f, 1.0f};
+// Under the owned / equipped words, readable on all three looks.
+const glm::vec4 stateColor{0.04f, 0.05f, 0.14f, 0.85f};
 // The three looks of a row: not owned (dusk blue), owned (deep teal), selected (gold).
 const RowSprite unselectedLook{"", {0.20f, 0.23f, 0.42f, 0.92f}};
 const RowSprite ownedLook{"", {0.12f, 0.42f, 0.44f, 0.92f}};
@@ -47,7 +49,8 @@ engine::UiButton& button(engine::Scene& scene, const std::string& name, GameObje
     return b;
 }
 
-// A row: background, the item's icon (raised while the price shows below it), the price.
+// A row: background, the item's name over its icon (raised while the price shows below it),
+// then the price or the owned / equipped words.
 template <class Row>
 void buildRow(GameObject& root) {
     engine::Scene& scene = root.scene();
@@ -58,13 +61,21 @@ void buildRow(GameObject& root) {
     row.SelectedSprite = selectedLook;
     row.ownedSprite = ownedLook;
     root.addComponent<engine::UiButton>().addClickAction([&row] { row.action(); });
-    GameObject& icon = node(scene, "Icon", root, {0.5f, 0.5f}, {320, 320}, {0, -40});
+    row.nameText = &label(scene, "ItemName", root, {0.5f, 0.0f}, {StoreScreen::rowPitch - 70.0f, 64}, "", 42.0f, {0, 46});
+    row.nameText->ellipsis = true;
+    row.nameColor = menukit::cream;
+    row.selectedNameColor = menukit::ink;
+    GameObject& icon = node(scene, "Icon", root, {0.5f, 0.5f}, {280, 280}, {0, -10});
     row.icon = &icon.addComponent<UiImage>("");
     row.icon->raycastTarget = false;
     GameObject& price = node(scene, "PricePanel", root, {0.5f, 0.88f}, {320, 90});
     row.pricePanel = &price;
     label(scene, "CoinIcon", price, {0.5f, 0.5f}, {96, 96}, "<sprite=0>", 56.0f, {-90, 0});
     row.priceText = &label(scene, "PriceText", price, {0.5f, 0.5f}, {220, 80}, "0", 56.0f, {40, 0});
+    GameObject& state = node(scene, "ItemState", root, {0.5f, 0.88f}, {320, 80}, {0, 0}, false);
+    row.statePanel = &state;
+    state.addComponent<UiImage>("", stateColor).raycastTarget = false;
+    row.stateText = &label(scene, "StateText", state, {0.5f, 0.5f}, {310, 76}, "", 46.0f);
 }
 
 }  // namespace

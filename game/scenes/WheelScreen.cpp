@@ -1,6 +1,7 @@
-// The window draws a turned widget as its upright box on the screen, so the wheel is drawn as
-// what turns well that way: prize tiles kept upright riding a circle, pegs between them, and a
-// pointer whose needle swings on a hinge. Segment i is centred i segments clockwise from the
+// The window draws a turned widget as its upright box on the screen, except round images, which
+// it turns: the wheel is a round rim with one round sector per segment, turning with the disc,
+// and over them what reads best upright: the prizes' amounts riding the circle, pegs between
+// them, and a pointer whose needle swings on a hinge. Segment i is centred i segments clockwise from the
 // top and the wheel turns counter-clockwise, so when it has turned i segments (the stop, plus a frame's creep) it
 // sits under the pointer. The trigger areas of pegs and pointer live in world space, which the
 // layout does not use: the wheel's objects are lifted far above the track there so that the
@@ -17,6 +18,7 @@
 #include "engine/ui/UiRect.hpp"
 #include "engine/ui/UiText.hpp"
 #include "game/scenes/MenuKit.hpp"
+#include "game/shell/menus/LocalizedText.hpp"
 #include "game/shell/menus/ShineRotation.hpp"
 #include "game/shell/menus/Strings.hpp"
 #include "game/shell/sound/AudioManager.hpp"
@@ -31,6 +33,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace game {
 namespace {
@@ -51,6 +54,7 @@ const glm::vec4 shineColor{1.0f, 0.86f, 0.40f, 0.35f};
 // Segments alternate, and the amounts stay a little dim until one is won and turns white.
 const glm::vec4 segmentColors[2] = {{0.78f, 0.20f, 0.30f, 1.0f}, {0.13f, 0.36f, 0.62f, 1.0f}};
 const glm::vec4 dimmed{0.92f, 0.88f, 0.80f, 0.9f};
+const glm::vec4 wonColor{0.98f, 0.70f, 0.20f, 1.0f};
 
 // A point at this angle (degrees clockwise from the top) and radius: its offset on the
 // canvas (y down) and its place in the world (y up).
@@ -60,17 +64,28 @@ glm::vec2 onCanvas(float degrees, float radius) {
 }
 glm::vec3 inWorld(glm::vec2 canvas) { return {canvas.x, -canvas.y, 0.0f}; }
 
-Prize& segment(engine::Scene& scene, GameObject& wheel, int index, float prizeSize) {
+// A sector of the disc, centred `index` segments clockwise from the top.
+UiImage& sector(engine::Scene& scene, const std::string& name, GameObject& wheel, int index, float prizeSize,
+                glm::vec4 color, bool active = true) {
+    GameObject& object = menukit::filling(scene, name.c_str(), wheel, {0, 0}, {0, 0}, active);
+    auto& image = object.addComponent<UiImage>("", color);
+    image.raycastTarget = false;
+    image.round = true;
+    image.fillMethod = engine::FillMethod::Radial360;
+    image.setFillAmount(1.0f / (360.0f / prizeSize));
+    image.fillStartDegrees = prizeSize * (static_cast<float>(index) - 0.5f);
+    return image;
+}
+
+// The prize's amount over its sector; `won` is the sector's lit copy.
+Prize& segment(engine::Scene& scene, GameObject& wheel, int index, GameObject& won) {
+    const float prizeSize = static_cast<float>(360 / WheelScreen::segments);
     const glm::vec2 at = onCanvas(prizeSize * static_cast<float>(index), WheelScreen::prizeRadius);
     GameObject& tile = node(scene, "Prize" + std::to_string(index), wheel, {0.5f, 0.5f}, {190, 190}, at);
     tile.transform().setLocalPosition(inWorld(at));
-    tile.addComponent<UiImage>("", segmentColors[index % 2]);
     tile.addComponent<KeepUpright>();
     auto& prize = tile.addComponent<Prize>();
-    GameObject& highlight = scene.createObject("Selected", &tile, false);
-    highlight.addComponent<UiRect>().stretch({-14.0f, -14.0f}, {-14.0f, -14.0f});
-    highlight.addComponent<UiImage>("", glm::vec4(1.0f, 0.92f, 0.55f, 0.55f)).raycastTarget = false;
-    prize.selected = &highlight;
+    prize.selected = &won;
     GameObject& icon = node(scene, "Icon", tile, {0.5f, 0.34f}, {86, 86});
     prize.icon = &icon.addComponent<UiImage>(prize.coinSprite, dimmed);
     prize.icon->raycastTarget = false;
@@ -131,13 +146,25 @@ void WheelScreen::build(engine::Engine& engine, GameObject& panel, WheelManager&
     shine.addComponent<UiImage>("", shineColor).raycastTarget = false;
     shine.addComponent<ShineRotation>().rotationVector = {0.0f, 0.0f, 40.0f};
     wheel.shine = &shine;
-    node(scene, "Rim", area, {0.5f, 0.5f}, {840, 840}).addComponent<UiImage>("", rimColor).raycastTarget = false;
+    auto& rim = node(scene, "Rim", area, {0.5f, 0.5f}, {880, 880}).addComponent<UiImage>("", rimColor);
+    rim.raycastTarget = false;
+    rim.round = true;
+    shine.getComponent<UiImage>()->round = true;
 
     GameObject& disc = node(scene, "Wheel", area, {0.5f, 0.5f}, {840, 840});
     wheel.wheel = &disc;
-    for (int i = 0; i < segments; ++i) wheel.prizes.push_back(&segment(scene, disc, i, prizeSize));
+    // Every sector before the amounts, so no neighbour covers an amount's edge; the won segment
+    // lights up as a whole.
+    std::vector<GameObject*> lit;
+    for (int i = 0; i < segments; ++i) {
+        sector(scene, "Segment" + std::to_string(i), disc, i, prizeSize, segmentColors[i % 2]);
+        lit.push_back(&sector(scene, "Selected" + std::to_string(i), disc, i, prizeSize, wonColor, false).gameObject());
+    }
+    for (int i = 0; i < segments; ++i) wheel.prizes.push_back(&segment(scene, disc, i, *lit[static_cast<std::size_t>(i)]));
     for (int i = 0; i < segments; ++i) peg(scene, disc, i, prizeSize);
-    node(scene, "Hub", area, {0.5f, 0.5f}, {120, 120}).addComponent<UiImage>("", hubColor).raycastTarget = false;
+    auto& hub = node(scene, "Hub", area, {0.5f, 0.5f}, {120, 120}).addComponent<UiImage>("", hubColor);
+    hub.raycastTarget = false;
+    hub.round = true;
 
     // The pointer turns about its hinge; at rest (-45 degrees, undone by the needle) it points
     // straight down at the segment under it.
@@ -162,9 +189,18 @@ void WheelScreen::build(engine::Engine& engine, GameObject& panel, WheelManager&
     spinObject.addComponent<UiImage>("", gold);
     wheel.spinButton = &spinObject.addComponent<engine::UiButton>();
     wheel.spinButton->addClickAction([&wheel] { wheel.spin(); });
-    wheel.spinLabel = &label(scene, "SpinLabel", spinObject, {0.5f, 0.5f}, {500, 140}, Strings::current().text("wheel.spin"), 68.0f);
-    wheel.earnLabel = &label(scene, "EarnLabel", spinObject, {0.5f, 0.5f}, {500, 140}, Strings::current().text("wheel.earn"), 68.0f);
+    // Dark words on the gold face read at any size.
+    wheel.spinLabel = &label(scene, "SpinLabel", spinObject, {0.5f, 0.5f}, {500, 140}, Strings::current().text("wheel.spin"), 72.0f);
+    wheel.spinLabel->color = menukit::ink;
+    wheel.earnLabel = &label(scene, "EarnLabel", spinObject, {0.5f, 0.5f}, {500, 140}, Strings::current().text("wheel.earn"), 72.0f);
+    wheel.earnLabel->color = menukit::ink;
     wheel.earnLabel->gameObject().setActive(false);
+
+    // Between the wheel and the button, once the prize is won.
+    wheel.winText = &label(scene, "WheelWinText", panel, {0.5f, 0.72f}, {960, 110}, "", 64.0f);
+    wheel.winText->color = gold;
+    LocalizedText::attach(*wheel.winText, [&wheel] { return wheel.winMessage(); });
+    wheel.winText->gameObject().setActive(false);
 
     GameObject& closeObject = node(scene, closeButton, panel, {0.5f, 0.91f}, {380, 140});
     closeObject.addComponent<UiImage>("", glm::vec4(0.45f, 0.47f, 0.58f, 1.0f));

@@ -25,7 +25,14 @@ namespace {
 Player* player() { return GameManager::Instance ? GameManager::Instance->player : nullptr; }
 
 nlohmann::json describe(const StoreRow& row) {
-    return {{"item", row.itemName()}, {"look", row.look()}, {"price", row.price()}};
+    const auto shown = [&row](const engine::UiText* text) {
+        return text && row.statePanel && row.statePanel->activeSelf() ? text->text() : std::string();
+    };
+    return {{"item", row.itemName()},
+            {"look", row.look()},
+            {"price", row.price()},
+            {"name", row.nameText ? row.nameText->text() : std::string()},
+            {"state", shown(row.stateText)}};
 }
 
 }  // namespace
@@ -161,6 +168,8 @@ CharacterStoreRow* StoreManager::rowOf(Character character) const {
 void StoreManager::languageChanged() {
     // Only a balance that has been shown; the panel fills it when it first opens.
     if (coinsText && !coinsText->text().empty()) setCoinsText();
+    for (BoardStoreRow* row : boardRows) row->showTexts();
+    for (CharacterStoreRow* row : characterRows) row->showTexts();
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/GameManager.hpp"
 #include "game/shell/menus/MenuMaanager.hpp"
+#include "game/shell/menus/Strings.hpp"
 #include "game/store/StoreManager.hpp"
 
 #include <string>
@@ -14,9 +15,22 @@
 namespace game {
 
 void StoreRow::showLook(const RowSprite& look) {
-    if (!background) return;
-    background->sprite = look.sprite;
-    background->color = look.color;
+    if (background) {
+        background->sprite = look.sprite;
+        background->color = look.color;
+    }
+    showTexts();
+}
+
+void StoreRow::showTexts() {
+    if (nameText) {
+        nameText->setText(Strings::current().text("item." + std::string(itemName())));
+        nameText->color = look() == "selected" ? selectedNameColor : nameColor;
+    }
+    if (statePanel) statePanel->setActive(isPurchased);
+    if (!stateText) return;
+    const std::string_view shown = look();
+    if (isPurchased) stateText->setText(Strings::current().text(shown == "selected" ? "store.equipped" : "store.owned"));
 }
 
 void StoreRow::select() { showLook(SelectedSprite); }
@@ -59,6 +73,7 @@ void StoreRow::setRowLook(std::string_view iconSprite, int itemPrice, bool owned
     if (priceText) priceText->setText(std::to_string(itemPrice));
     if (owned) purchase();
     if (current) StoreRow::select();
+    showTexts();
 }
 
 }  // namespace game

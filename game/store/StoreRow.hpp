@@ -1,5 +1,6 @@
-// One row of the store's list: the item's icon, a background that shows the row's look (not
-// owned, owned, selected), and the price while the item is not owned. BoardStoreRow and
+// One row of the store's list: the item's name, its icon, a background that shows the row's
+// look (not owned, owned, selected) and, so the look never has to be read from a colour
+// alone, the price while the item is not owned or the words "Owned" / "Equipped". BoardStoreRow and
 // CharacterStoreRow add the item and what a tap does; the store manager builds them.
 #pragma once
 
@@ -35,6 +36,12 @@ public:
     RowSprite unselectedSprite, SelectedSprite, ownedSprite;
     engine::GameObject* pricePanel = nullptr;
     engine::UiText* priceText = nullptr;
+    engine::UiText* nameText = nullptr;
+    // The name's colour on the not owned and owned looks, and on the bright selected one.
+    glm::vec4 nameColor{1.0f}, selectedNameColor{0.0f, 0.0f, 0.0f, 1.0f};
+    // The owned / equipped words on their plate, shown instead of the price.
+    engine::GameObject* statePanel = nullptr;
+    engine::UiText* stateText = nullptr;
     bool isPurchased = false;
     StoreManager* storeManager = nullptr;
 
@@ -52,6 +59,8 @@ public:
     // The item's storage name and price, for the dump and the confirmation panel.
     virtual std::string_view itemName() const = 0;
     virtual int price() const = 0;
+    // The name and state words in the interface's language (after a switch too).
+    void showTexts();
 
 protected:
     void showLook(const RowSprite& look);

@@ -56,6 +56,7 @@ void WheelManager::start() {
                               {"isSpinning", isSpinning},
                               {"rewarded", rewarded},
                               {"panelShown", wheelPanel && wheelPanel->activeSelf()},
+                              {"winText", winText && winText->gameObject().activeSelf() ? winText->text() : std::string()},
                               {"prizes", prizeList}};
     });
 }
@@ -153,6 +154,19 @@ void WheelManager::checkWin() {
     if (winEffect) winEffect->play();
     rewarded = true;
     if (shine) shine->setActive(true);
+    if (winText) {
+        winText->setText(winMessage());
+        winText->gameObject().setActive(true);
+    }
+}
+
+std::string WheelManager::winMessage() const {
+    // Nothing is said before the win, so a switch of language shows no prize yet to come.
+    const Prize* prize = rewarded ? wonPrize() : nullptr;
+    if (!prize) return {};
+    // What the credit pays: lanterns whenever the segment holds any, else coins.
+    const std::string amount = std::to_string(prize->paysFanous() ? prize->bonusFanous : prize->bonusCoins);
+    return Strings::current().format("wheel.won", {{"amount", amount}, {"icon", prize->paysFanous() ? "<sprite=1>" : "<sprite=0>"}});
 }
 
 const Prize* WheelManager::wonPrize() const {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -43,6 +44,8 @@ public:
     // and swapped in, so the tap allocates no new text layout).
     engine::UiText* spinLabel = nullptr;
     engine::UiText* earnLabel = nullptr;
+    // "You won ..." with the prize, shown from the win on.
+    engine::UiText* winText = nullptr;
     engine::GameObject* shine = nullptr;
     float baseSpeed = 0.0f;
     std::int32_t fullSpinsAmount = 0;
@@ -72,6 +75,8 @@ public:
 
     // The segment drawn for this scene, or nullptr before the draw.
     const Prize* wonPrize() const;
+    // The win text for the drawn prize, in the interface's language.
+    std::string winMessage() const;
 
 protected:
     void start() override;

@@ -528,9 +528,11 @@ std::string GameApi::topByMode(Call& call) {
     const std::string country = location == "country" ? call.player.location.country : "";
 
     // The reply is written by hand around the board's ready bytes, exactly as the JSON writer
-    // would write it (members in name order), so only the reader's mark and rank are new.
+    // would write it (members in name order), so only the reader's mark, rank and score are new.
+    // A reader with no score on the board has rank 0 and the score "".
     std::string users = "[]";
     std::int64_t rank = 0;
+    std::string score;
     // A player whose country is unknown has no country board to see.
     if (location == "world" || !country.empty()) {
         const BoardCache::List board = store_.topBoard(shownBoard(mode), period, country, limit);
@@ -541,9 +543,13 @@ std::string GameApi::topByMode(Call& call) {
                 users.replace(board->markOffsets[i], 5, "true");
             }
         }
-        rank = store_.rank(call.player.id, shownBoard(mode), period, country).value_or(0);
+        if (const auto standing = store_.standing(call.player.id, shownBoard(mode), period, country)) {
+            rank = standing->position;
+            score = std::to_string(standing->score);
+        }
     }
-    return R"({"data":{"rank":)" + std::to_string(rank) + R"(,"users":)" + users + R"(},"result":"success"})";
+    return R"({"data":{"rank":)" + std::to_string(rank) + R"(,"score":")" + score + R"(","users":)" + users +
+           R"(},"result":"success"})";
 }
 
 void GameApi::render(const ReadyBoard& board) {

@@ -388,14 +388,23 @@ BoardCache::List GameStore::topBoard(const std::string& mode, Period period, con
 
 std::optional<std::int64_t> GameStore::rank(std::int64_t playerId, const std::string& mode, Period period,
                                             const std::string& country) {
+    const std::optional<BoardStanding> found = standing(playerId, mode, period, country);
+    if (!found) {
+        return std::nullopt;
+    }
+    return found->position;
+}
+
+std::optional<BoardStanding> GameStore::standing(std::int64_t playerId, const std::string& mode, Period period,
+                                                 const std::string& country) {
     const std::int64_t key = periodKey(period);
     const RankKey cacheKey{playerId, mode, key, country};
     // Read before the database, so that a raise committed meanwhile makes this read stale too.
     const std::uint64_t generation = rankGeneration(mode).load();
     if (const auto cached = ranks_.find(cacheKey); cached && cached->generation == generation) {
-        return cached->position;
+        return cached->standing;
     }
-    std::optional<std::int64_t> position;
+    std::optional<BoardStanding> position;
     // Players in higher coarse ranges, then in higher fine ranges of the player's coarse range,
     // come from the counts; only the player's own fine range is walked in the index, so the
     // cost grows neither with the rank nor with the spread of the scores. One statement, so
@@ -415,7 +424,7 @@ std::optional<std::int64_t> GameStore::rank(std::int64_t playerId, const std::st
     };
     const std::string sql =
         "WITH m AS (SELECT score, achieved_at, country FROM scores WHERE mode = $1 AND period = $2 AND player_id = $3) "
-        "SELECT m.country, " + counts(" AND b.level = 1 AND b.bucket > m.score / " + coarse) + " + " +
+        "SELECT m.country, m.score, " + counts(" AND b.level = 1 AND b.bucket > m.score / " + coarse) + " + " +
         counts(" AND b.level = 0 AND b.bucket > m.score / " + fine + " AND b.bucket < (m.score / " + coarse + " + 1) * " +
                perCoarse) + " + (SELECT COUNT(*) FROM scores s WHERE s.mode = $1 AND s.period = $2 AND s.score > m.score "
         "AND s.score < (m.score / " + fine + " + 1) * " + fine + sameCountry +
@@ -425,7 +434,7 @@ std::optional<std::int64_t> GameStore::rank(std::int64_t playerId, const std::st
         const auto rows = country.empty() ? s.query(sql, {mode, key, playerId})
                                           : s.query(sql, {mode, key, playerId, country});
         if (!rows.empty() && (country.empty() || rows.front()[0].value_or("") == country)) {
-            position = toInt(rows.front()[1]) + 1;
+            position = BoardStanding{toInt(rows.front()[2]) + 1, toInt(rows.front()[1])};
         }
     });
     ranks_.store(cacheKey, {generation, position});

@@ -48,6 +48,14 @@ struct BoardEntry {
     Location location;
 };
 
+// Where a reader stands on a board: the 1-based position and the score that earned it.
+struct BoardStanding {
+    std::int64_t position = 0;
+    std::int64_t score = 0;
+
+    bool operator==(const BoardStanding&) const = default;
+};
+
 // One read of a board, shared by every reader until it ages out or a change drops it.
 struct ReadyBoard {
     std::vector<BoardEntry> entries;
@@ -149,6 +157,9 @@ public:
     // 1-based position on the same board, or nothing when the player has no score there.
     std::optional<std::int64_t> rank(std::int64_t playerId, const std::string& mode, Period period,
                                      const std::string& country);
+    // The position with the player's own score on that board, read together.
+    std::optional<BoardStanding> standing(std::int64_t playerId, const std::string& mode, Period period,
+                                          const std::string& country);
 
     // While set on this thread, every call that would touch the database throws NeedsDatabase
     // instead, so an event loop can answer from the caches without ever blocking.
@@ -245,7 +256,7 @@ private:
     using RankKey = std::tuple<std::int64_t, std::string, std::int64_t, std::string>; // player, mode, period, country
     struct CachedRank {
         std::uint64_t generation = 0; // of the rank's mode when the rank was read
-        std::optional<std::int64_t> position;
+        std::optional<BoardStanding> standing;
     };
     TtlCache<RankKey, CachedRank> ranks_;
     // Raised by every raised score of a mode (modes share a few counters): a rank read before

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Screenshot test of the leaderboards in the real window under Xvfb, against a game server of
 # this build seeded with a few hundred players (names in several scripts), on a portrait phone
-# screen and in a landscape window: the full world board, the empty country board (the
-# player's address has no country) with its quiet line, and the nickname panel of a first
-# entry. Each shot is checked as the menu shots are: every text it reports has something
+# screen and in a landscape window: the full world board with the player's own rank under it
+# (in English and Arabic), the empty country board (the player's address has no country) with
+# its quiet line, and the nickname panel of a first entry. Each shot is checked as the menu shots are: every text it reports has something
 # drawn in its box, no two reachable buttons overlap, and the shot is not one flat colour.
 #   leaderboard-screenshots.sh GAME_BINARY SERVER_BINARY OUTPUT_DIR
 set -euo pipefail
@@ -41,6 +41,12 @@ token=$(curl -fsS -X POST -d "time=$(date +%s)" "${LANTERN_SERVER_URL}/api/v1/an
 [ -n "$token" ] && [ "$token" != null ] || fail "no account from the server"
 curl -fsS -X POST -H "Authorization: Bearer $token" --data-urlencode "name=Lantern Rider" -d "time=$(date +%s)" \
   "${LANTERN_SERVER_URL}/api/v1/user/name" >/dev/null || fail "the name was not saved"
+# A low score, so the player's own row under the top 25 is the only place it shows. A signed
+# request: the MD5 of the salt and the values in the parameters' name order.
+now=$(date +%s)
+hash=$(printf '%s' "${LANTERN_SIGNING_SALT}single_player${now}42" | md5sum | cut -d' ' -f1)
+curl -fsS -X POST -H "Authorization: Bearer $token" -d "mode=single_player" -d "time=$now" -d "value=42" -d "hash=$hash" \
+  "${LANTERN_SERVER_URL}/api/v1/user/score" >/dev/null || fail "the score was not saved"
 
 # A profile signed in to that account; past the first entry unless asked otherwise.
 profile() {
@@ -67,7 +73,7 @@ shot() {
   export LANTERN_PROFILE_DIR="$out/profile-leaderboard-$name-$width"
   profile "$LANTERN_PROFILE_DIR" "$first"
   "${xvfb[@]}" "$game" --scene Game --frames "$frames" --width "$width" --height "$height" --screenshot "$file" \
-    --ui-report "$report" --inputs "$script" >"$log" 2>&1 \
+    --ui-report "$report" --inputs "$script" ${language:+--language "$language"} >"$log" 2>&1 \
     || { cat "$log" >&2; fail "$name at ${width}x${height} exited with an error"; }
   check_picture "$file" "$width" "$height"
   check_texts "$file" "$report" "$texts"
@@ -86,6 +92,11 @@ for size in "720 1280" "1280 720"; do
   report="$out/leaderboard-full-$1x$2.json"
   rows=$(jq '[.texts[] | select(.name == "Rank")] | length' "$report")
   [ "$rows" -ge 5 ] || fail "the full board shows $rows rows"
+  # The seeded players all score far more than the player's 42.
+  own() { jq -r '[.texts[] | select(.name == "Score" and .text == "42")] | length' "$1"; }
+  [ "$(own "$report")" = 1 ] || fail "the full board does not show the player's own row"
+  language=ar shot full-ar "$1" "$2" 120 no . "0.2 button Leaderboard"
+  [ "$(own "$out/leaderboard-full-ar-$1x$2.json")" = 1 ] || fail "the Arabic board does not show the player's own row"
   shot empty "$1" "$2" 140 no . "0.2 button Leaderboard" "1.0 button CountryButton"
   [ -n "$(shown "$out/leaderboard-empty-$1x$2.json" BoardStatus)" ] || fail "the empty board has no quiet line"
   shot nickname "$1" "$2" 40 yes '^(Nickname.*|Label)$'

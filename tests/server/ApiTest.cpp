@@ -300,8 +300,18 @@ TEST_P(ApiTest, BoardsMarkThePlayerAndGiveTheRank) {
     for (const char* member : {"continent", "country", "city"}) {
         EXPECT_TRUE(users[0][member].is_string()) << member;
     }
+    // The reader's own standing comes with the board, so it can be shown under the top 25.
     EXPECT_EQ(reply.body["data"]["rank"], 2);
+    EXPECT_EQ(reply.body["data"]["score"], "200");
+    EXPECT_EQ(board(a, "total", "world").body["data"]["score"], "300");
     EXPECT_EQ(board(c, "total", "world").body["data"]["rank"], 0);
+    EXPECT_EQ(board(c, "total", "world").body["data"]["score"], "");
+    EXPECT_EQ(board(c, "total", "world", "ramadan").body["data"]["score"], "9");
+    const Reply below = post("/api/v1/score/getTopByMode",
+                             {{"mode", "single_player"}, {"type", "weekly"}, {"location", "world"}, {"limit", "1"}}, b);
+    EXPECT_EQ(below.body["data"]["users"].size(), 1u);
+    EXPECT_EQ(below.body["data"]["rank"], 2);
+    EXPECT_EQ(below.body["data"]["score"], "200");
     EXPECT_EQ(board(c, "total", "world", "ramadan").body["data"]["users"].size(), 1u);
     // Loopback has no country, so there is no country board to show.
     const Reply country = board(a, "total", "country");

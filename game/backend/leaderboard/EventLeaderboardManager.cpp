@@ -11,7 +11,8 @@ namespace game {
 void EventLeaderboardManager::awake() {
     reportToken = engine().stateReport().add("eventLeaderboard", [this] {
         return nlohmann::json{{"mode", mode}, {"shown", gameObject().activeInHierarchy()},
-                              {"status", statusName(status())}, {"rows", rowsReport()}};
+                              {"status", statusName(status())}, {"rows", rowsReport()},
+                              {"own", ownReport()}};
     });
 }
 

@@ -9,9 +9,12 @@
 #include "engine/ui/UiText.hpp"
 #include "game/backend/GameService.hpp"
 #include "game/backend/leaderboard/LeaderboardRow.hpp"
+#include "game/profile/MyUtilities.hpp"
 #include "game/shell/menus/Strings.hpp"
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 namespace game {
 
@@ -28,6 +31,9 @@ const char* LeaderboardList::statusName(Status status) {
 
 void LeaderboardList::requestScores(const std::string& mode, const std::string& type, const std::string& location) {
     resetRows();
+    ownRank = 0;
+    ownScore.clear();
+    showOwnRow();
     showStatus(Status::loading);
     const std::uint64_t request = ++latestRequest;
     const std::weak_ptr<int> living = alive;
@@ -44,11 +50,16 @@ void LeaderboardList::requestScores(const std::string& mode, const std::string& 
 void LeaderboardList::onLeaderboardSuccess(const LeaderboardResponse& response) {
     engine::Log::debug("users set");
     leaderboardUsers = response.data ? response.data->users : std::vector<LeaderboardUser>{};
+    ownRank = response.data ? std::max(0, response.data->rank) : 0;
+    ownScore = ownRank > 0 ? response.data->score : "";
     setRows();
 }
 
 void LeaderboardList::onLeaderboardFailure(const std::string&) {
     resetRows();
+    ownRank = 0;
+    ownScore.clear();
+    showOwnRow();
     showStatus(Status::failed);
 }
 
@@ -69,6 +80,20 @@ void LeaderboardList::setRows() {
     }
     if (leaderboardScrollView) leaderboardScrollView->setNormalizedPosition({1.0f, 1.0f});
     showStatus(rows.empty() ? Status::empty : Status::shown);
+    showOwnRow();
+}
+
+void LeaderboardList::showOwnRow() {
+    if (!ownRow) return;
+    if (ownRank <= 0) {
+        ownRow->gameObject().setActive(false);
+        return;
+    }
+    // The reader's entry in the top rows carries the name the server knows.
+    std::string name = MyUtilities::hasName() ? MyUtilities::getName() : Strings::current().text("leaderboard.you");
+    for (const LeaderboardUser& user : leaderboardUsers)
+        if (user.isCurrentUser) name = user.name;
+    ownRow->setRow(ownRank, name, ownScore, true);
 }
 
 void LeaderboardList::resetRows() {
@@ -86,6 +111,13 @@ void LeaderboardList::showStatus(Status status) {
     statusText->gameObject().setActive(status == Status::loading || status == Status::empty || status == Status::failed);
 }
 
+nlohmann::json LeaderboardList::ownReport() const {
+    if (!ownRow || !ownRow->gameObject().activeSelf()) return nullptr;
+    return {{"rank", ownRow->rankText ? ownRow->rankText->text() : ""},
+            {"name", ownRow->nameText ? ownRow->nameText->text() : ""},
+            {"score", ownRow->scoreText ? ownRow->scoreText->text() : ""}};
+}
+
 nlohmann::json LeaderboardList::rowsReport() const {
     nlohmann::json list = nlohmann::json::array();
     for (const LeaderboardRow* row : rows)
@@ -100,6 +132,7 @@ void LeaderboardList::onDestroy() { alive.reset(); }
 
 void LeaderboardList::languageChanged() {
     if (state == Status::loading || state == Status::empty || state == Status::failed) showStatus(state);
+    showOwnRow();
 }
 
 }  // namespace game

@@ -17,7 +17,8 @@ void LeaderboardManager::awake() {
         return nlohmann::json{{"location", std::string(locationName(location))},
                               {"period", type},
                               {"status", statusName(status())},
-                              {"rows", rowsReport()}};
+                              {"rows", rowsReport()},
+                              {"own", ownReport()}};
     });
 }
 

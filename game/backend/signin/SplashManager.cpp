@@ -5,6 +5,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "game/backend/ConfigLinks.hpp"
 #include "game/backend/GameService.hpp"
 #include "game/backend/signin/OneSignalManager.hpp"
 #include "game/backend/signin/SocialAuth.hpp"
@@ -80,7 +81,10 @@ engine::Routine SplashManager::startup() {
         });
 }
 
-void SplashManager::onConfigSuccess(const ConfigResponse& response) { checkForUpdate(response.data); }
+void SplashManager::onConfigSuccess(const ConfigResponse& response) {
+    ConfigLinks::keep(response.data);
+    checkForUpdate(response.data);
+}
 
 void SplashManager::onConfigFailure(const std::string& response) {
     engine::Log::debug("the configuration could not be read (", response, "); signing in without a version check");

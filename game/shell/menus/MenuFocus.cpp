@@ -1,12 +1,15 @@
 // A button counts as reachable when a tap on its middle would land on it: that leaves out
-// buttons under a panel, outside a scroll view's window or off the screen, with no list of
-// panels to keep.
+// buttons under a panel or off the screen, with no list of panels to keep. A button of a
+// scrolling list counts when a tap on the list's view would land in that list, so the keys walk
+// the whole store strip and the list scrolls to show the focused row.
 #include "game/shell/menus/MenuFocus.hpp"
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/ui/UiButton.hpp"
 #include "engine/ui/UiRect.hpp"
+#include "engine/ui/UiScrollView.hpp"
+#include "engine/ui/UiSystem.hpp"
 #include "game/player/StartGameOnMouseDown.hpp"
 #include "game/run/LevelManager.hpp"
 
@@ -32,7 +35,12 @@ bool MenuFocus::isReachable(const engine::UiButton& button) const {
     const engine::UiRectangle r = ui.screenRect(button.gameObject());
     if (r.width <= 0.0f || r.height <= 0.0f) return false;
     const auto hit = ui.hitTest(middle(r));
-    return hit && hit->button == &button;
+    if (hit && hit->button == &button) return true;
+    const engine::UiScrollView* list = engine::UiSystem::scrollViewAbove(button.gameObject());
+    if (!list) return false;
+    const engine::UiRectangle view = ui.screenRect(list->gameObject());
+    const auto onList = ui.hitTest(middle(view));
+    return onList && onList->scrollView == list;
 }
 
 std::vector<engine::UiButton*> MenuFocus::reachable() const {
@@ -54,6 +62,7 @@ std::vector<engine::UiButton*> MenuFocus::reachable() const {
 
 void MenuFocus::focus(engine::UiButton* button) {
     current = button;
+    if (current) engine().ui().scrollIntoView(current->gameObject());
     if (startArea) startArea->startsOnKey = current == nullptr;
     showFrame();
 }

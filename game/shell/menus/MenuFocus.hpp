@@ -1,7 +1,8 @@
 // Moves a visible focus through the buttons on screen with the keyboard and a gamepad: Tab
 // (Key::Next) and Shift+Tab in reading order, the arrows to the nearest button that way, and
 // the start key clicks the focused one. Only buttons a tap could reach count, so a panel over
-// the menu keeps the focus on itself. While a run is in play the arrows steer and the focus
+// the menu keeps the focus on itself; the rows of a list count all, and focusing one scrolls it
+// into view. While a run is in play the arrows steer and the focus
 // rests. With nothing focused the start key is left to the start area, which starts a run from
 // "Home".
 #pragma once

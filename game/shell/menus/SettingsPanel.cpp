@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
+#include "game/backend/ConfigLinks.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/GameManager.hpp"
 #include "game/shell/menus/Language.hpp"
@@ -76,12 +77,15 @@ void SettingsPanel::toggleVibration() {
 
 void SettingsPanel::openUrl(const std::string& url) { engine().platform().device().openUrl(url); }
 
-void SettingsPanel::termsOfService() { openUrl(termsOfServiceURL); }
+void SettingsPanel::termsOfService() { openUrl(ConfigLinks::url(ConfigLinks::termsKey, termsOfServiceURL)); }
 
-void SettingsPanel::privacyPolicy() { openUrl(privecyPolicyURL); }
+void SettingsPanel::privacyPolicy() { openUrl(ConfigLinks::url(ConfigLinks::privacyKey, privecyPolicyURL)); }
 
 void SettingsPanel::rateus() {
-    openUrl(engine().platform().device().platform() == engine::Platform::IOS ? rateUsIOSURL : rateUsAndroidURL);
+    if (engine().platform().device().platform() == engine::Platform::IOS)
+        openUrl(ConfigLinks::url(ConfigLinks::iosStoreKey, rateUsIOSURL));
+    else
+        openUrl(ConfigLinks::url(ConfigLinks::androidStoreKey, rateUsAndroidURL));
 }
 
 void SettingsPanel::toggleHowToPlay() {

@@ -1,6 +1,6 @@
 // The settings section: music, sound and vibration toggles (each change is heard or felt at
 // once), the links to the terms of service, the privacy policy and the store page for a
-// rating (opened through the device service), the how-to-play panel with the four moves, the
+// rating (the server's configured links, else these defaults, opened through the device service), the how-to-play panel with the four moves, the
 // language (English or Arabic, switched at once) and, in Arabic, Eastern Arabic digits.
 // The scene builder (MenuScreen) sets its fields and wires its buttons.
 #pragma once
@@ -29,6 +29,7 @@ public:
     Toggle* vibration = nullptr;
     Toggle* easternDigits = nullptr;
     engine::GameObject* digitsRow = nullptr;
+    // The links opened while the server's configuration has named none (ConfigLinks).
     std::string termsOfServiceURL = "https://lanternrun.example/terms";
     std::string privecyPolicyURL = "https://lanternrun.example/privacy";
     std::string rateUsAndroidURL = "https://play.google.com/store/apps/details?id=com.lanternrun.game";

@@ -206,7 +206,8 @@ TEST_F(UiClick, AReleaseClicksOnlyTheControlThatWasPressed) {
     ui().pointerDown({50, 50});
     EXPECT_FALSE(ui().pointerUp({250, 50}));
     ui().pointerDown({50, 50});
-    EXPECT_TRUE(ui().pointerUp({60, 60}));
+    // Within the drag slop of the press: still a tap.
+    EXPECT_TRUE(ui().pointerUp({56, 56}));
     EXPECT_EQ(left, 1);
     EXPECT_EQ(right, 0);
 }

@@ -245,4 +245,37 @@ TEST_F(UiScroll, ADragMovesTheContentWithTheFinger) {
     EXPECT_TRUE(ui().pointerOverControl({200, 150}));
 }
 
+// A press that scrolls the list, or wanders off on the way, is no tap on the row it started on;
+// a finger's small wobble still is.
+TEST_F(UiScroll, ADragThatScrollsIsNeverATap) {
+    const struct {
+        const char* what;
+        std::vector<glm::vec2> moves;
+        glm::vec2 release;
+        bool taps;
+    } cases[] = {
+        {"a still tap", {}, {200, 150}, true},
+        {"a wobble within the slop", {{0, -4}, {0, 5}}, {200, 151}, true},
+        {"a drag that scrolls and comes back", {{0, -40}, {0, 40}}, {200, 150}, false},
+        {"a slide that scrolls nothing but travels", {}, {200, 180}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scroll->setVerticalNormalizedPosition(1.0f);
+        clicked.clear();
+        ui().pointerDown({200, 150});
+        glm::vec2 at{200, 150};
+        for (const glm::vec2 delta : c.moves) {
+            at += delta;
+            ui().scrollAt(at, delta);
+        }
+        EXPECT_EQ(ui().pointerUp(c.release), c.taps);
+        EXPECT_EQ(clicked.empty(), !c.taps);
+    }
+    // A wheel turned while nothing is pressed scrolls and taps nothing.
+    clicked.clear();
+    EXPECT_TRUE(ui().scrollAt({200, 150}, {0, -40}));
+    EXPECT_TRUE(clicked.empty());
+}
+
 }  // namespace

@@ -91,6 +91,46 @@ TEST_F(UiTextField, LineBreaksControlCharactersAndMalformedBytesAreDropped) {
     EXPECT_TRUE(changes.empty());
 }
 
+TEST_F(UiTextField, TheCaretAndSelectionEditInsideTheTextByWholeCharacters) {
+    field->focus();
+    ui().typeText("Sami");
+    field->caretToStart(false);
+    ui().typeText("\u0623");
+    EXPECT_EQ(field->text(), "\u0623Sami");
+    EXPECT_EQ(field->caret(), 1u);
+    field->deleteForward();
+    EXPECT_EQ(field->text(), "\u0623ami");
+    field->moveCaret(2, true);
+    EXPECT_EQ(field->selectionStart(), 1u);
+    EXPECT_EQ(field->selectionEnd(), 3u);
+    ui().typeText("x");
+    EXPECT_EQ(field->text(), "\u0623xi");
+    field->caretToEnd(false);
+    ui().backspace();
+    field->moveCaret(-5, false);
+    EXPECT_EQ(field->caret(), 0u);
+    ui().backspace();
+    EXPECT_EQ(field->text(), "\u0623x");
+
+    // Selecting everything and typing replaces the whole text, even at the limit.
+    field->setCharacterLimit(2);
+    field->selectAll();
+    ui().typeText("Nour");
+    EXPECT_EQ(field->text(), "No");
+    ui().typeText("r");
+    EXPECT_EQ(field->text(), "No") << "a full field takes nothing";
+    field->selectAll();
+    field->deleteForward();
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(changes.back(), "");
+    // A plain arrow on a selection collapses it to the side it points to.
+    ui().typeText("ab");
+    field->selectAll();
+    field->moveCaret(-1, false);
+    EXPECT_FALSE(field->hasSelection());
+    EXPECT_EQ(field->caret(), 0u);
+}
+
 TEST_F(UiTextField, SetTextIsQuietAndBackspaceOnEmptyChangesNothing) {
     field->setText("Player");
     EXPECT_TRUE(changes.empty());

@@ -1,11 +1,13 @@
 // The game against the real game server of this build: sign-in, a headless run that dies and
 // puts both scores on the boards, the progress upload and download, HTTPS, and the promise
-// that the network never changes how a run plays.
+// that the network never changes how a run plays; scores made offline sent when it answers.
 #include "engine/core/HeadlessRunner.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/platform/FakeDevice.hpp"
 #include "engine/store/CredentialStore.hpp"
 #include "engine/store/PreferenceStore.hpp"
 #include "game/backend/GameService.hpp"
+#include "game/backend/PendingScores.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/scenes/GameScenes.hpp"
 #include "game/store/ItemOwnership.hpp"
@@ -174,6 +176,64 @@ TEST_F(AgainstTheGameServer, ARunThatDiesPutsBothScoresOnTheBoardsAndItsCoinsInT
     ASSERT_TRUE(progress);
     EXPECT_EQ(progress->progress, MyUtilities::currentProgress().toText());
     EXPECT_NE(progress->progress.find("CarpetHearts"), std::string::npos);
+}
+
+// The best score of the week made while the server was down goes when a scene starts with the
+// server answering; one from a week gone by is dropped rather than put on this week's board.
+TEST_F(AgainstTheGameServer, ScoresMadeOfflineWaitBestFirstAndGoWhenTheServerAnswers) {
+    const testsupport::ScopedServerSettings online(server.baseUrl());
+    Profile profile;
+    engine::Engine engine;
+    engine.platform().use(std::make_unique<engine::FakeDevice>());
+    ServerComponent::ensure(engine);
+    signIn(engine);
+    const auto myBoard = [&](const std::string& mode) {
+        return await<LeaderboardResponse>(engine, [mode](auto ok, auto failed) { GameService::getScores(mode, "weekly", "world", "25", ok, failed); });
+    };
+    {
+        ServerSettings down = ServerComponent::settings();
+        down.offline = true;
+        const testsupport::ScopedServerSettings offline(down);
+        for (const int score : {115, 117, 90}) PendingScores::submit("single_player", score);
+        PendingScores::submit("ramadan", 4);
+        ASSERT_TRUE(idle(engine));
+        EXPECT_EQ(PendingScores::waiting("single_player"), 117);
+        EXPECT_EQ(PendingScores::waiting("ramadan"), 4);
+        // Starting a scene with the server still down keeps them.
+        registerGameScenes(engine);
+        ASSERT_TRUE(engine.loadScene("Game"));
+        engine.step(1.0f / 60.0f);
+        ASSERT_TRUE(idle(engine));
+        EXPECT_EQ(PendingScores::waiting("single_player"), 117);
+    }
+    ASSERT_TRUE(engine.loadScene("Game"));
+    engine.step(1.0f / 60.0f);
+    ASSERT_TRUE(idle(engine));
+    EXPECT_EQ(PendingScores::waiting("single_player"), std::nullopt);
+    EXPECT_EQ(PendingScores::waiting("ramadan"), std::nullopt);
+    for (const auto& [mode, expected] : {std::pair{"single_player", "117"}, std::pair{"ramadan", "4"}}) {
+        const auto board = myBoard(mode);
+        ASSERT_TRUE(board && board->data);
+        EXPECT_EQ(board->data->rank, 1) << mode;
+        EXPECT_EQ(board->data->score, expected) << mode;
+    }
+
+    // A score waiting from last week is not sent this week.
+    const auto lastWeek = std::chrono::sys_days{std::chrono::year{2026} / 3 / 3} + std::chrono::hours{12};
+    MyUtilities::setClock([lastWeek] { return std::chrono::system_clock::time_point{lastWeek}; });
+    {
+        ServerSettings down = ServerComponent::settings();
+        down.offline = true;
+        const testsupport::ScopedServerSettings offline(down);
+        PendingScores::submit("single_player", 500);
+        ASSERT_TRUE(idle(engine));
+    }
+    const auto noon = std::chrono::sys_days{std::chrono::year{2026} / 3 / 10} + std::chrono::hours{12};
+    MyUtilities::setClock([noon] { return std::chrono::system_clock::time_point{noon}; });
+    PendingScores::sendWaiting();
+    ASSERT_TRUE(idle(engine));
+    EXPECT_EQ(PendingScores::waiting("single_player"), std::nullopt);
+    EXPECT_EQ(myBoard("single_player")->data->score, "117");
 }
 
 TEST_F(AgainstTheGameServer, TheServersRecordMergesInOnlyWhereItHasMore) {

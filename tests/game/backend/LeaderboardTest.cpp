@@ -175,6 +175,7 @@ TEST_F(LeaderboardPanels, AnEmptyBoardShowsItsQuietLineAndAStoppedServerTheOther
     EXPECT_TRUE(board.rows.empty());
     ASSERT_TRUE(board.statusText->gameObject().activeInHierarchy());
     EXPECT_EQ(board.statusText->text(), Strings::current().text("leaderboard.empty"));
+    EXPECT_FALSE(board.ownRow->gameObject().activeSelf()) << "no score of the player's on the board";
 
     server.reset();
     ASSERT_TRUE(engine.ui().clickByName(leaderboardpanels::allTimeButton));
@@ -182,6 +183,7 @@ TEST_F(LeaderboardPanels, AnEmptyBoardShowsItsQuietLineAndAStoppedServerTheOther
     EXPECT_EQ(board.status(), LeaderboardList::Status::failed);
     EXPECT_TRUE(board.rows.empty());
     EXPECT_EQ(board.statusText->text(), Strings::current().text("leaderboard.failed"));
+    EXPECT_TRUE(engine.stateReport().collect()["leaderboard"]["own"].is_null());
 }
 
 // Several profiles in three countries, each submitting a few runs (the best one counts); the
@@ -270,6 +272,10 @@ TEST_F(LeaderboardPanels, BoardsFollowTheServersRankingAndMarkOnlyThePlayersRow)
     EXPECT_EQ(dump["eventLeaderboard"]["mode"], "ramadan");
     EXPECT_EQ(dump["eventLeaderboard"]["rows"][0]["name"], "Zoë 🌙");
     EXPECT_EQ(dump["eventLeaderboard"]["status"], "shown");
+    // The player's own standing stands under each list, from the reply's rank and score.
+    EXPECT_EQ(dump["leaderboard"]["own"], (nlohmann::json{{"rank", "3"}, {"name", "Omar"}, {"score", "1500"}}));
+    EXPECT_EQ(dump["eventLeaderboard"]["own"], (nlohmann::json{{"rank", "3"}, {"name", "Omar"}, {"score", "21"}}));
+    EXPECT_TRUE(board.ownRow->mePanel->activeSelf());
 }
 
 // Without an account no name can be saved, so a first start with no network plays at once;
@@ -297,10 +303,17 @@ TEST_F(LeaderboardPanels, AFirstEntryNeedsASavedNameAndTheProfileShowsItTheNextF
     auto& nickname = only<NicknamePanel>();
     ASSERT_TRUE(nickname.gameObject().activeInHierarchy());
     EXPECT_FALSE(nickname.closeButton->activeSelf());
-    EXPECT_EQ(nickname.inputField->text(), "Player");
+    // No name is stored: the field is empty and hints in the interface's language.
+    EXPECT_EQ(nickname.inputField->text(), "");
+    EXPECT_EQ(nickname.inputField->placeholder, Strings::current().text("nickname.placeholder"));
+    ASSERT_TRUE(Strings::current().setLanguage("ar"));
+    frames(1);
+    EXPECT_EQ(nickname.inputField->placeholder, Strings::current().text("nickname.placeholder"));
+    EXPECT_NE(nickname.inputField->placeholder, "Your nickname");
+    ASSERT_TRUE(Strings::current().setLanguage("en"));
+    frames(1);
 
     // An empty name sends nothing.
-    nickname.inputField->setText("");
     ASSERT_TRUE(engine.ui().clickByName(leaderboardpanels::saveNameButton));
     EXPECT_EQ(nickname.savesInFlight(), 0);
     EXPECT_TRUE(ServerComponent::Instance->loadingItems.empty());
@@ -324,7 +337,12 @@ TEST_F(LeaderboardPanels, AFirstEntryNeedsASavedNameAndTheProfileShowsItTheNextF
     nickname.hide();
     EXPECT_TRUE(nickname.gameObject().activeInHierarchy());
     EXPECT_EQ(engine.stateReport().collect()["nickname"],
-              (nlohmann::json{{"shown", true}, {"closeButton", false}, {"text", typed}, {"firstEntry", true}, {"saving", 0}}));
+              (nlohmann::json{{"shown", true},
+                              {"closeButton", false},
+                              {"text", typed},
+                              {"placeholder", "Your nickname"},
+                              {"firstEntry", true},
+                              {"saving", 0}}));
 
     // Back on line: the save closes the panel, and the profile shows the name a frame later.
     startServer();

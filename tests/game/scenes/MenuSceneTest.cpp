@@ -12,6 +12,8 @@
 #include "engine/ui/UiImage.hpp"
 #include "engine/ui/UiText.hpp"
 #include "engine/sound/AudioSource.hpp"
+#include "game/backend/ConfigLinks.hpp"
+#include "game/backend/ServerResponse.hpp"
 #include "game/missions/MissionDataFile.hpp"
 #include "game/missions/MissionDropdownPanel.hpp"
 #include "game/missions/MissionManager.hpp"
@@ -234,6 +236,20 @@ TEST_F(MenuScene, TheLinksOpenThroughTheDeviceAndRatingPicksThePlatformsStore) {
     EXPECT_NE(device->openedUrls[2], device->openedUrls[3]);
     EXPECT_NE(device->openedUrls[3].find("apple"), std::string::npos);
     EXPECT_NE(device->openedUrls[2].find("google"), std::string::npos);
+
+    // Links the server's configuration named replace the defaults from then on; an empty or
+    // unknown entry changes nothing.
+    ConfigLinks::keep({{"terms_url", "https://server.example/terms"},
+                       {"ios_url", "https://server.example/ios"},
+                       {"privacy_url", ""},
+                       {"android_version", "1.0"}});
+    device->openedUrls.clear();
+    for (const char* name : {MenuScreen::termsButton, MenuScreen::privacyButton, MenuScreen::rateButton}) ASSERT_TRUE(press(name));
+    device->setPlatform(engine::Platform::Android);
+    ASSERT_TRUE(press(MenuScreen::rateButton));
+    EXPECT_EQ(device->openedUrls, (std::vector<std::string>{"https://server.example/terms", "https://lanternrun.example/privacy",
+                                                            "https://server.example/ios",
+                                                            "https://play.google.com/store/apps/details?id=com.lanternrun.game"}));
 }
 
 // A small catalogue: the fixed prices make the edge cases of the panel plain.

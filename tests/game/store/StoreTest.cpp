@@ -1,13 +1,19 @@
 // The store in the shipped scene: the first launch, buying, equipping, cancelling, a merged
 // ownership record, the balance text, the catalogues, and the progress upload a purchase makes.
+#include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/ui/UiButton.hpp"
+#include "engine/ui/UiScrollView.hpp"
+#include "engine/ui/UiSystem.hpp"
 #include "engine/store/PreferenceStore.hpp"
 #include "game/player/Player.hpp"
 #include "game/run/GameManager.hpp"
 #include "game/scenes/StoreScreen.hpp"
+#include "game/shell/menus/MenuFocus.hpp"
 #include "game/shell/menus/MenuMaanager.hpp"
 #include "game/store/BoardStoreRow.hpp"
 #include "game/store/ItemOwnership.hpp"
+#include "game/store/CharacterStoreRow.hpp"
 #include "game/store/StoreContent.hpp"
 #include "game/store/StoreIcons.hpp"
 #include "game/store/StoreManager.hpp"
@@ -215,6 +221,68 @@ TEST_F(Store, TheDumpShowsEveryRowWithItsLookAndPriceAndTheBalance) {
     EXPECT_EQ(dump["store"]["balance"], "40<sprite=0>");
     ASSERT_TRUE(dump.contains("analytics"));
     EXPECT_TRUE(dump["analytics"]["markers"].is_array());
+}
+
+// What a player reads on each row, and the strip walked with the keys and dragged: the focus
+// reaches the last character, scrolling it into view, and a drag that scrolls buys nothing.
+TEST_F(Store, RowsNameTheirItemAndStateAndTheStripScrollsByKeysAndDragsWithoutBuying) {
+    ItemOwnership::markOwned(Board::CarpetGreen);
+    load();
+    openStore();
+    frames(2);
+    const struct {
+        std::size_t row;
+        const char* name;
+        const char* state;
+        bool priceShown;
+    } cases[] = {{0, "Classic Carpet", "Equipped", false}, {1, "Green Carpet", "Owned", false}, {2, "Heritage I", "", true},
+                 {29, "Karim", "Equipped", false}, {34, "Hamza", "", true}};
+    const nlohmann::json rows = engine.stateReport().collect()["store"]["rows"];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rows[c.row]["name"], c.name);
+        EXPECT_EQ(rows[c.row]["state"], c.state);
+        const StoreRow& row = c.row < 29 ? static_cast<const StoreRow&>(*store().boardRows[c.row])
+                                         : static_cast<const StoreRow&>(*store().characterRows[c.row - 29]);
+        EXPECT_EQ(row.pricePanel->activeSelf(), c.priceShown);
+    }
+
+    auto* focus = engine.scene().find("FocusCanvas")->getComponent<MenuFocus>();
+    ASSERT_NE(focus, nullptr);
+    const engine::UiRectangle strip = engine.ui().screenRect(*store().skinSection);
+    const std::string last = StoreManager::rowName("Male4");
+    focus->focus(store().boardRows[0]->gameObject().getComponent<engine::UiButton>());
+    for (int i = 0; i < 80 && !(focus->focused() && focus->focused()->gameObject().name() == last); ++i) {
+        engine.input().keyPress(engine::Key::Right);
+        frames(1);
+    }
+    ASSERT_NE(focus->focused(), nullptr);
+    ASSERT_EQ(focus->focused()->gameObject().name(), last) << "the arrows walk the whole strip";
+    const engine::UiRectangle shownRow = engine.ui().screenRect(focus->focused()->gameObject());
+    EXPECT_GE(shownRow.x, strip.x - 0.5f);
+    EXPECT_LE(shownRow.x + shownRow.width, strip.x + strip.width + 0.5f);
+    // Enter on a row the coins cannot pay for offers coins, as a tap does.
+    engine.input().keyPress(engine::Key::Start);
+    frames(1);
+    EXPECT_TRUE(shown("CoinsShortagePanel"));
+    GameManager::Instance->menuManager->hideCoinsPanel();
+    frames(1);
+
+    // A drag back along the strip carries the row with the finger, so the release lands on the
+    // row it started on: it scrolls, and opens no purchase.
+    MyUtilities::setCoins(100000);
+    const engine::UiRectangle start = engine.ui().screenRect(store().characterRows.back()->gameObject());
+    glm::vec2 at{start.x + start.width * 0.5f, start.y + start.height * 0.5f};
+    const float before = store().scrollView->normalizedPosition().x;
+    engine.ui().pointerDown(at);
+    for (int i = 0; i < 5; ++i) {
+        at.x += 30.0f;
+        engine.ui().scrollAt(at, {30.0f, 0.0f});
+    }
+    EXPECT_FALSE(engine.ui().pointerUp(at));
+    frames(1);
+    EXPECT_FALSE(confirmationShown());
+    EXPECT_NE(store().scrollView->normalizedPosition().x, before);
 }
 
 }  // namespace

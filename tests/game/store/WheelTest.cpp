@@ -187,6 +187,7 @@ TEST_F(Wheel, TheSpinButtonWorksOncePerSceneLoadThenReadsEarn) {
     EXPECT_EQ(wheel().spinLabel->text(), "Earn");
     EXPECT_TRUE(shown(WheelScreen::closeButton));
     EXPECT_TRUE(shown("WheelShine"));
+    EXPECT_TRUE(shown("WheelWinText"));
     EXPECT_FALSE(press(WheelScreen::spinButton));
     ASSERT_TRUE(press(WheelScreen::closeButton));
     EXPECT_FALSE(shown("WheelPanel"));
@@ -201,6 +202,7 @@ TEST_F(Wheel, ClosingBeforeTheSpinKeepsTheDrawForTheNextOpening) {
     load();
     const int drawn = wheel().winningNumber;
     ASSERT_TRUE(press(StoreMenuMount::wheelButton));
+    EXPECT_FALSE(shown("WheelWinText")) << "nothing is won before the spin";
     ASSERT_TRUE(press(WheelScreen::closeButton));
     EXPECT_TRUE(shown(StoreMenuMount::wheelButton));
     ASSERT_TRUE(press(StoreMenuMount::wheelButton));
@@ -214,11 +216,11 @@ TEST_F(Wheel, TheCreditGoesToLanternsWheneverTheSegmentHoldsAnyAndTheSegmentShow
     struct Case {
         int coins, fanous;
         int coinsGained, fanousGained;
-        std::string text, sprite;
+        std::string text, sprite, won;
     };
-    for (const Case& c : std::vector<Case>{{100, 0, 100, 0, "+100", "coin"},
-                                           {40, 1, 0, 1, "+1", "fanous"},
-                                           {50, 3, 0, 3, "+3", "fanous"}}) {
+    for (const Case& c : std::vector<Case>{{100, 0, 100, 0, "+100", "coin", "You won 100<sprite=0>!"},
+                                           {40, 1, 0, 1, "+1", "fanous", "You won 1<sprite=1>!"},
+                                           {50, 3, 0, 3, "+3", "fanous", "You won 3<sprite=1>!"}}) {
         SCOPED_TRACE(c.text);
         MyUtilities::resetWheel();
         earnSpin();
@@ -244,6 +246,8 @@ TEST_F(Wheel, TheCreditGoesToLanternsWheneverTheSegmentHoldsAnyAndTheSegmentShow
         EXPECT_EQ(dump["winningNumber"], wheel().winningNumber);
         EXPECT_EQ(dump["rewarded"], true);
         EXPECT_EQ(dump["drawnPrize"]["fanous"], c.fanous);
+        // The win says what was credited.
+        EXPECT_EQ(dump["winText"], c.won);
     }
 }
 
