@@ -8,6 +8,7 @@
 // on a fresh profile of its own, offline, to its recorded end, and fails unless it gets there
 // with the same score, coins and state.
 #include "engine/core/HeadlessRunner.hpp"
+#include "engine/core/LocalDate.hpp"
 #include "engine/platform/DesktopPlatformSignIn.hpp"
 #include "engine/platform/DesktopPushNotifications.hpp"
 #include "engine/store/CredentialStore.hpp"
@@ -50,24 +51,6 @@ constexpr const char* profileUsage =
     "  --language en|ar  show the game in English or Arabic for this launch (default: the\n"
     "                    player's choice in the settings, else LC_ALL, LC_MESSAGES, LANG)\n"
     "  the scene defaults to Startup, which signs in and goes on to Game\n";
-
-// Noon of that local date, so no time zone shift moves it to another day.
-std::optional<std::chrono::system_clock::time_point> localNoon(const std::string& text) {
-    int year = 0, month = 0, day = 0;
-    char rest = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &rest) != 3) return std::nullopt;
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = 12;
-    local.tm_isdst = -1;
-    const std::time_t at = std::mktime(&local);
-    if (at == static_cast<std::time_t>(-1) || local.tm_year != year - 1900 || local.tm_mon != month - 1 ||
-        local.tm_mday != day)
-        return std::nullopt;
-    return std::chrono::system_clock::from_time_t(at);
-}
 
 struct ProfileOptions {
     std::string directory;
@@ -134,7 +117,7 @@ bool takeProfileOptions(std::vector<std::string>& args, ProfileOptions& options,
         error = "--language needs en or ar";
         return false;
     }
-    if (!options.date.empty() && !localNoon(options.date)) {
+    if (!options.date.empty() && !engine::LocalDate::noon(options.date)) {
         error = "bad date \"" + options.date + "\" (want YYYY-MM-DD)";
         return false;
     }
@@ -200,7 +183,7 @@ int main(int argc, char** argv) {
         game::MyUtilities::useStores(*preferences, *credentials);
     }
     if (!profile.date.empty()) {
-        const auto today = *localNoon(profile.date);
+        const auto today = *engine::LocalDate::noon(profile.date);
         game::MyUtilities::setClock([today] { return today; });
     }
     engine::Engine engine;

@@ -70,6 +70,9 @@ std::optional<WindowOptions> WindowOptions::parse(const std::vector<std::string>
                 return std::nullopt;
             }
             options.seedGiven = true;
+        } else if (a == "--profile" || a == "--date") {
+            if (!value(v)) return std::nullopt;
+            (a == "--profile" ? options.profileDirectory : options.date) = v;
         } else if (a == "--fps") {
             options.showFrameTime = true;
         } else if (a == "--uncapped") {
@@ -109,8 +112,11 @@ std::string WindowOptions::usage() {
                        "  --uncapped          no vsync and no 60 fps cap, to measure the frame time\n"
                        "  --fullscreen        start in fullscreen (F11 toggles)\n"
                        "  --gles              ask for an OpenGL ES 3.0 context\n"
-                       "  --seed N            seed of the engine's random source (default 1; without it, runs\n"
-                       "                      take their seeds from the server's run tickets)\n") +
+                       "  --seed N            seed of the engine's random source (without it, runs take their\n"
+                       "                      seeds from the server's run tickets, else a fresh one each\n"
+                       "                      launch; 1 with --frames)\n"
+                       "  --profile DIR       use the player profile (preferences, credentials) in DIR\n"
+                       "  --date YYYY-MM-DD   the local date the game takes as today (also LANTERN_DATE)\n") +
            game::ServerSettings::usage() +
            "keys: arrows or WASD move, Space or Enter start, Escape back, Tab and Shift+Tab move the\n"
            "menus' focus, F11 fullscreen; a gamepad steers and moves through the menus (A, B, Start)\n";
