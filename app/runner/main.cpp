@@ -74,8 +74,8 @@ void printRun(const nlohmann::json& state) {
     const std::string ended = scroller["gameOver"].get<bool>()
                                   ? "hit " + follower["endedBy"].get<std::string>()
                                   : "still riding when the time ran out";
-    std::printf("run: score %d, coins %d, lanterns %d, power-ups %s; %u obstacles passed, %u hinted moves made; %s\n",
-                scroller["score"].get<int>(), scroller["coins"].get<int>(), state["run"]["fanous"].get<int>(),
+    std::printf("run: %.1f s, score %d, coins %d, lanterns %d, power-ups %s; %u obstacles passed, %u hinted moves made; %s\n",
+                follower["secondsAlive"].get<double>(), scroller["score"].get<int>(), scroller["coins"].get<int>(), state["run"]["fanous"].get<int>(),
                 powerups.empty() ? "none" : powerups.c_str(), follower["obstaclesPassed"].get<unsigned>(),
                 follower["movesMade"].get<unsigned>(), ended.c_str());
 }

@@ -42,6 +42,10 @@ public:
     // Opens every gamepad already plugged in; later ones arrive as events.
     void openGamepads();
 
+    // The window went out of sight (lost the focus, minimised, sent to the background): the
+    // game's pause, recorded like a key.
+    void outOfSight() { key(engine::Key::Pause); }
+
 private:
     // On the window's pixels, as the mouse is: no finger is placed finer than a pixel, and
     // whole pixels keep a touch run's record to small gaps instead of two floats an event.

@@ -112,6 +112,11 @@ int WindowApp::run() {
         return 2;
     }
 
+    // A run the player cannot see pauses, through the input so that its record replays it; a
+    // session of counted frames (screenshots, benchmarks) plays on regardless.
+    const auto outOfSight = [&bridge, fixedStep = options.frames > 0] {
+        if (!fixedStep) bridge.outOfSight();
+    };
     FrameStats stats;
     bool running = true;
     bool focused = true;
@@ -130,12 +135,16 @@ int WindowApp::run() {
             } else if (event.type == SDL_APP_WILLENTERBACKGROUND || event.type == SDL_APP_TERMINATING) {
                 // The system may end a program in the background without another word.
                 game::MyUtilities::flush();
+                outOfSight();
             } else if (event.type == SDL_WINDOWEVENT && event.window.windowID == window->id()) {
                 switch (event.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     focused = false;
                     game::MyUtilities::flush();
+                    outOfSight();
                     break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN: outOfSight(); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED: bridge.setWindowSize(window->windowSize()); break;
                 case SDL_WINDOWEVENT_CLOSE: running = false; break;

@@ -86,6 +86,8 @@ std::optional<WindowOptions> WindowOptions::parse(const std::vector<std::string>
                 return std::nullopt;
             }
             options.seedGiven = true;
+        } else if (a == "--profile") {
+            if (!value(options.profileDirectory)) return std::nullopt;
         } else if (a == "--fps") {
             options.showFrameTime = true;
         } else if (a == "--uncapped") {
@@ -135,8 +137,10 @@ std::string WindowOptions::usage() {
                        "  --uncapped          no vsync and no 60 fps cap, to measure the frame time\n"
                        "  --fullscreen        start in fullscreen (F11 toggles)\n"
                        "  --gles              ask for an OpenGL ES 3.0 context\n"
-                       "  --seed N            seed of the engine's random source (default 1; without it, runs\n"
-                       "                      take their seeds from the server's run tickets)\n") +
+                       "  --seed N            seed of the engine's random source (without it, runs take their\n"
+                       "                      seeds from the server's run tickets, else a fresh one each\n"
+                       "                      launch; 1 with --frames)\n"
+                       "  --profile DIR       use the player profile (preferences, credentials) in DIR\n") +
            game::ServerSettings::usage() +
            "keys: arrows or WASD move, Space or Enter start, Escape back, Tab and Shift+Tab move the\n"
            "menus' focus, F11 fullscreen; a gamepad steers and moves through the menus (A, B, Start)\n";

@@ -42,10 +42,16 @@ struct WindowOptions {
     bool fullscreen = false;
     // Asks for an OpenGL ES 3.0 context instead of OpenGL 3.3 core.
     bool gles = false;
+    // Without --seed: 1 for a session of counted frames (--frames), which replays the same;
+    // otherwise drawn from the system's entropy at each launch, so an offline launch's runs
+    // differ (the record keeps the seed, so a replay holds).
     std::uint64_t seed = 1;
     // A seed given on the command line asks for that run; without one, runs take the seeds of
     // the server's tickets and upload their records.
     bool seedGiven = false;
+    // The player profile's directory (preferences, credentials), as the headless runner takes
+    // it; empty: the usual one.
+    std::string profileDirectory;
     // The environment's server settings with the command line's changes.
     game::ServerSettings server;
 

@@ -10,7 +10,9 @@
 namespace engine {
 
 // Next and Previous move the menus' focus (Tab and Shift+Tab, a gamepad's shoulder buttons).
-enum class Key { Left, Right, Up, Down, Start, Back, Next, Previous, Count };
+// Pause comes from the platform, not a key: the game went out of sight (lost the focus, was
+// minimised or sent to the background); it pauses a run and never resumes one.
+enum class Key { Left, Right, Up, Down, Start, Back, Next, Previous, Pause, Count };
 
 class Input {
 public:

@@ -21,6 +21,7 @@ std::optional<Key> keyNamed(const std::string& name) {
     if (name == "back") return Key::Back;
     if (name == "next") return Key::Next;
     if (name == "previous") return Key::Previous;
+    if (name == "pause") return Key::Pause;
     return std::nullopt;
 }
 

@@ -40,7 +40,7 @@ bool GameDataFile::incrementToNextLevel(float value) {
 
 void GameDataFile::incrementLevel() {
     if (index < static_cast<int>(levels.size()) - 1) ++index;
-    engine::Log::info("Current level index:" + std::to_string(index));
+    engine::Log::debug("Current level index:" + std::to_string(index));
 }
 
 bool GameDataFile::incrementSkinCounter(float value) {

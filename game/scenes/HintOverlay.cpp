@@ -24,9 +24,10 @@ FirstRunHints& HintOverlay::build(engine::Engine& engine, Player& player, SwipeM
     hints.swipes = &swipes;
 
     engine::GameObject& panel = scene.createObject("HintPanel", &root, false);
-    // High in the sky, clear of the road ahead where the obstacles come from.
+    // Between the heads-up display (the top sixth of the screen) and the stretch of road where
+    // the obstacles it points at come into view, so it covers neither.
     auto& place = panel.addComponent<engine::UiRect>();
-    place.place({0.5f, 0.13f}, {760, 440});
+    place.place({0.5f, 0.27f}, {760, 330});
     // The arrows point the way to swipe, in Arabic as in English.
     place.keepsDirection = true;
     // A hint never takes a tap: the swipe goes through to the game.
@@ -34,19 +35,19 @@ FirstRunHints& HintOverlay::build(engine::Engine& engine, Player& player, SwipeM
     hints.panel = &panel;
 
     engine::GameObject& disc = scene.createObject("HintDisc", &panel);
-    disc.addComponent<engine::UiRect>().place({0.5f, 0.33f}, {280, 280});
+    disc.addComponent<engine::UiRect>().place({0.5f, 0.34f}, {210, 210});
     disc.addComponent<engine::UiImage>("hint-disc", glm::vec4(0.05f, 0.06f, 0.16f, 0.7f)).raycastTarget = false;
     engine::GameObject& arrow = scene.createObject("HintArrow", &disc);
-    arrow.addComponent<engine::UiRect>().place({0.5f, 0.5f}, {210, 210});
+    arrow.addComponent<engine::UiRect>().place({0.5f, 0.5f}, {160, 160});
     hints.arrow = &arrow.addComponent<engine::UiImage>("hint-up", glm::vec4(1.0f, 0.84f, 0.3f, 1.0f));
     hints.arrow->raycastTarget = false;
 
     engine::GameObject& back = scene.createObject("HintCaptionBack", &panel);
-    back.addComponent<engine::UiRect>().place({0.5f, 0.86f}, {760, 110});
+    back.addComponent<engine::UiRect>().place({0.5f, 0.85f}, {760, 96});
     back.addComponent<engine::UiImage>("", glm::vec4(0.05f, 0.06f, 0.16f, 0.7f)).raycastTarget = false;
     engine::GameObject& caption = scene.createObject("HintCaption", &back);
     caption.addComponent<engine::UiRect>().stretch();
-    hints.caption = &caption.addComponent<engine::UiText>("", 64.0f);
+    hints.caption = &caption.addComponent<engine::UiText>("", 58.0f);
     hints.caption->color = glm::vec4(1.0f, 0.97f, 0.9f, 1.0f);
     root.setActive(true);
     return hints;

@@ -19,6 +19,7 @@
 #include "game/missions/MissionDropdownPanel.hpp"
 #include "game/player/StartGameOnMouseDown.hpp"
 #include "game/profile/MyUtilities.hpp"
+#include "game/scenes/GameOverScreen.hpp"
 #include "game/scenes/LeaderboardPanels.hpp"
 #include "game/scenes/MenuKit.hpp"
 #include "game/scenes/MenuPanels.hpp"
@@ -205,7 +206,7 @@ MissionDropdownPanel& buildBanner(engine::Scene& scene, GameObject& col) {
     return banner;
 }
 
-void buildFocus(engine::Engine& e, StartGameOnMouseDown* start) {
+void buildFocus(engine::Engine& e, MenuMaanager& menu, StartGameOnMouseDown* start) {
     GameObject& canvas = e.scene().createObject("FocusCanvas", nullptr, false);
     canvas.addComponent<engine::Canvas>(0.0f, 0.0f, 0.5f, MenuScreen::focusSortOrder);
     GameObject& frame = e.scene().createObject("FocusFrame", &canvas, false);
@@ -230,6 +231,8 @@ void buildFocus(engine::Engine& e, StartGameOnMouseDown* start) {
     auto& focus = canvas.addComponent<MenuFocus>();
     focus.frame = &rect;
     focus.startArea = start;
+    focus.menu = &menu;
+    focus.takesFocus = {MenuScreen::resumeButton, GameOverScreen::restartButton, GameOverScreen::declineButton};
     canvas.setActive(true);
 }
 
@@ -295,7 +298,7 @@ BuiltMenu MenuScreen::build(engine::Engine& e) {
     MissionDropdownPanel& banner = buildBanner(scene, col);
     buildSaveNotice(scene, root, col);
     root.setActive(true);
-    buildFocus(e, menu.startGameArea ? menu.startGameArea->getComponent<StartGameOnMouseDown>() : nullptr);
+    buildFocus(e, menu, menu.startGameArea ? menu.startGameArea->getComponent<StartGameOnMouseDown>() : nullptr);
     return BuiltMenu{menu, banner, upgrades, missions, settings, leaderboard, eventLeaderboard, nickname, *profile};
 }
 

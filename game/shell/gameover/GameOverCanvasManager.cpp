@@ -70,6 +70,13 @@ void GameOverCanvasManager::onDestroy() { engine().stateReport().remove(reportTo
 
 void GameOverCanvasManager::update() {
     if (continueIsOn) continueCounter();
+    // The back key turns the offer down, and on the summary goes home (a fresh scene, as
+    // "Play again" is): Enter presses the focused action (MenuFocus).
+    const LevelManager* level = LevelManager::Instance;
+    if (!level || !level->isGameOver || !engine().input().keyPressedThisFrame(engine::Key::Back)) return;
+    if (fanousShortagePanel && fanousShortagePanel->activeSelf()) return;
+    if (continueIsOn) declineOffer();
+    else if (resultPanel && resultPanel->activeInHierarchy()) restart();
 }
 
 void GameOverCanvasManager::setAlpha(float alpha) {

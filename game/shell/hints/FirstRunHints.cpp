@@ -1,5 +1,6 @@
-// Obstacles are read from the generator's lists per ground piece; lanes are told apart by the
-// obstacles' sideways position (lanes at -2, 0 and 2).
+// Obstacles are read from the generator's lists per ground piece and judged by where they will
+// be when they reach the rider (LaneForecast), not where they stand now: a rolling wheel or a
+// stone that sets off towards the rider is met where its own motion takes it.
 #include "game/shell/hints/FirstRunHints.hpp"
 
 #include "engine/core/Engine.hpp"
@@ -19,7 +20,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 namespace game {
@@ -27,12 +30,6 @@ namespace game {
 FirstRunHints* FirstRunHints::Instance = nullptr;
 
 namespace {
-
-constexpr float laneSpacing = 2.0f;
-// Moving obstacles drive towards the rider at up to this speed.
-constexpr float movingSpeed = 6.0f;
-
-int laneOf(float x) { return std::clamp(static_cast<int>(std::lround(x / laneSpacing)) + 1, 0, 2); }
 
 const ObstacleKind* kindOfTag(const std::string& tag) {
     static const std::unordered_map<std::string, const ObstacleKind*> byTag = [] {
@@ -122,7 +119,7 @@ void FirstRunHints::learn(Lesson lesson) {
     if (!MyUtilities::preferences().hasKey(key)) MyUtilities::preferences().setInt(key, 1);
     // The move answers the hint on screen: it goes until the next obstacle asks again.
     if (current != HintMove::None) {
-        answered = showingFor;
+        if (current == HintMove::Jump || current == HintMove::Crouch) answered = showingFor;
         show(HintMove::None, false);
     }
 }
@@ -132,59 +129,95 @@ void FirstRunHints::beginRun() {
     for (std::size_t i = 0; i < teaching.size(); ++i) teaching[i] = !learned(static_cast<Lesson>(i));
 }
 
-FirstRunHints::Ahead FirstRunHints::nextInLane(int lane, float riderZ, float speed) const {
-    Ahead best;
+void FirstRunHints::gather(float riderZ, const LevelManager& level) {
+    ahead.clear();
+    const float speed = level.movementSpeed;
+    const LaneForecast::Track track{speed, level.maxSpeed, level.incrementSpeedBy, level.incrementSpeedEvery,
+                                    level.currentSpeedTimer};
     forEachObstacle([&](const engine::GameObject& object, const ObstacleKind& kind) {
+        Ahead entry{&object, &kind, LaneForecast::describe(object, kind), {}};
         const glm::vec3 at = object.transform().position();
-        if (laneOf(at.x) != lane) return;
-        const float distance = at.z - riderZ;
-        if (distance <= 0.0f) return;
-        if (best.obstacle && distance >= best.distance) return;
-        best.obstacle = &object;
-        best.kind = &kind;
-        best.distance = distance;
-        const float closing = speed + (kind.move == PassMove::Moving ? movingSpeed : 0.0f);
-        best.seconds = closing > 0.0f ? distance / closing : 1e9f;
+        // Beyond what the fastest of them covers before a hint could show.
+        if (at.z - riderZ > (speed + 20.0f) * (showSeconds + 1.0f)) return;
+        entry.pass = LaneForecast::pass(entry.at, riderZ, track);
+        if (entry.pass.exit <= 0.0f) return;
+        ahead.push_back(entry);
     });
+}
+
+bool FirstRunHints::ridden(const Ahead& entry, int lane) const {
+    if (entry.kind->move != PassMove::RaisedTop) return false;
+    // Back along the lane through raised tops laid end to end, to the ramp that leads onto them.
+    float from = entry.at.z;
+    for (std::size_t hops = 0; hops < ahead.size(); ++hops) {
+        const Ahead* before = nullptr;
+        for (const Ahead& other : ahead)
+            if ((other.kind->move == PassMove::Ramp || other.kind->move == PassMove::RaisedTop) &&
+                LaneForecast::laneOf(other.at.x) == lane && other.at.z < from && other.at.z > from - 8.0f &&
+                (!before || other.at.z > before->at.z))
+                before = &other;
+        if (!before) return false;
+        // A rider coming from another lane only gets onto it at the ramp's foot.
+        if (before->kind->move == PassMove::Ramp) return before->pass.enter > 0.0f || lane == ridingLane;
+        from = before->at.z;
+    }
+    return false;
+}
+
+const FirstRunHints::Ahead* FirstRunHints::threatIn(int lane) const {
+    const Ahead* best = nullptr;
+    for (const Ahead& entry : ahead) {
+        if (entry.kind->move == PassMove::Ramp || !entry.pass.lanes[static_cast<std::size_t>(lane)]) continue;
+        if (best && entry.pass.enter >= best->pass.enter) continue;
+        // A raised top right behind a ramp in the same lane is ridden, not dodged.
+        if (ridden(entry, lane)) continue;
+        best = &entry;
+    }
     return best;
 }
 
-bool FirstRunHints::laneClear(int lane, float riderZ, float untilZ) const {
-    bool clear = true;
-    forEachObstacle([&](const engine::GameObject& object, const ObstacleKind& kind) {
-        if (kind.move == PassMove::Ramp) return;
-        const glm::vec3 at = object.transform().position();
-        if (laneOf(at.x) != lane) return;
-        const float front = at.z, back = at.z + static_cast<float>(kind.length);
-        if (back >= riderZ - 1.0f && front <= untilZ) clear = false;
-    });
-    return clear;
+FirstRunHints::Outlook FirstRunHints::outlook(int lane, float until) const {
+    Outlook out;
+    for (const Ahead& entry : ahead) {
+        if (entry.kind->move == PassMove::Ramp || !entry.pass.lanes[static_cast<std::size_t>(lane)] || entry.pass.enter >= until)
+            continue;
+        const bool still = entry.at.sideSpeed <= 0.0f;
+        if (ridden(entry, lane) || (still && (entry.kind->move == PassMove::Jump || entry.kind->move == PassMove::Crouch)))
+            out.needsMove = true;
+        else
+            out.blocked = std::min(out.blocked, entry.pass.enter);
+    }
+    return out;
 }
 
-HintMove FirstRunHints::moveFor(const Ahead& ahead, int lane, float riderZ) const {
-    switch (ahead.kind->move) {
-        case PassMove::Jump: return HintMove::Jump;
-        case PassMove::Crouch: return HintMove::Crouch;
-        case PassMove::Ramp: return HintMove::None;
-        default: break;
+HintMove FirstRunHints::moveFor(const Ahead& threat, int lane, float speed) const {
+    const bool still = threat.at.sideSpeed <= 0.0f;
+    if (still && threat.kind->move == PassMove::Jump) return HintMove::Jump;
+    if (still && threat.kind->move == PassMove::Crouch) return HintMove::Crouch;
+    // Another lane must stay passable until the rider is past the threat and a little further:
+    // free is best, then one whose obstacles a jump, a duck or a ramp gets past, then the one
+    // whose blocking obstacle comes last.
+    const float until = threat.pass.exit + (speed > 0.0f ? 2.0f / speed : 0.0f);
+    const auto rank = [](const Outlook& o) {
+        return std::isinf(o.blocked) ? (o.needsMove ? 1.0f : 0.0f) : 2.0f + 1.0f / (1.0f + o.blocked);
+    };
+    const auto towards = [lane](int other) { return other < lane ? HintMove::Left : HintMove::Right; };
+    float best = std::numeric_limits<float>::infinity();
+    int bestLane = lane == 0 ? 1 : lane - 1;
+    // From the middle both sides tie and the right wins; from the right the left is the only way.
+    for (const int other : {lane + 1, lane - 1}) {
+        if (other < 0 || other > 2) continue;
+        const float r = rank(outlook(other, until));
+        if (r < best) {
+            best = r;
+            bestLane = other;
+        }
     }
-    // A raised top right behind a ramp in the same lane is ridden, not dodged.
-    if (ahead.kind->move == PassMove::RaisedTop) {
-        bool rampBefore = false;
-        const float front = ahead.obstacle->transform().position().z;
-        forEachObstacle([&](const engine::GameObject& object, const ObstacleKind& kind) {
-            const glm::vec3 at = object.transform().position();
-            if (kind.move == PassMove::Ramp && laneOf(at.x) == lane && at.z < front && at.z > front - 8.0f) rampBefore = true;
-        });
-        if (rampBefore) return HintMove::None;
-    }
-    const float until = ahead.obstacle->transform().position().z + static_cast<float>(ahead.kind->length) + 2.0f;
-    const bool leftClear = lane > 0 && laneClear(lane - 1, riderZ, until);
-    const bool rightClear = lane < 2 && laneClear(lane + 1, riderZ, until);
-    if (leftClear && rightClear) return lane == 2 ? HintMove::Left : HintMove::Right;
-    if (leftClear) return HintMove::Left;
-    if (rightClear) return HintMove::Right;
-    return lane == 0 ? HintMove::Right : HintMove::Left;
+    // From an outer lane the far one may be free while the one between is only crossed.
+    const int far = lane == 0 ? 2 : lane == 2 ? 0 : -1;
+    if (far >= 0 && best > 0.0f && rank(outlook(far, until)) == 0.0f && outlook(1, laneSeconds).blocked > laneSeconds)
+        return towards(far);
+    return towards(bestLane);
 }
 
 void FirstRunHints::show(HintMove move, bool bright) {
@@ -218,22 +251,37 @@ void FirstRunHints::update() {
         show(HintMove::None, false);
         return;
     }
-    const int lane = laneOf(rider.x);
-    const Ahead ahead = nextInLane(lane, rider.z, level->movementSpeed);
-    if (ahead.obstacle != answered) answered = nullptr;
-    if (!ahead.obstacle || ahead.seconds > showSeconds || ahead.obstacle == answered) {
+    // The lane the rider is heading for: a lane change answers a hint the moment it is made.
+    const int lane = std::clamp(player->positionIndex, 0, 2);
+    gather(rider.z, *level);
+    ridingLane = lane;
+    // On a ramp or beside the walls of the raised top it leads to, a lane change hits a wall.
+    for (const Ahead& entry : ahead)
+        if ((entry.kind->move == PassMove::Ramp || ridden(entry, lane)) && LaneForecast::laneOf(entry.at.x) == lane &&
+            entry.pass.enter < laneSeconds) {
+            show(HintMove::None, false);
+            return;
+        }
+    const Ahead* threat = threatIn(lane);
+    if (!threat || threat->obstacle != answered) answered = nullptr;
+    if (!threat || threat->pass.enter > showSeconds || threat->obstacle == answered) {
         show(HintMove::None, false);
         return;
     }
-    showingFor = ahead.obstacle;
-    const HintMove move = moveFor(ahead, lane, rider.z);
+    showingFor = threat->obstacle;
+    const HintMove move = moveFor(*threat, lane, level->movementSpeed);
     const Lesson lesson = move == HintMove::Jump ? Lesson::Jump : move == HintMove::Crouch ? Lesson::Crouch : Lesson::Lane;
-    if (move == HintMove::None || !teaching[static_cast<std::size_t>(lesson)]) {
+    if (!teaching[static_cast<std::size_t>(lesson)]) {
         show(HintMove::None, false);
         return;
     }
-    const float moment = move == HintMove::Jump ? jumpSeconds : move == HintMove::Crouch ? crouchSeconds : laneSeconds;
-    show(move, ahead.seconds <= moment);
+    // Out of a rolling obstacle's way as soon as its free lane is known: later, other
+    // obstacles may stand between.
+    const float moment = move == HintMove::Jump     ? jumpSeconds
+                         : move == HintMove::Crouch ? crouchSeconds
+                         : threat->at.sideSpeed > 0.0f ? showSeconds
+                                                     : laneSeconds;
+    show(move, threat->pass.enter <= moment);
 }
 
 void FirstRunHints::languageChanged() {

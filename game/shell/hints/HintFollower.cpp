@@ -52,7 +52,8 @@ void HintFollower::awake() {
         return nlohmann::json{{"movesMade", movesMade},
                               {"obstaclesPassed", obstaclesPassed},
                               {"obstaclesPassedInLane", obstaclesPassedInLane},
-                              {"endedBy", endedBy}};
+                              {"endedBy", endedBy},
+                              {"secondsAlive", secondsAlive}};
     });
 }
 
@@ -82,7 +83,10 @@ void HintFollower::update() {
         if (endedBy.empty() && level->lastObstacleCollided) endedBy = level->lastObstacleCollided->tag();
         return;
     }
-    if (started) countPassed();
+    if (started) {
+        countPassed();
+        secondsAlive += engine().time().deltaTime();
+    }
     if (!started) {
         if (engine::GameObject* area = engine().scene().find("StartArea"))
             if (auto* start = area->getComponent<StartGameOnMouseDown>()) start->startGame();

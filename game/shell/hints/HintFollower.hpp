@@ -29,6 +29,8 @@ public:
     std::uint32_t obstaclesPassed = 0;
     std::uint32_t obstaclesPassedInLane = 0;
     std::string endedBy;
+    // Seconds of the run, from its start to the crash.
+    float secondsAlive = 0.0f;
 
     // Puts a follower into the loaded game scene, bound to its swipe input.
     static HintFollower* addTo(engine::Engine& engine);

@@ -8,10 +8,12 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/ui/UiButton.hpp"
 #include "engine/ui/UiRect.hpp"
+#include "engine/core/Scene.hpp"
 #include "engine/ui/UiScrollView.hpp"
 #include "engine/ui/UiSystem.hpp"
 #include "game/player/StartGameOnMouseDown.hpp"
 #include "game/run/LevelManager.hpp"
+#include "game/shell/menus/MenuMaanager.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -100,20 +102,40 @@ void MenuFocus::moveBy(glm::vec2 direction) {
     if (best) focus(best);
 }
 
+void MenuFocus::start() {
+    // Hidden ones too: they take the focus when they come on screen.
+    for (const std::string& name : takesFocus)
+        for (const auto& object : scene().objects())
+            if (object->name() == name)
+                if (auto* button = object->getComponent<engine::UiButton>()) takers.push_back(button);
+    takerShown.assign(takers.size(), false);
+}
+
 void MenuFocus::update() {
     const engine::Input& input = engine().input();
     if (steering()) {
         if (current) focus(nullptr);
         if (startArea) startArea->startsOnKey = true;
+        wasSteering = true;
         return;
+    }
+    if (wasSteering) arrowsFrom = engine().time().unscaledTime() + arrowsQuietSeconds;
+    wasSteering = false;
+    followSection();
+    for (std::size_t i = 0; i < takers.size(); ++i) {
+        const bool shown = isReachable(*takers[i]);
+        if (shown && !takerShown[i]) focus(takers[i]);
+        takerShown[i] = shown;
     }
     using engine::Key;
     if (input.keyPressedThisFrame(Key::Next)) cycle(1);
     if (input.keyPressedThisFrame(Key::Previous)) cycle(-1);
-    if (input.keyPressedThisFrame(Key::Left)) moveBy({-1, 0});
-    if (input.keyPressedThisFrame(Key::Right)) moveBy({1, 0});
-    if (input.keyPressedThisFrame(Key::Up)) moveBy({0, -1});
-    if (input.keyPressedThisFrame(Key::Down)) moveBy({0, 1});
+    if (engine().time().unscaledTime() >= arrowsFrom) {
+        if (input.keyPressedThisFrame(Key::Left)) moveBy({-1, 0});
+        if (input.keyPressedThisFrame(Key::Right)) moveBy({1, 0});
+        if (input.keyPressedThisFrame(Key::Up)) moveBy({0, -1});
+        if (input.keyPressedThisFrame(Key::Down)) moveBy({0, 1});
+    }
     if (current && !current->isActiveAndEnabled()) focus(nullptr);
     if (input.keyPressedThisFrame(Key::Start) && current) {
         // A panel that came over the focused button (the coin shortage after a purchase) takes
@@ -121,10 +143,18 @@ void MenuFocus::update() {
         engine::UiButton* pressed = current;
         if (isReachable(*pressed)) pressed->click();
         else cycle(1);
+        // A press that opened "Home" leaves the next Enter to the start area at once.
+        followSection();
     }
     // The focused button may have moved (a list scrolled, the screen turned).
     showFrame();
     if (startArea) startArea->startsOnKey = current == nullptr;
+}
+
+void MenuFocus::followSection() {
+    if (!menu || menu->openSection() == lastSection) return;
+    lastSection = std::string(menu->openSection());
+    if (lastSection == MenuMaanager::homeSection) focus(nullptr);
 }
 
 void MenuFocus::showFrame() {

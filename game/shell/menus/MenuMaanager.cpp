@@ -83,6 +83,10 @@ void MenuMaanager::start() {
 
 void MenuMaanager::update() {
     if (engine().input().keyPressedThisFrame(engine::Key::Back)) back();
+    // Out of sight, a run pauses where a pause is allowed (its button showing), as a tap on it would.
+    if (engine().input().keyPressedThisFrame(engine::Key::Pause) && runStarted() && !LevelManager::Instance->isGameOver &&
+        !paused && (!pauseButton || pauseButton->gameObject().activeInHierarchy()))
+        pause();
 }
 
 bool MenuMaanager::runStarted() const { return LevelManager::Instance && LevelManager::Instance->isStarted; }

@@ -28,6 +28,8 @@
 #include "game/run/GameManager.hpp"
 #include "game/store/Prize.hpp"
 #include "game/run/LevelManager.hpp"
+#include "game/shell/gameover/GameOverCanvasManager.hpp"
+#include "game/scenes/GameOverScreen.hpp"
 #include "game/scenes/GameScenes.hpp"
 #include "game/scenes/MenuScreen.hpp"
 #include "game/shell/menus/MenuFocus.hpp"
@@ -481,6 +483,72 @@ TEST_F(MenuScene, TabAndArrowsMoveAVisibleFocusAndEnterPressesTheFocusedButton) 
     EXPECT_TRUE(LevelManager::Instance->isStarted);
     frames(2);
     EXPECT_FALSE(shown("FocusFrame")) << "the arrows steer while a run is in play";
+}
+
+// Going out of sight pauses a run and never resumes it; the pause and "Home" coming back over
+// it put the focus on Resume, so Enter goes on with the run.
+TEST_F(MenuScene, OutOfSightPausesARunAndEnterOnThePauseResumesIt) {
+    start();
+    auto* focus = engine.scene().find("FocusCanvas")->getComponent<MenuFocus>();
+    key(engine::Key::Pause);
+    EXPECT_FALSE(menu().paused) << "nothing to pause before a run";
+    key(engine::Key::Start);
+    ASSERT_TRUE(LevelManager::Instance->isStarted);
+    frames(30);
+    for (int twice = 0; twice < 2; ++twice) {
+        key(engine::Key::Pause);
+        EXPECT_TRUE(menu().paused);
+        EXPECT_EQ(engine.time().timeScale(), 0.0f);
+    }
+    ASSERT_NE(focus->focused(), nullptr);
+    EXPECT_EQ(focus->focused()->gameObject().name(), MenuScreen::resumeButton);
+    ASSERT_TRUE(press("Store"));
+    frames(1);
+    key(engine::Key::Back);
+    EXPECT_EQ(menu().openSection(), "Home");
+    ASSERT_NE(focus->focused(), nullptr);
+    EXPECT_EQ(focus->focused()->gameObject().name(), MenuScreen::resumeButton);
+    key(engine::Key::Start);
+    EXPECT_FALSE(menu().paused);
+    EXPECT_EQ(engine.time().timeScale(), 1.0f);
+}
+
+// After a crash: the arrows still held from steering do not move the focus, the offer's focus
+// is on turning it down, Escape turns it down and then goes home, Enter on the summary plays
+// again; and back on "Home" Enter starts the run whatever tab had the focus.
+TEST_F(MenuScene, GameOverKeysTurnTheOfferDownGoHomeAndPlayAgain) {
+    start();
+    auto* focus = engine.scene().find("FocusCanvas")->getComponent<MenuFocus>();
+    key(engine::Key::Start);
+    frames(30);
+    LevelManager::Instance->setGameOver(nullptr);
+    frames(1);
+    key(engine::Key::Left);
+    ASSERT_NE(focus->focused(), nullptr);
+    EXPECT_EQ(focus->focused()->gameObject().name(), GameOverScreen::declineButton);
+    key(engine::Key::Back);
+    GameOverCanvasManager* screen = GameManager::Instance->gameOverCanvas;
+    EXPECT_TRUE(screen->resultPanel->activeInHierarchy());
+    ASSERT_NE(focus->focused(), nullptr);
+    EXPECT_EQ(focus->focused()->gameObject().name(), GameOverScreen::restartButton);
+    key(engine::Key::Back);
+    EXPECT_FALSE(LevelManager::Instance->isGameOver) << "home: a fresh scene";
+    EXPECT_FALSE(LevelManager::Instance->isStarted);
+
+    frames(1);
+    focus = engine.scene().find("FocusCanvas")->getComponent<MenuFocus>();
+    ASSERT_TRUE(press("Store"));
+    focus->focus(engine.scene().find("Home")->getComponent<engine::UiButton>());
+    key(engine::Key::Start);
+    EXPECT_EQ(menu().openSection(), "Home");
+    key(engine::Key::Start);
+    EXPECT_TRUE(LevelManager::Instance->isStarted) << "Enter on Home starts the run";
+    frames(30);
+    LevelManager::Instance->setGameOver(nullptr);
+    frames(1);
+    key(engine::Key::Back);
+    key(engine::Key::Start);
+    EXPECT_FALSE(LevelManager::Instance->isGameOver) << "Enter on the summary plays again";
 }
 
 TEST_F(MenuScene, ThePopupHolderShowsOneAtATimeAndKeepsItAcrossALoad) {
