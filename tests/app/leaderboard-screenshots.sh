@@ -25,7 +25,8 @@ database="sqlite:$work/game.db"
   || { cat "$work/seed.log" >&2; fail "the seed failed"; }
 # The log exists before the server starts, so the wait for its port never reads a missing file.
 : >"$work/server.log"
-"$server_binary" serve --listen 127.0.0.1 --port 0 --database "$database" --rate-limit 0 --accounts-per-minute 0 \
+# Every signed score goes on the boards (--boards all): the scores are submitted without runs.
+"$server_binary" serve --listen 127.0.0.1 --port 0 --database "$database" --rate-limit 0 --accounts-per-minute 0 --boards all \
   >"$work/server.log" 2>&1 &
 server_pid=$!
 trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null || true' EXIT

@@ -182,8 +182,11 @@ TEST(Cluster, ThreeInstancesReplayEachRecordOnceWhileOneIsKilledAndRestarted) {
     const std::string url = postgres->freshDatabase();
     // Stands in for the verify program: notes each replay as it starts and takes a moment.
     const auto program = dir.path() / "verify";
-    std::ofstream(program) << "#!/bin/sh\nbasename \"$2\" .run >> " << (dir.path() / "replays").string()
-                           << "\nsleep 0.1\necho \"verified: score $6, coins 0, event 1 after 1.00 s of play (seed $4)\"\n";
+    // Shell built-ins only, since the sandbox starts no program; the count keeps a replay busy
+    // for a moment, so kills land in the middle of some.
+    std::ofstream(program) << "#!/bin/sh\nf=${2##*/}; echo \"${f%.run}\" >> " << (dir.path() / "replays").string()
+                           << "\ni=0; while [ $i -lt 20000 ]; do i=$((i+1)); done\n"
+                              "echo \"verified: score $6, coins 0, event 1 after 1.00 s of play (seed $4)\"\n";
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     constexpr int workers = 2;
     const auto flagsOf = [&](int i) {
