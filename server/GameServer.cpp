@@ -20,11 +20,14 @@ GameServer::GameServer(const ServerConfig& config, const Clock& clock, AccessLog
         log_.note("no GeoIP country database found; players get no location");
     }
     api_ = std::make_unique<GameApi>(*store_, config_, clock, *geo_, log_);
+    if (!config_.webRoot.empty()) {
+        site_ = std::make_unique<StaticFiles>(config_.webRoot);
+    }
     HttpLimits limits;
     limits.perRequest = std::chrono::seconds(config_.requestTimeoutSeconds);
     limits.connections = static_cast<std::size_t>(config_.maxConnections);
     http_ = std::make_unique<HttpServer>(
-        HttpHandlers{[this](HttpRequest& request) { return api_->handle(request); },
+        HttpHandlers{[this](HttpRequest& request) { return handle(request); },
                      [this](HttpRequest& request) { return api_->answerAtOnce(request); }, &GameApi::refusal},
         limits,
         config_.eventLoops, config_.threads, HttpTls{config_.tlsCertificate, config_.tlsKey});
@@ -40,6 +43,18 @@ GameServer::~GameServer() {
     if (maintenance_.joinable()) {
         maintenance_.join();
     }
+}
+
+HttpResponse GameServer::handle(HttpRequest& request) {
+    if (site_ && !request.path.starts_with("/api/")) {
+        const auto started = std::chrono::steady_clock::now();
+        if (auto file = site_->answer(request)) {
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+            log_.request(request.remoteAddress, request.method, request.path, file->status, ms);
+            return std::move(*file);
+        }
+    }
+    return api_->handle(request);
 }
 
 void GameServer::maintain() {

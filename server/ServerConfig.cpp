@@ -65,6 +65,7 @@ const std::map<std::string, Setter>& setters() {
         {"boards", [](ServerConfig& c, const std::string& v) { c.boards = v; }},
         {"run-mode", [](ServerConfig& c, const std::string& v) { c.runMode = v; }},
         {"record-directory", [](ServerConfig& c, const std::string& v) { c.recordDirectory = v; }},
+        {"web-root", [](ServerConfig& c, const std::string& v) { c.webRoot = v; }},
         {"verify-program", [](ServerConfig& c, const std::string& v) { c.verifyProgram = v; }},
         {"verify-workers", [](ServerConfig& c, const std::string& v) { c.verifyWorkers = std::stoi(v); }},
         {"verify-cpu-seconds", [](ServerConfig& c, const std::string& v) { c.verifyCpuSeconds = std::stoi(v); }},

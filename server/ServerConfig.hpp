@@ -53,6 +53,7 @@ struct ServerConfig {
     std::string boards = "all"; // "verified": the run mode's boards show verified scores only
     std::string runMode = "single_player"; // the mode whose scores run records prove
     std::string recordDirectory; // default: records in the data directory
+    std::string webRoot; // the web build's site (scripts/build-web), served beside the API; empty: none
     std::string verifyProgram; // run as `PROGRAM verify FILE ...`; default: this program
     int verifyWorkers = 0; // replays at once; 0: one per core
     int verifyCpuSeconds = 5; // CPU budget of one replay
