@@ -271,7 +271,15 @@ void PreferenceStore::openOrRecover() {
         Log::error("preference store: even a memory store failed (" + failure + ")");
 
     std::unique_ptr<PreferenceJournal> journal;
-    if (!path.empty()) {
+#if defined(__EMSCRIPTEN__)
+    // In the browser the files are memory that the page carries to IndexedDB itself, so a mapped
+    // log outlives nothing, and the build has no threads: each write commits to the file at once
+    // and no thread syncs it.
+    constexpr bool mappedLog = false;
+#else
+    constexpr bool mappedLog = true;
+#endif
+    if (!path.empty() && mappedLog) {
         switch (PreferenceJournal::openFile(path, journal, failure)) {
             case PreferenceJournal::OpenResult::Opened: break;
             case PreferenceJournal::OpenResult::Busy:
@@ -319,7 +327,7 @@ void PreferenceStore::openOrRecover() {
         }
     }
     if (!journal->onDisk()) journal->restart(sequence, 0);
-    durable = std::make_unique<Durable>(std::move(file), std::move(journal), !path.empty());
+    durable = std::make_unique<Durable>(std::move(file), std::move(journal), !path.empty() && mappedLog);
 }
 
 const PreferenceStore::Value* PreferenceStore::find(std::string_view key) const {
