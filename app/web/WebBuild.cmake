@@ -62,7 +62,8 @@ set(common_links -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sFETCH=1)
 # The headless runner under Node reads and writes the machine's files directly.
 add_executable(runner ${PROJECT_SOURCE_DIR}/app/runner/main.cpp)
 target_link_libraries(runner PRIVATE game engine)
-target_link_options(runner PRIVATE ${common_links} -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)
+# Node 20 has fetch(), which this emscripten would use on the wasm file's path: compile it at once.
+target_link_options(runner PRIVATE ${common_links} -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0)
 
 # The page: the window's renderers, text and sound, and the web front end.
 file(GLOB PAGE_SOURCES CONFIGURE_DEPENDS
