@@ -50,6 +50,9 @@ GameServer::GameServer(const ServerConfig& config, const Clock& clock, AccessLog
         api_->reportTo(metrics_.get());
         store_->observeWrites([metrics = metrics_.get()](std::chrono::nanoseconds took) { metrics->wrote(took); });
     }
+    if (!config_.webRoot.empty()) {
+        site_ = std::make_unique<StaticFiles>(config_.webRoot);
+    }
     HttpLimits limits;
     limits.perRequest = std::chrono::seconds(config_.requestTimeoutSeconds);
     limits.firstByte = std::chrono::seconds(config_.firstByteTimeoutSeconds);
@@ -60,7 +63,7 @@ GameServer::GameServer(const ServerConfig& config, const Clock& clock, AccessLog
         limits.connections.unlimited.insert(AddressKey::canonical(proxy));
     }
     http_ = std::make_unique<HttpServer>(
-        HttpHandlers{[this](HttpRequest& request) { return api_->handle(request); },
+        HttpHandlers{[this](HttpRequest& request) { return handle(request); },
                      [this](HttpRequest& request) { return api_->answerAtOnce(request); },
                      [this](HttpRefusal reason, int status, const std::string& message) {
                          // A handler that threw is a fault of ours, not a refusal of the client.
@@ -89,6 +92,18 @@ GameServer::~GameServer() {
     if (maintenance_.joinable()) {
         maintenance_.join();
     }
+}
+
+HttpResponse GameServer::handle(HttpRequest& request) {
+    if (site_ && !request.path.starts_with("/api/")) {
+        const auto started = std::chrono::steady_clock::now();
+        if (auto file = site_->answer(request)) {
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+            log_.request(request.remoteAddress, request.method, request.path, file->status, ms);
+            return std::move(*file);
+        }
+    }
+    return api_->handle(request);
 }
 
 void GameServer::maintain() {

@@ -11,6 +11,7 @@
 #include "server/api/GeoLocator.hpp"
 #include "server/ServerConfig.hpp"
 #include "server/http/HttpServer.hpp"
+#include "server/http/StaticFiles.hpp"
 #include "server/metrics/Metrics.hpp"
 
 #include <prometheus/exposer.h>
@@ -44,6 +45,8 @@ public:
 
 private:
     void maintain();
+    // The web build's files first (outside /api/), then the API.
+    HttpResponse handle(HttpRequest& request);
 
     ServerConfig config_;
     AccessLog log_;
@@ -53,6 +56,7 @@ private:
     std::unique_ptr<GameStore> store_;
     std::unique_ptr<GeoLocator> geo_;
     std::unique_ptr<GameApi> api_;
+    std::unique_ptr<StaticFiles> site_;
     std::unique_ptr<HttpServer> http_;
     std::mutex maintenanceMutex_;
     std::condition_variable maintenanceWake_;

@@ -77,6 +77,7 @@ const std::map<std::string, Setter>& setters() {
         {"records-waiting", [](ServerConfig& c, const std::string& v) { c.recordsWaiting = std::stoi(v); }},
         {"verify-lease-seconds", [](ServerConfig& c, const std::string& v) { c.verifyLeaseSeconds = std::stoi(v); }},
         {"record-directory", [](ServerConfig& c, const std::string& v) { c.recordDirectory = v; }},
+        {"web-root", [](ServerConfig& c, const std::string& v) { c.webRoot = v; }},
         {"verify-program", [](ServerConfig& c, const std::string& v) { c.verifyProgram = v; }},
         {"verify-workers", [](ServerConfig& c, const std::string& v) { c.verifyWorkers = std::stoi(v); }},
         {"verify-cpu-seconds", [](ServerConfig& c, const std::string& v) { c.verifyCpuSeconds = std::stoi(v); }},

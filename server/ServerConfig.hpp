@@ -64,6 +64,7 @@ struct ServerConfig {
     int recordsWaiting = 1000; // records waiting on the whole cluster; beyond, uploads get 503
     int verifyLeaseSeconds = 90; // how long a server holds a record it replays before another may
     std::string recordDirectory; // default: records in the data directory
+    std::string webRoot; // the web build's site (scripts/build-web), served beside the API; empty: none
     std::string verifyProgram; // run as `PROGRAM verify FILE ...`; default: this program
     int verifyWorkers = 0; // replays at once; 0: one per core
     int verifyCpuSeconds = 5; // CPU budget of one replay

@@ -377,7 +377,15 @@ void PreferenceStore::openOrRecover() {
     }
 
     std::unique_ptr<PreferenceJournal> journal;
-    if (!path.empty()) {
+#if defined(__EMSCRIPTEN__)
+    // In the browser the files are memory that the page carries to IndexedDB itself, so a mapped
+    // log outlives nothing, and the build has no threads: each write commits to the file at once
+    // and no thread syncs it.
+    constexpr bool mappedLog = false;
+#else
+    constexpr bool mappedLog = true;
+#endif
+    if (!path.empty() && mappedLog) {
         switch (PreferenceJournal::openFile(path, journal, failure)) {
             case PreferenceJournal::OpenResult::Opened: break;
             case PreferenceJournal::OpenResult::Busy:
@@ -466,7 +474,7 @@ void PreferenceStore::openOrRecover() {
     } else {
         journal->restart(sequence, 0);
     }
-    durable = std::make_unique<Durable>(std::move(file), std::move(journal), !path.empty(), failing);
+    durable = std::make_unique<Durable>(std::move(file), std::move(journal), !path.empty() && mappedLog, failing);
 }
 
 PreferenceRecord PreferenceStore::readBack(const PreferenceFile::Salvage::Row& row) {

@@ -47,7 +47,7 @@ const vec4 white = rgb(245, 243, 235), cream = rgb(240, 226, 190), gold = rgb(22
            red = rgb(190, 40, 45), crimson = rgb(140, 20, 40), green = rgb(40, 140, 70), darkGreen = rgb(25, 90, 45),
            blue = rgb(45, 90, 175), navy = rgb(25, 35, 90), sky = rgb(130, 190, 240), pink = rgb(240, 140, 180),
            purple = rgb(120, 60, 150), teal = rgb(30, 150, 150), orange = rgb(240, 130, 30), yellow = rgb(250, 215, 60),
-           brown = rgb(120, 75, 40), beige = rgb(215, 190, 150), grey = rgb(150, 150, 160), flame = rgb(255, 120, 20);
+           brown = rgb(120, 75, 40), beige = rgb(215, 190, 150), flame = rgb(255, 120, 20);
 
 GameObject& part(GameObject& parent, const std::string& name, ShapeKind kind, const vec4& color, const vec3& at,
                  const vec3& size, const vec3& turn = vec3(0.0f), float glow = 0.0f) {
