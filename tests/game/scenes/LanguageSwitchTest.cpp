@@ -110,7 +110,8 @@ TEST_F(LanguageSwitch, TheOpenPanelAndEveryOtherTextChangeInOneFrameAndOnlyTheLa
         {"menu.tapToPlay", "MenuCanvas/Column/Center/StartArea/TapToPlay"},
         {"common.back", "MenuCanvas/Column/Center/CloseSectionButton/Label"},
     };
-    for (const auto& [key, path] : expected) {
+    for (const auto& [key, shownAt] : expected) {
+        const std::string path = shownAt;
         const auto found = std::find_if(after.begin(), after.end(), [&](const auto& entry) { return entry.first.starts_with(path + "#"); });
         ASSERT_NE(found, after.end()) << path;
         EXPECT_EQ(found->second, arabic.text(key)) << path;
