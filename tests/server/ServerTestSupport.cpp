@@ -18,6 +18,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <cstdlib>
 #include <thread>
 #include <memory>
@@ -27,6 +30,14 @@
 namespace server::testing {
 
 namespace {
+
+// The end of a server's log, for a failure message that outlives the test's directory.
+std::string tailOf(const std::filesystem::path& logFile) {
+    std::ifstream in(logFile);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    constexpr std::size_t shown = 2000;
+    return text.size() > shown ? text.substr(text.size() - shown) : text;
+}
 
 const std::filesystem::path pgBin = "/usr/lib/postgresql/15/bin";
 
@@ -186,15 +197,22 @@ bool RawConnection::receive(std::chrono::milliseconds most) {
 }
 
 int freePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    close(fd);
-    return ntohs(address.sin_port);
+    // Below the kernel's ephemeral range (32768 on), so no outgoing connection of a test running
+    // beside this one can take the port between this check and the server's bind.
+    static std::mt19937 pick{std::random_device{}()};
+    std::uniform_int_distribution<int> ports(20000, 32000);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int port = ports(pick);
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        const bool free = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        close(fd);
+        if (free) return port;
+    }
+    throw std::runtime_error("no free port between 20000 and 32000");
 }
 
 ServerProcess::ServerProcess(const std::string& databaseUrl, int port, const std::filesystem::path& logFile,
@@ -226,9 +244,15 @@ ServerProcess::ServerProcess(const std::string& databaseUrl, int port, const std
         if (const auto reply = probe.Get("/healthz"); reply && reply->status == 200) {
             return;
         }
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            ADD_FAILURE() << "game-server ended before it became healthy (status " << status << "): " << tailOf(logFile);
+            return;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    ADD_FAILURE() << "game-server did not become healthy; see " << logFile;
+    ADD_FAILURE() << "game-server did not become healthy: " << tailOf(logFile);
 }
 
 ServerProcess::~ServerProcess() {

@@ -74,7 +74,7 @@ private:
     std::string received_;
 };
 
-// A loopback port that was free a moment ago.
+// A loopback port below the ephemeral range that was free a moment ago.
 int freePort();
 
 // The built game-server program, serving `databaseUrl` on loopback `port` with the rate limits

@@ -149,7 +149,10 @@ protected:
         return reply->data;
     }
 
-    GameServerProcess server{GameServerProcess::Options{.flags = {"--boards", "verified", "--verify-workers", "4"}}};
+    // One account plays its runs back to back here, faster than a loaded machine replays them,
+    // so the bound on one account's waiting records is lifted: these runs test the verdicts.
+    GameServerProcess server{GameServerProcess::Options{
+        .flags = {"--boards", "verified", "--verify-workers", "4", "--records-per-account", "1000"}}};
     const testsupport::ScopedServerSettings online{server.baseUrl()};
     Profile profile;
     engine::Engine engine;
