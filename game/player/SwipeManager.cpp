@@ -36,6 +36,12 @@ void SwipeManager::start() {
 void SwipeManager::update() {
     const LevelManager* level = LevelManager::Instance;
     if (!level || !level->isStarted) return;
+    // A frozen run (the pause, its countdown, a video) takes no steering: the arrows move the
+    // menus' focus then, and a stroke begun before the freeze is let go.
+    if (engine().time().timeScale() == 0.0f) {
+        isDown = false;
+        return;
+    }
     const engine::Input& input = engine().input();
     if (input.keyPressedThisFrame(engine::Key::Left)) raise(OnSwipeLeft);
     if (input.keyPressedThisFrame(engine::Key::Right)) raise(OnSwipeRight);

@@ -165,6 +165,14 @@ bool MyUtilities::hasName() { return store().hasKey(nameKey); }
 bool MyUtilities::isFirstEntry() { return !store().hasKey(firstEntryKey); }
 void MyUtilities::setFirstEntry() { store().setInt(firstEntryKey, 1); }
 
+void MyUtilities::askPlayAgain() { store().setInt(PLAYAGAIN, 1); }
+
+bool MyUtilities::takePlayAgain() {
+    if (!store().hasKey(PLAYAGAIN)) return false;
+    store().deleteKey(PLAYAGAIN);
+    return true;
+}
+
 void MyUtilities::toggleKey(std::string_view key) {
     if (store().hasKey(key)) store().deleteKey(key);
     else store().setInt(key, 0);

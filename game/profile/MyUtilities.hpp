@@ -32,6 +32,7 @@ public:
     static constexpr std::string_view GIFT = "Gift";
     static constexpr std::string_view WHEELTIME = "WheelTime";
     static constexpr std::string_view GOLDENNOTETIME = "GoldenNoteTime";
+    static constexpr std::string_view PLAYAGAIN = "PlayAgain";
 
     // The stores of this launch. Without a call the default profile's stores open on first
     // use (LANTERN_PROFILE_DIR, else under the XDG data directory). Binding moves a bearer
@@ -74,6 +75,11 @@ public:
     static void setName(std::string_view name);
     static bool isFirstEntry();
     static void setFirstEntry();
+    // "Play again" on the summary asks for the run to start as the next scene loads. The ask
+    // lies in the profile, which the run's record keeps, so a replay of that run starts alike;
+    // takePlayAgain answers whether it is there and takes it away.
+    static void askPlayAgain();
+    static bool takePlayAgain();
 
     static bool hasMusic();
     static void toggleMusic();

@@ -98,6 +98,7 @@ void GameManager::setData() {
 }
 
 void GameManager::start() {
+    startsAtOnce = MyUtilities::takePlayAgain();
     // Scores that waited for the server since an earlier run go now, if it answers.
     PendingScores::sendWaiting();
     if (missionManager) {
@@ -117,6 +118,10 @@ void GameManager::start() {
 }
 
 void GameManager::update() {
+    if (startsAtOnce) {
+        startsAtOnce = false;
+        if (levelManager && !levelManager->isStarted) startGame();
+    }
     const float dt = engine().time().deltaTime();
     auto countdown = [&](bool& due, float& timer, float interval, int chance) {
         if (due || isDead) return;

@@ -116,6 +116,9 @@ private:
     void removeFromPiece(engine::GameObject& item);
 
     std::uint64_t reportToken = 0;
+    // "Play again" asked for this scene's run: it starts in the first frame, after every
+    // object's start hook has set the menu up.
+    bool startsAtOnce = false;
 };
 
 }  // namespace game

@@ -122,6 +122,14 @@ void buildBottom(engine::Scene& scene, GameObject& col, MenuMaanager& menu) {
     }
 }
 
+// Over the middle of the road, where the eyes go back to the run before it moves again.
+void buildResumeCountdown(engine::Scene& scene, GameObject& col, MenuMaanager& menu) {
+    GameObject& countdown = node(scene, "ResumeCountdown", col, {0.5f, 0.42f}, {300, 300}, {0, 0}, false);
+    plate(countdown, shade);
+    menu.resumeCountdownPlate = &countdown;
+    menu.resumeCountdownText = &caption(scene, "ResumeNumber", countdown, "", 220.0f, TextAlign::Center, gold);
+}
+
 // A section's panel: a card over the centre with its title; the content goes below y 160.
 GameObject& section(engine::Scene& scene, GameObject& center, const char* name) {
     const std::string objectName = std::string(name) + "Section";
@@ -278,6 +286,7 @@ BuiltMenu MenuScreen::build(engine::Engine& e) {
     buildTop(scene, col, menu, counters);
     buildHud(scene, col, menu, counters);
     buildBottom(scene, col, menu);
+    buildResumeCountdown(scene, col, menu);
 
     MissionPanel& missions = menupanels::buildMissions(scene, *panels[1], root, menu);
     SettingsPanel& settings = menupanels::buildSettings(scene, *panels[5], root, menu);

@@ -31,6 +31,7 @@ const std::map<std::string, Rule, std::less<>>& fixedKeys() {
         {"BestScore", Rule::Count},
         {"PlayedGames", Rule::Count},
         {"FirstEntry", Rule::Flag},
+        {std::string(MyUtilities::PLAYAGAIN), Rule::Flag},
         {"MuteMusic", Rule::Flag},
         {"MuteSound", Rule::Flag},
         {"StopVibration", Rule::Flag},

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Screenshot test of the menus in the real window under Xvfb with Mesa's software renderer, on
 # a portrait phone screen and in a landscape window: the home screen, a running frame with the
-# heads-up display, the pause menu, the settings, the upgrade panel and the mission panel.
+# heads-up display, the pause menu, the store opened from it, the countdown of a resume, the
+# game-over screen's offer and its summary, the settings, the upgrade panel and the mission panel.
 # For each shot the window writes what its UI shows (--ui-report); the test checks that every
 # text it lists has something drawn in its box (the box is not one flat colour), that none runs
 # out of its box or into another, that no two buttons a tap could reach overlap, and that the
@@ -26,6 +27,11 @@ for size in "720 1280" "1280 720"; do
   shot home "$1" "$2" 30
   shot running "$1" "$2" 200 "0.2 key start"
   shot pause "$1" "$2" 160 "0.2 key start" "2.0 key back"
+  shot pause-store "$1" "$2" 170 "0.2 key start" "2.0 key back" "2.3 button Store"
+  shot resume-countdown "$1" "$2" 160 "0.2 key start" "2.0 key back" "2.3 button ResumeButton"
+  # Nobody steers: the run ends at the first obstacle, a little under 8 s in.
+  shot gameover-offer "$1" "$2" 540 "0.2 key start"
+  shot gameover-result "$1" "$2" 600 "0.2 key start" "9.0 button DeclineButton"
   shot settings "$1" "$2" 40 "0.2 button Settings"
   shot powerups "$1" "$2" 40 "0.2 button Powerups"
   shot missions "$1" "$2" 40 "0.2 button Missions"

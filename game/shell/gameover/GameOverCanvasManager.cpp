@@ -71,12 +71,12 @@ void GameOverCanvasManager::onDestroy() { engine().stateReport().remove(reportTo
 void GameOverCanvasManager::update() {
     if (continueIsOn) continueCounter();
     // The back key turns the offer down, and on the summary goes home (a fresh scene, as
-    // "Play again" is): Enter presses the focused action (MenuFocus).
+    // "Play again" is, without starting its run): Enter presses the focused action (MenuFocus).
     const LevelManager* level = LevelManager::Instance;
     if (!level || !level->isGameOver || !engine().input().keyPressedThisFrame(engine::Key::Back)) return;
     if (fanousShortagePanel && fanousShortagePanel->activeSelf()) return;
     if (continueIsOn) declineOffer();
-    else if (resultPanel && resultPanel->activeInHierarchy()) restart();
+    else if (resultPanel && resultPanel->activeInHierarchy()) goHome();
 }
 
 void GameOverCanvasManager::setAlpha(float alpha) {
@@ -185,7 +185,12 @@ void GameOverCanvasManager::disactivateButton(engine::GameObject* panel) {
     for (engine::UiGraphic* graphic : graphics) graphic->setAlpha(greyedAlpha);
 }
 
-void GameOverCanvasManager::restart() { engine().loadScene(engine().activeSceneName()); }
+void GameOverCanvasManager::restart() {
+    MyUtilities::askPlayAgain();
+    goHome();
+}
+
+void GameOverCanvasManager::goHome() { engine().loadScene(engine().activeSceneName()); }
 
 void GameOverCanvasManager::languageChanged() {
     if (bestScoreText && !bestScoreText->text().empty())

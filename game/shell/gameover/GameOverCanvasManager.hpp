@@ -72,7 +72,10 @@ public:
     void showFanousShortagePanel();
     void hideFanousShortagePanel();
     void disactivateButton(engine::GameObject* panel);
+    // "Play again": the scene loads anew and its run starts at once.
     void restart();
+    // The scene loads anew on "Home".
+    void goHome();
     void continueCounter();
     // The whole screen's opacity (LevelManager sets 0 at the start of a run).
     void setAlpha(float alpha);

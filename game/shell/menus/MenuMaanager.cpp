@@ -15,8 +15,10 @@
 #include "game/shell/sound/AudioManager.hpp"
 #include "game/store/WheelManager.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 
 namespace game {
 namespace {
@@ -67,6 +69,7 @@ void MenuMaanager::awake() {
                               {"paused", paused},
                               {"pauseButton", shown(pauseButton ? &pauseButton->gameObject() : nullptr)},
                               {"resumeButton", shown(resumeButton)},
+                              {"resumeCountdown", resumeCountdown()},
                               {"wheelButton", shown(wheelButton)},
                               {"scoreShown", scoreText && scoreText->isActiveAndEnabled()},
                               {"score", scoreText ? scoreText->text() : std::string()},
@@ -83,10 +86,16 @@ void MenuMaanager::start() {
 
 void MenuMaanager::update() {
     if (engine().input().keyPressedThisFrame(engine::Key::Back)) back();
-    // Out of sight, a run pauses where a pause is allowed (its button showing), as a tap on it would.
+    // Out of sight, a run pauses where a pause is allowed (its button showing), as a tap on it
+    // would; also while it counts down to going on.
     if (engine().input().keyPressedThisFrame(engine::Key::Pause) && runStarted() && !LevelManager::Instance->isGameOver &&
-        !paused && (!pauseButton || pauseButton->gameObject().activeInHierarchy()))
+        (!paused || resumeLeft > 0.0f) && (!pauseButton || pauseButton->gameObject().activeInHierarchy()))
         pause();
+    if (resumeLeft > 0.0f) {
+        resumeLeft -= engine().time().unscaledDeltaTime();
+        if (resumeLeft > 0.0f) showCountdownNumber();
+        else goOn();
+    }
 }
 
 bool MenuMaanager::runStarted() const { return LevelManager::Instance && LevelManager::Instance->isStarted; }
@@ -118,6 +127,9 @@ void MenuMaanager::showSection(std::string_view buttonName) {
     currentSection = found->second;
     part(currentSection, true);
     const bool home = buttonName == homeSection;
+    // A section opened from the pause lies over the paused run: the run's own buttons and
+    // counters would show through it and over its title and back button.
+    if (runStarted()) toggle(home);
     if (scoreText) scoreText->gameObject().setActive(runStarted() && (home || buttonName == leaderboardSection));
     setShown(startGameArea, home && !runStarted());
     if (closeCurrentSectionButton) closeCurrentSectionButton->gameObject().setActive(!home);
@@ -150,6 +162,8 @@ void MenuMaanager::startGame() {
 void MenuMaanager::pause() {
     engine().time().setTimeScale(0.0f);
     paused = true;
+    resumeLeft = 0.0f;
+    setShown(resumeCountdownPlate, false);
     // A paused game may be left for good; what the run stored goes to the disk now.
     MyUtilities::flush();
     if (pauseButton) pauseButton->interactable = false;
@@ -160,12 +174,35 @@ void MenuMaanager::pause() {
 }
 
 void MenuMaanager::resume() {
-    engine().time().setTimeScale(1.0f);
-    paused = false;
-    if (pauseButton) pauseButton->interactable = true;
+    if (resumeLeft > 0.0f) return;
     setShown(resumeButton, false);
     setShown(bottomMenu, false);
     setShown(center, false);
+    resumeLeft = resumeSeconds;
+    if (resumeLeft > 0.0f) showCountdownNumber();
+    else goOn();
+}
+
+std::int32_t MenuMaanager::resumeCountdown() const {
+    if (resumeLeft <= 0.0f || resumeSeconds <= 0.0f) return 0;
+    const auto numbers = std::max<std::int32_t>(resumeNumbers, 1);
+    return std::clamp(static_cast<std::int32_t>(std::ceil(resumeLeft / resumeSeconds * static_cast<float>(numbers))), 1, numbers);
+}
+
+void MenuMaanager::showCountdownNumber() {
+    setShown(resumeCountdownPlate, true);
+    if (!resumeCountdownText) return;
+    std::array<char, 16> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), resumeCountdown()).ptr;
+    resumeCountdownText->setText(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+}
+
+void MenuMaanager::goOn() {
+    resumeLeft = 0.0f;
+    setShown(resumeCountdownPlate, false);
+    engine().time().setTimeScale(1.0f);
+    paused = false;
+    if (pauseButton) pauseButton->interactable = true;
 }
 
 void MenuMaanager::hidePause() {
@@ -263,6 +300,10 @@ bool MenuMaanager::back() {
         if (!shown(it->panel)) continue;
         if (it->close) it->close();
         else it->panel->setActive(false);
+        return true;
+    }
+    if (resumeLeft > 0.0f) {
+        pause();
         return true;
     }
     const LevelManager* level = LevelManager::Instance;

@@ -54,6 +54,14 @@ public:
     engine::GameObject* startGameArea = nullptr;
     engine::UiButton* pauseButton = nullptr;
     engine::GameObject* resumeButton = nullptr;
+    // The number counted down between Resume and the run going on, on its plate.
+    engine::GameObject* resumeCountdownPlate = nullptr;
+    engine::UiText* resumeCountdownText = nullptr;
+    // Resume counts down from resumeNumbers, one number each resumeSeconds / resumeNumbers, on
+    // unscaled frame time: the run stays frozen meanwhile, and since the logic's frame time is
+    // fixed, the countdown ends on the same step wherever a record is played.
+    float resumeSeconds = 1.5f;
+    std::int32_t resumeNumbers = 3;
 
     // What the calls left shown, also without the objects.
     glm::vec4 scoreColor{1.0f};
@@ -68,6 +76,7 @@ public:
     void closeCurrentSection();
     void startGame();
     void pause();
+    // Hides the pause menu and counts down; the run goes on (time scale 1) when it ends.
     void resume();
     void hidePause();
     void showPause();
@@ -85,14 +94,17 @@ public:
 
     // The level scroller's score, written into the score text without allocating.
     void showScore(std::int32_t score);
+    // The number the resume countdown shows, 0 when none runs.
+    std::int32_t resumeCountdown() const;
     // The name of the open section, or empty before the first one opens.
     std::string_view openSection() const;
     // A panel that lies over the menu and closes with the back key (Escape, a gamepad's B);
     // the one added last closes first. The coin-shortage, wheel and event panels are listed
     // by the menu itself.
     void addOverlay(engine::GameObject& panel, std::function<void()> close);
-    // The back key: closes the topmost open panel, else pauses a running run, else closes the
-    // open section, else resumes a paused run. True when it did something.
+    // The back key: closes the topmost open panel, else pauses a running run (also one counting
+    // down to going on), else closes the open section, else resumes a paused run. True when it
+    // did something.
     bool back();
 
 protected:
@@ -110,8 +122,11 @@ private:
     bool runStarted() const;
     void playUI() const;
     bool hasWheel() const;
+    void showCountdownNumber();
+    void goOn();
 
     std::vector<Overlay> overlays;
+    float resumeLeft = 0.0f;
     std::uint64_t reportToken = 0;
 };
 

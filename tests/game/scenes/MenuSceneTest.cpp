@@ -4,6 +4,7 @@
 #include "engine/anim/Animator.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/HeadlessRunner.hpp"
 #include "engine/platform/FakeDevice.hpp"
 #include "engine/store/CredentialStore.hpp"
 #include "engine/store/PreferenceStore.hpp"
@@ -138,20 +139,97 @@ TEST_F(MenuScene, PauseOpensHomeStopsTimeAndShowsTheScoreWhichOnlyLeaderboardKee
     frames(30);
     EXPECT_EQ(LevelManager::Instance->score, score);
 
+    // A section opened from the pause lies over the run: its buttons and counters go away.
+    EXPECT_TRUE(shown("RunHud"));
     ASSERT_TRUE(press("Leaderboard"));
     EXPECT_TRUE(scoreShown());
+    EXPECT_FALSE(shown("RunHud"));
     ASSERT_TRUE(press("Store"));
     EXPECT_FALSE(scoreShown());
+    EXPECT_FALSE(shown(MenuScreen::pauseButton));
     ASSERT_TRUE(press(MenuScreen::closeSectionButton));
     EXPECT_EQ(menu().openSection(), "Home");
     EXPECT_TRUE(scoreShown());
+    EXPECT_TRUE(shown(MenuScreen::pauseButton));
 
     ASSERT_TRUE(press(MenuScreen::resumeButton));
+    EXPECT_FALSE(shown("Center"));
+    frames(static_cast<int>(menu().resumeSeconds * 60.0f) + 2);
     EXPECT_EQ(engine.time().timeScale(), 1.0f);
     EXPECT_TRUE(menu().pauseButton->interactable);
-    EXPECT_FALSE(shown("Center"));
     frames(30);
     EXPECT_GT(LevelManager::Instance->score, score);
+}
+
+// Resume by its button, Enter (the focus is on it) or Escape: the menu goes, a countdown of
+// three numbers runs over the frozen run, and the run goes on when it ends.
+TEST_F(MenuScene, ResumeCountsDownOverTheFrozenRunThenGoesOn) {
+    struct Way {
+        const char* name;
+        std::function<void()> resume;
+    };
+    const std::vector<Way> ways = {{"the Resume button", [this] { ASSERT_TRUE(press(MenuScreen::resumeButton)); }},
+                                   {"Enter", [this] { key(engine::Key::Start); }},
+                                   {"Escape", [this] { key(engine::Key::Back); }}};
+    start();
+    key(engine::Key::Start);
+    frames(30);
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        key(engine::Key::Back);
+        ASSERT_TRUE(menu().paused);
+        const int score = LevelManager::Instance->score;
+        const auto run = [this] {
+            const auto state = engine::HeadlessRunner::snapshot(engine);
+            return nlohmann::json{state["scroller"], state["rider"], state["run"], state["powerups"]};
+        };
+        const nlohmann::json before = run();
+        way.resume();
+        EXPECT_FALSE(shown(MenuScreen::resumeButton));
+        std::vector<int> numbers;
+        int frozen = 1;
+        for (; menu().paused && frozen < 600; ++frozen) {
+            const int number = engine::HeadlessRunner::snapshot(engine)["menu"]["resumeCountdown"];
+            if (numbers.empty() || numbers.back() != number) numbers.push_back(number);
+            EXPECT_TRUE(shown("ResumeCountdown"));
+            EXPECT_EQ(engine.time().timeScale(), 0.0f);
+            frames(1);
+        }
+        EXPECT_EQ(numbers, (std::vector<int>{3, 2, 1}));
+        EXPECT_NEAR(frozen, 90, 2) << "a second and a half";
+        EXPECT_EQ(LevelManager::Instance->score, score);
+        EXPECT_EQ(run(), before) << "the run stood still";
+        EXPECT_FALSE(shown("ResumeCountdown"));
+        EXPECT_EQ(engine.time().timeScale(), 1.0f);
+        EXPECT_TRUE(menu().pauseButton->interactable);
+        frames(30);
+        EXPECT_GT(LevelManager::Instance->score, score);
+    }
+}
+
+// Escape, or the window going out of sight, during the countdown pauses the run again.
+TEST_F(MenuScene, EscapeOrGoingOutOfSightDuringTheCountdownPausesAgain) {
+    start();
+    key(engine::Key::Start);
+    frames(30);
+    for (const engine::Key again : {engine::Key::Back, engine::Key::Pause}) {
+        SCOPED_TRACE(again == engine::Key::Back ? "Escape" : "out of sight");
+        key(engine::Key::Back);
+        ASSERT_TRUE(press(MenuScreen::resumeButton));
+        frames(40);
+        ASSERT_EQ(menu().resumeCountdown(), 2);
+        key(again);
+        EXPECT_TRUE(menu().paused);
+        EXPECT_EQ(menu().resumeCountdown(), 0);
+        EXPECT_FALSE(shown("ResumeCountdown"));
+        EXPECT_TRUE(shown(MenuScreen::resumeButton));
+        frames(120);
+        EXPECT_TRUE(menu().paused) << "a pause stays until the player resumes";
+        EXPECT_EQ(engine.time().timeScale(), 0.0f);
+        ASSERT_TRUE(press(MenuScreen::resumeButton));
+        frames(100);
+        ASSERT_FALSE(menu().paused);
+    }
 }
 
 TEST_F(MenuScene, EscapeClosesThePanelThenTheSectionPausesARunAndResumesIt) {
@@ -176,6 +254,8 @@ TEST_F(MenuScene, EscapeClosesThePanelThenTheSectionPausesARunAndResumesIt) {
     EXPECT_TRUE(menu().paused);
     EXPECT_EQ(engine.time().timeScale(), 0.0f);
     key(engine::Key::Back);
+    EXPECT_GT(menu().resumeCountdown(), 0);
+    frames(92);
     EXPECT_FALSE(menu().paused);
     EXPECT_EQ(engine.time().timeScale(), 1.0f);
 }
@@ -509,6 +589,8 @@ TEST_F(MenuScene, OutOfSightPausesARunAndEnterOnThePauseResumesIt) {
     ASSERT_NE(focus->focused(), nullptr);
     EXPECT_EQ(focus->focused()->gameObject().name(), MenuScreen::resumeButton);
     key(engine::Key::Start);
+    EXPECT_GT(menu().resumeCountdown(), 0);
+    frames(92);
     EXPECT_FALSE(menu().paused);
     EXPECT_EQ(engine.time().timeScale(), 1.0f);
 }
@@ -536,6 +618,7 @@ TEST_F(MenuScene, GameOverKeysTurnTheOfferDownGoHomeAndPlayAgain) {
     EXPECT_FALSE(LevelManager::Instance->isStarted);
 
     frames(1);
+    EXPECT_FALSE(LevelManager::Instance->isStarted) << "home waits for the player";
     focus = engine.scene().find("FocusCanvas")->getComponent<MenuFocus>();
     ASSERT_TRUE(press("Store"));
     focus->focus(engine.scene().find("Home")->getComponent<engine::UiButton>());
@@ -549,6 +632,11 @@ TEST_F(MenuScene, GameOverKeysTurnTheOfferDownGoHomeAndPlayAgain) {
     key(engine::Key::Back);
     key(engine::Key::Start);
     EXPECT_FALSE(LevelManager::Instance->isGameOver) << "Enter on the summary plays again";
+    frames(1);
+    EXPECT_TRUE(LevelManager::Instance->isStarted) << "straight into the new run";
+    EXPECT_FALSE(shown(MenuScreen::startArea));
+    EXPECT_TRUE(shown(MenuScreen::pauseButton));
+    EXPECT_FALSE(preferences.hasKey(MyUtilities::PLAYAGAIN)) << "the ask is taken";
 }
 
 TEST_F(MenuScene, ThePopupHolderShowsOneAtATimeAndKeepsItAcrossALoad) {

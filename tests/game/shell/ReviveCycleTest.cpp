@@ -79,9 +79,8 @@ TEST(ReviveCycle, DeathsRevivesForLanternsAndAVideoTheShortagePanelTheSummaryAnd
 # the video plays 5 s of real time; the third death finds it used
 9.5 key down
 10.0 button ReviveForAdButton
-# the offer runs out 6 s after the death
+# the offer runs out 6 s after the death; "Play again" starts the next run at once
 16.0 button RestartButton
-16.5 key start
 )",
                        17.5));
 
@@ -114,6 +113,7 @@ TEST(ReviveCycle, DeathsRevivesForLanternsAndAVideoTheShortagePanelTheSummaryAnd
 
     const auto& restarted = c.at(17.5);
     EXPECT_FALSE(restarted.contains("gameOverScreen")) << "a fresh screen, hidden";
+    EXPECT_TRUE(c.at(16.1)["scroller"]["started"].get<bool>()) << "no tap on the start area";
     EXPECT_TRUE(restarted["scroller"]["started"].get<bool>());
     EXPECT_FALSE(restarted["scroller"]["gameOver"].get<bool>());
     EXPECT_FALSE(restarted["run"]["isDead"].get<bool>());

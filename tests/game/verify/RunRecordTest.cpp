@@ -282,11 +282,18 @@ TEST(RunRecord, RecordedRunsPlayBackToTheSameEnd) {
         std::string script;
         double seconds;
         std::int32_t lanterns;
-        bool steered;
+        enum class Kind { Steered, Revives, PauseAndPlayAgain } kind;
     };
     std::vector<Case> cases;
-    for (const SteeredRun& run : steeredRuns) cases.push_back({run.script, run.seed, steeredScript(run), steeredSeconds, 0, true});
-    cases.push_back({"deaths with a revive for lanterns and one for a video", 5, reviveScript(), 30.0, 5, false});
+    for (const SteeredRun& run : steeredRuns) cases.push_back({run.script, run.seed, steeredScript(run), steeredSeconds, 0, Case::Kind::Steered});
+    cases.push_back({"deaths with a revive for lanterns and one for a video", 5, reviveScript(), 30.0, 5, Case::Kind::Revives});
+    // Nobody steers: the first run ends a little under 8 s in; "Play again" starts the second,
+    // which is paused, resumed with Enter through the countdown, paused again out of sight
+    // during its countdown and resumed with its button.
+    cases.push_back({"a run after Play again, paused and resumed through its countdown", 7,
+                     "0.1 key start\n9.0 button DeclineButton\n9.5 button RestartButton\n11.0 key back\n11.5 key start\n"
+                     "13.5 key pause\n14.0 key back\n14.3 key pause\n15.0 button ResumeButton\n",
+                     30.0, 0, Case::Kind::PauseAndPlayAgain});
     std::set<std::string> powerUpsRun;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -301,17 +308,23 @@ TEST(RunRecord, RecordedRunsPlayBackToTheSameEnd) {
         EXPECT_TRUE(replays(recorded, &reached));
         EXPECT_EQ(reached.endStep, recorded.endStep);
         EXPECT_EQ(reached.score, recorded.score);
-        if (c.steered) {
+        if (c.kind == Case::Kind::Steered) {
             EXPECT_GT(recorded.endStep, 60u * 60u) << "the steered run died early; find a new one with find-surviving-run.py";
             powerUpsRun.insert(seen.powerUps.begin(), seen.powerUps.end());
             if (&c == &cases.front()) {
                 EXPECT_EQ(seen.skins, (std::set<std::string>{"Day", "Night"}));
                 EXPECT_GE(seen.notes, 1);
             }
-        } else {
+        } else if (c.kind == Case::Kind::Revives) {
             // The last game over is the third death, after both revives.
             EXPECT_GT(recorded.endStep, 20u * 60u);
             EXPECT_GT(recorded.events.size(), 100u);
+        } else {
+            // The record is the second run's, asked for by "Play again" and started at once.
+            EXPECT_TRUE(std::any_of(recorded.profile.begin(), recorded.profile.end(),
+                                    [](const auto& entry) { return entry.key == game::MyUtilities::PLAYAGAIN; }));
+            EXPECT_GT(recorded.endStep, 10u * 60u) << "the pauses and countdowns held the run";
+            EXPECT_GE(recorded.events.size(), 6u);
         }
     }
     EXPECT_EQ(powerUpsRun, (std::set<std::string>{"DoubleCoins", "Fly", "Magnet", "SpeedBoost", "Shield", "DoubleScore"}))
@@ -543,6 +556,8 @@ TEST(RunRecord, AProfileIsCheckedAgainstTheGamesRulesAndThePlayersProgress) {
         {"coins held", entry("Coins", Type::Int, 500), ""},
         {"free character ridden", entry("CurrentCharacter", Type::Text, 0, "Male1"), ""},
         {"a mission of the day", entry("CurrentMission", Type::Text, 0, "CollectCoins,TakeMagnet"), ""},
+        {"a run asked for by Play again", entry("PlayAgain", Type::Int, 1), ""},
+        {"a Play again that is no switch", entry("PlayAgain", Type::Int, 2), "holds 2 for the switch \"PlayAgain\""},
         {"a key the game never writes", entry("Cheat", Type::Int, 1), "holds \"Cheat\", a key the game does not write"},
         {"a balance as text", entry("Coins", Type::Text, 0, "9"), "holds \"Coins\" as a text, not a whole number"},
         {"a negative balance", entry("Fanous", Type::Int, -4), "holds a negative balance -4 of \"Fanous\""},
