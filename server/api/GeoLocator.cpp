@@ -6,7 +6,10 @@
 
 #include <arpa/inet.h>
 
+#include <array>
+#include <atomic>
 #include <filesystem>
+#include <functional>
 
 namespace server {
 
@@ -31,6 +34,19 @@ Handle openDatabase(const std::string& path) {
 
 std::string text(const char* value) { return value ? value : ""; }
 
+std::uint64_t nextLocatorId() {
+    static std::atomic<std::uint64_t> next{0};
+    return ++next;
+}
+
+// The databases never change after they are opened, so a place once found stays right.
+struct Remembered {
+    std::uint64_t locator = 0;
+    std::string address;
+    Location location;
+};
+constexpr std::size_t rememberedPerThread = 64;
+
 } // namespace
 
 struct GeoLocator::Databases {
@@ -40,7 +56,7 @@ struct GeoLocator::Databases {
 };
 
 GeoLocator::GeoLocator(const std::string& countryV4, const std::string& countryV6, const std::string& city)
-    : dbs_(std::make_unique<Databases>()) {
+    : id_(nextLocatorId()), dbs_(std::make_unique<Databases>()) {
     dbs_->v4 = openDatabase(countryV4);
     dbs_->v6 = openDatabase(countryV6);
     dbs_->city = openDatabase(city);
@@ -51,6 +67,17 @@ GeoLocator::~GeoLocator() = default;
 bool GeoLocator::hasCountries() const { return dbs_->v4 || dbs_->v6; }
 
 Location GeoLocator::locate(const std::string& address) const {
+    thread_local std::array<Remembered, rememberedPerThread> remembered;
+    Remembered& slot = remembered[std::hash<std::string>{}(address) % rememberedPerThread];
+    if (slot.locator != id_ || slot.address != address) {
+        slot.location = lookUp(address);
+        slot.address = address;
+        slot.locator = id_;
+    }
+    return slot.location;
+}
+
+Location GeoLocator::lookUp(const std::string& address) const {
     Location location;
     in_addr v4{};
     in6_addr v6{};

@@ -1,10 +1,12 @@
 // Country, continent, city and time zone of a client address, from the GeoIP databases that
 // Debian ships (legacy format: countries for IPv4 and IPv6; a city database only when one is
-// configured). Addresses it cannot place get an empty location. Used by GameApi.
+// configured). Addresses it cannot place get an empty location. Used by GameApi. Each thread
+// keeps the places of its latest addresses, so a client's next requests take no shared lock.
 #pragma once
 
 #include "server/storage/GameStore.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,7 +24,10 @@ public:
     bool hasCountries() const;
 
 private:
+    Location lookUp(const std::string& address) const;
+
     struct Databases;
+    const std::uint64_t id_; // tells one locator's remembered places from another's on a thread
     std::unique_ptr<Databases> dbs_;
     // libGeoIP does not promise that lookups on one handle may run in parallel.
     mutable std::mutex mutex_;

@@ -85,7 +85,7 @@ void ConnectionTable::release(std::uint64_t slot) {
     entries_.erase(found);
 }
 
-bool ConnectionTable::idle(std::uint64_t slot, Closer closer) {
+bool ConnectionTable::idle(std::uint64_t slot, const Closer& closer) {
     const std::lock_guard lock(mutex_);
     const auto found = entries_.find(slot);
     if (found == entries_.end() || !found->second.admitted) {
@@ -95,7 +95,9 @@ bool ConnectionTable::idle(std::uint64_t slot, Closer closer) {
     if (entry.evicted) {
         return false; // chosen to make room before its loop started it
     }
-    entry.closer = std::move(closer);
+    if (!entry.closer) {
+        entry.closer = closer;
+    }
     if (!entry.idle) {
         entry.idle = true;
         entry.since = ++nextSlot_;
@@ -111,7 +113,6 @@ void ConnectionTable::busy(std::uint64_t slot) {
         return;
     }
     found->second.idle = false;
-    found->second.closer = nullptr;
     idleOrder_.erase(found->second.since);
 }
 

@@ -39,9 +39,10 @@ public:
     // Gives a slot to keep for the connection's life, admitted or refused; release it at the end.
     std::uint64_t admit(const std::string& address, Admission& admission);
     void release(std::uint64_t slot);
-    // The connection waits for a request: it may be closed to make room for a new one. False:
-    // it was chosen to make room before it could be told, so it closes now.
-    bool idle(std::uint64_t slot, Closer closer);
+    // The connection waits for a request: it may be closed to make room for a new one, by the
+    // closer it gave first (kept for its life, so falling idle again copies nothing). False: it
+    // was chosen to make room before it could be told, so it closes now.
+    bool idle(std::uint64_t slot, const Closer& closer);
     // A request's first bytes arrived: the connection is no longer idle.
     void busy(std::uint64_t slot);
 

@@ -64,18 +64,41 @@ public:
     }
 
 private:
-    // Bounds the next wait: when the timer runs out, the pending operation is cancelled.
+    // Bounds the next wait: once its deadline has passed, the pending operation is cancelled.
+    // The timer moves only when a deadline comes before the one it waits for, and a later one
+    // is taken up when it fires, so the steps of a request on a kept-alive connection set none.
     void arm(std::chrono::milliseconds most) {
         timedOut_ = false;
+        bounded_ = true;
+        deadline_ = std::chrono::steady_clock::now() + most;
+        if (!timerWaiting_ || deadline_ < timer_.expiry()) {
+            waitUntil(deadline_);
+        }
+    }
+
+    // Nothing the connection waits for now is bounded; the timer finds that when it fires.
+    void disarm() { bounded_ = false; }
+
+    void waitUntil(std::chrono::steady_clock::time_point at) {
+        timerWaiting_ = true;
         const std::uint64_t generation = ++armed_;
-        timer_.expires_after(most);
-        // A wait that expired just before it was re-armed still completes without an error.
+        timer_.expires_at(at);
+        // A wait replaced by a newer one completes too, and leaves everything to that one.
         timer_.async_wait([self = this->shared_from_this(), generation](beast::error_code ec) {
-            if (!ec && generation == self->armed_) {
-                self->timedOut_ = true;
-                beast::error_code ignored;
-                beast::get_lowest_layer(self->stream_).cancel(ignored);
+            if (generation != self->armed_) {
+                return;
             }
+            self->timerWaiting_ = false;
+            if (ec || !self->bounded_) {
+                return;
+            }
+            if (std::chrono::steady_clock::now() < self->deadline_) {
+                self->waitUntil(self->deadline_);
+                return;
+            }
+            self->timedOut_ = true;
+            beast::error_code ignored;
+            beast::get_lowest_layer(self->stream_).cancel(ignored);
         });
     }
 
@@ -92,15 +115,16 @@ private:
         arm(answered_ ? shared_.limits.keepAlive : shared_.limits.firstByte);
         waiting_ = true;
         if (admission_ == ConnectionTable::Admission::Admitted) {
-            std::weak_ptr<Connection> weak = this->shared_from_this();
-            const bool kept = shared_.table.idle(slot_, [weak, loop = timer_.get_executor()] {
-                asio::post(loop, [weak] {
-                    if (const auto self = weak.lock()) {
-                        self->makeRoom();
-                    }
-                });
-            });
-            if (!kept) {
+            if (!closer_) {
+                closer_ = [weak = this->weak_from_this(), loop = timer_.get_executor()] {
+                    asio::post(loop, [weak] {
+                        if (const auto self = weak.lock()) {
+                            self->makeRoom();
+                        }
+                    });
+                };
+            }
+            if (!shared_.table.idle(slot_, closer_)) {
                 close();
                 return;
             }
@@ -176,8 +200,7 @@ private:
 
     // The request could not be read whole: answer why when the client can still hear it.
     void failed(beast::error_code ec) {
-        ++armed_;
-        timer_.cancel();
+        disarm();
         if (ec == http::error::end_of_stream || ec == asio::error::eof || ec == asio::error::connection_reset ||
             (tls && timedOut_)) {
             close();
@@ -199,15 +222,13 @@ private:
 
     // Answers the refusal and closes the connection after it.
     void refuse(HttpRefusal reason, int status, const std::string& message) {
-        ++armed_;
-        timer_.cancel();
+        disarm();
         keepAlive_ = false;
         write(shared_.handlers.refuse(reason, status, message), false);
     }
 
     void dispatch() {
-        ++armed_;
-        timer_.cancel();
+        disarm();
         auto message = parser_->release();
         parser_.reset();
         keepAlive_ = message.keep_alive();
@@ -284,7 +305,11 @@ private:
     bool answered_ = false; // a request was read whole: later waits are keep-alive waits
     bool waiting_ = false;  // for the first bytes of a request
     bool timedOut_ = false;
-    std::uint64_t armed_ = 0;
+    bool bounded_ = false;      // the current wait has a deadline
+    bool timerWaiting_ = false; // the timer has a wait pending
+    std::chrono::steady_clock::time_point deadline_;
+    std::uint64_t armed_ = 0;   // the timer's latest wait
+    ConnectionTable::Closer closer_;
     bool keepAlive_ = true;
     unsigned version_ = 11;
     beast::flat_buffer buffer_;

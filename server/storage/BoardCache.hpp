@@ -4,13 +4,15 @@
 // database (or committed while a list was being read) show once the entry has aged out.
 #pragma once
 
+#include "server/storage/TtlCache.hpp"
+
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <shared_mutex>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace server {
@@ -42,7 +44,7 @@ private:
 
     const std::chrono::milliseconds ttl_;
     std::shared_mutex mutex_; // shared by look-ups
-    std::map<Key, Slot> slots_;
+    std::unordered_map<Key, Slot, CacheKeyHash> slots_;
 };
 
 } // namespace server

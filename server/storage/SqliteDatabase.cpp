@@ -191,12 +191,13 @@ void SqliteDatabase::release(std::unique_ptr<Connection> connection) {
 
 void SqliteDatabase::transact(Access access, const std::function<void(DbSession&)>& work) {
     if (access == Access::Write) {
-        WriteJob job{&work, nullptr};
+        WriteJob job;
+        job.work = &work;
         {
             std::unique_lock lock(queueMutex_);
             pending_.push_back(&job);
             queued_.notify_one();
-            finished_.wait(lock, [&job] { return job.done; });
+            job.finished.wait(lock, [&job] { return job.done; });
         }
         if (job.failure) {
             std::rethrow_exception(job.failure);
@@ -230,13 +231,12 @@ void SqliteDatabase::writeGroups() {
             pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(count));
         }
         commitGroup(group);
-        {
-            const std::lock_guard lock(queueMutex_);
-            for (WriteJob* job : group) {
-                job->done = true;
-            }
+        // Told under the lock, which a caller needs to return: no job is gone before it is told.
+        const std::lock_guard lock(queueMutex_);
+        for (WriteJob* job : group) {
+            job->done = true;
+            job->finished.notify_one();
         }
-        finished_.notify_all();
     }
 }
 

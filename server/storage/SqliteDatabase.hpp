@@ -29,9 +29,11 @@ public:
 
 private:
     struct WriteJob {
-        const std::function<void(DbSession&)>* work;
+        const std::function<void(DbSession&)>* work = nullptr;
         std::exception_ptr failure;
         bool done = false;
+        // Its own, so that a commit wakes only the callers whose writes it holds.
+        std::condition_variable finished;
     };
 
     std::unique_ptr<Connection> acquire();
@@ -45,7 +47,6 @@ private:
     std::unique_ptr<Connection> writer_;
     std::mutex queueMutex_;
     std::condition_variable queued_;
-    std::condition_variable finished_;
     std::deque<WriteJob*> pending_;
     bool closing_ = false;
     std::thread writerThread_;

@@ -1,8 +1,8 @@
 // The HTTP layer under hostile and crowded connections: ten thousand idle clients, a client
 // that trickles its request and one that floods headers leave the health check answering; a
 // flood of idle connections makes room oldest first; each address holds its share; a silent
-// connection is closed soon; the connection cap refuses with a reason; only the chunked
-// transfer coding is read; TLS serves the API.
+// connection is closed soon; each request of a kept-alive connection has its own deadline; the
+// connection cap refuses with a reason; only the chunked transfer coding is read; TLS serves the API.
 #include "ServerTestSupport.hpp"
 #include "server/GameServer.hpp"
 #include "server/common/ManualClock.hpp"
@@ -223,6 +223,36 @@ TEST(Connections, ASilentConnectionIsClosedSoonAndAKeptAliveOneWaits) {
     EXPECT_TRUE(silent.receive(std::chrono::seconds(10))) << "a connection that never sent a byte stayed open";
     EXPECT_TRUE(silent.received().empty()) << silent.received();
     EXPECT_FALSE(kept.receive(std::chrono::milliseconds(0))) << "a kept-alive connection was closed with the silent one";
+}
+
+// The deadline of each wait is its own: requests that keep coming on one connection for longer
+// than the request timeout are all served, and a request that then trickles is still cut at it.
+TEST(Connections, EachRequestOfAKeptAliveConnectionHasItsOwnDeadline) {
+    server::testing::TempDir dir;
+    const int port = server::testing::freePort();
+    ServerProcess process("sqlite:" + (dir.path() / "game.db").string(), port, dir.path() / "server.log", salt,
+                          {"--request-timeout", "1", "--first-byte-timeout", "1"});
+    RawConnection kept(port);
+    const auto replies = [&kept] {
+        std::size_t count = 0;
+        for (std::size_t at = kept.received().find("\"ok\""); at != std::string::npos;
+             at = kept.received().find("\"ok\"", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    const auto started = std::chrono::steady_clock::now();
+    for (std::size_t answered = 0; std::chrono::steady_clock::now() - started < std::chrono::milliseconds(2500);) {
+        ASSERT_TRUE(kept.send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"));
+        for (int i = 0; i < 100 && replies() == answered; ++i) {
+            ASSERT_FALSE(kept.receive(std::chrono::milliseconds(50))) << "closed after " << answered << " requests";
+        }
+        ASSERT_EQ(replies(), ++answered);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    kept.send("POST /api/v1/anonymous HTTP/1.1\r\nHost: x\r\nX-Slow: s");
+    EXPECT_TRUE(kept.receive(std::chrono::seconds(10))) << "the trickling request was not cut at its timeout";
+    EXPECT_NE(kept.received().find("took too long"), std::string::npos) << kept.received();
 }
 
 // A body whose length the server would not know is refused before it can be read as the next

@@ -336,6 +336,12 @@ TEST(GeoLocator, PlacesPublicAddressesAndLeavesOthersEmpty) {
     for (const char* nowhere : {"127.0.0.1", "10.0.0.7", "192.168.1.1", "::1", "not an address", ""}) {
         EXPECT_EQ(geo.locate(nowhere), Location{}) << nowhere;
     }
+    // A locator without databases on the same thread never answers with the other's places.
+    const GeoLocator blind("", "", "");
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(blind.locate("8.8.8.8"), Location{});
+        EXPECT_EQ(geo.locate("8.8.8.8"), us);
+    }
 }
 
 } // namespace
