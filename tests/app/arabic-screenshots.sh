@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Screenshot test of the game in Arabic in the real window under Xvfb, on a portrait phone
-# screen and in a landscape window: the home screen, the heads-up display of a run, the
+# screen and in a landscape window: the home screen, the heads-up display of a run by day and by night, the
 # game-over screen's offer and its summary, the settings (with Eastern Arabic digits on), the
 # mission panel and the upgrade panel. For each shot it checks the UI report: the layout is right to left, every
 # text has something drawn in its box, none runs out of its box or overlaps another, and no two
@@ -27,6 +27,9 @@ for size in "720 1280" "1280 720"; do
   set -- $size
   shot home "$1" "$2" 30
   shot running "$1" "$2" 200 "0.2 key start"
+  check_sky_clear "$report"
+  scene=Game.Desert.Night shot running-night "$1" "$2" 200 "0.2 key start"
+  check_sky_clear "$report"
   # Nobody steers: the run ends at the first obstacle, a little under 8 s in.
   shot gameover-offer "$1" "$2" 540 "0.2 key start"
   shot gameover-result "$1" "$2" 600 "0.2 key start" "9.0 button DeclineButton"

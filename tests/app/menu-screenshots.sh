@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Screenshot test of the menus in the real window under Xvfb with Mesa's software renderer, on
 # a portrait phone screen and in a landscape window: the home screen, a running frame with the
-# heads-up display, the pause menu, the settings, the upgrade panel and the mission panel.
+# heads-up display by day and by night (the sun and the moon clear of it), the pause menu, the
+# settings, the upgrade panel and the mission panel.
 # For each shot the window writes what its UI shows (--ui-report); the test checks that every
 # text it lists has something drawn in its box (the box is not one flat colour), that none runs
 # out of its box or into another, that no two buttons a tap could reach overlap, and that the
@@ -25,6 +26,9 @@ for size in "720 1280" "1280 720"; do
   set -- $size
   shot home "$1" "$2" 30
   shot running "$1" "$2" 200 "0.2 key start"
+  check_sky_clear "$report"
+  scene=Game.Desert.Night shot running-night "$1" "$2" 200 "0.2 key start"
+  check_sky_clear "$report"
   shot pause "$1" "$2" 160 "0.2 key start" "2.0 key back"
   shot settings "$1" "$2" 40 "0.2 button Settings"
   shot powerups "$1" "$2" 40 "0.2 button Powerups"
