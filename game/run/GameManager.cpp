@@ -135,6 +135,7 @@ void GameManager::startGame() {
     allFanous = MyUtilities::getFanous();
     fanousText = std::to_string(allFanous);
     eventCollectable = MyUtilities::getEventCollectable();
+    eventCollectableAtStart = eventCollectable;
     eventCollectableText = std::to_string(eventCollectable);
     if (skillManager) skillManager->startGame();
     if (menuManager) menuManager->startGame();

@@ -74,6 +74,8 @@ public:
     bool shouldGenerateFanous = false;
     std::int32_t allFanous = 0;
     std::int32_t eventCollectable = 0;
+    // The held event collectables when the run started: the summary shows what it added.
+    std::int32_t eventCollectableAtStart = 0;
     float eventCollectableTimer = 0.0f;
     bool shouldGenerateEventCollectable = false;
     bool isDead = false;
