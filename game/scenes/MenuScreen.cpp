@@ -47,6 +47,7 @@ using namespace menukit;
 
 constexpr float topHeight = 150.0f;
 constexpr float bottomHeight = 190.0f;
+constexpr float tabFont = 29.0f;
 
 const std::string& text(std::string_view key) { return Strings::current().text(key); }
 
@@ -113,11 +114,12 @@ void buildBottom(engine::Scene& scene, GameObject& col, MenuMaanager& menu) {
     row.addComponent<engine::UiListLayout>(engine::ListAxis::Horizontal, 6.0f, 12.0f).fitContent = false;
     for (const char* name : MenuScreen::sectionNames) {
         const std::string key = "menu.section." + std::string(name);
-        engine::UiButton& b = button(scene, name, row, {0.0f, 0.5f}, {168, 160}, {0, 0}, navyLight, text(key), 34.0f);
+        // The longest label ("Power-ups") keeps a margin inside its tab at this size.
+        engine::UiButton& b = button(scene, name, row, {0.0f, 0.5f}, {168, 160}, {0, 0}, navyLight, text(key), tabFont);
         menu.sectionButtons.push_back(&b);
         GameObject& selected = node(scene, (std::string(name) + "Selected").c_str(), row, {0.0f, 0.5f}, {168, 160});
         plate(selected, gold);
-        caption(scene, "Label", selected, text(key), 34.0f, TextAlign::Center, ink);
+        caption(scene, "Label", selected, text(key), tabFont, TextAlign::Center, ink);
         menu.sectionButtonImages.push_back(&selected);
     }
 }
@@ -236,9 +238,10 @@ void buildFocus(engine::Engine& e, MenuMaanager& menu, StartGameOnMouseDown* sta
     canvas.setActive(true);
 }
 
-// Above the bottom bar, out of the way of the run and the menus' buttons.
+// In the gap between Home's start area and its row of wheel and event buttons (both placed from
+// the bottom, so the gap holds on every screen), out of the way of the run and of every button.
 void buildSaveNotice(engine::Scene& scene, GameObject& root, GameObject& col) {
-    GameObject& line = node(scene, "SaveNotice", col, {0.5f, 1.0f}, {760, 64}, {0, -bottomHeight - 50.0f}, false);
+    GameObject& line = node(scene, "SaveNotice", col, {0.5f, 1.0f}, {760, 64}, {0, -bottomHeight - 242.0f}, false);
     plate(line, shade);
     label(scene, "SaveNoticeText", line, {0.5f, 0.5f}, {740, 60}, text("profile.notSaving"), 36.0f);
     auto& notice = root.addComponent<SaveNotice>();

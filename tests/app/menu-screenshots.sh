@@ -25,6 +25,7 @@ shot() {
 for size in "720 1280" "1280 720"; do
   set -- $size
   shot home "$1" "$2" 30
+  check_margin "$report" '^Label$' 0.08
   shot running "$1" "$2" 200 "0.2 key start"
   check_sky_clear "$report"
   scene=Game.Desert.Night shot running-night "$1" "$2" 200 "0.2 key start"

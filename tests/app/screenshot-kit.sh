@@ -125,3 +125,14 @@ check_sky_clear() {
   [ -z "$hits" ] || fail "the $(jq -r .sky.light "$report") sits behind $(echo $hits) in $report"
   echo "ok: the $(jq -r .sky.light "$report") stands clear of the heads-up display in $report"
 }
+
+# Each drawn text whose name matches the pattern leaves at least the fraction of its box's width
+# free (the section tabs' labels keep a margin), e.g. check_margin REPORT '^Label$' 0.08.
+check_margin() {
+  local report="$1" pattern="$2" fraction="$3" tight
+  tight=$(jq -r --arg p "$pattern" --argjson f "$fraction" '
+      .texts[] | select((.name | test($p)) and .drawn) | select(.drawn[2] > .rect[2] * (1 - $f))
+      | "\(.text) (\(.drawn[2] | floor) px in \(.rect[2] | floor))"' "$report")
+  [ -z "$tight" ] || fail "texts fill their boxes in $report: $tight"
+  echo "ok: the texts named $pattern keep a margin in $report"
+}
