@@ -30,6 +30,7 @@
 #include "game/shell/menus/MenuMaanager.hpp"
 #include "game/shell/menus/PopUpManager.hpp"
 #include "game/shell/menus/SaveNotice.hpp"
+#include "game/shell/menus/ScoreBanner.hpp"
 #include "game/shell/menus/Strings.hpp"
 #include "game/shell/menus/UiSlide.hpp"
 #include "game/shell/menus/UiSparkle.hpp"
@@ -86,7 +87,23 @@ void buildTop(engine::Scene& scene, GameObject& col, MenuMaanager& menu, MenuCou
     counters.fanousBalance = &figure(scene, "FanousBalance", top, {1.0f, 0.5f}, {400, 110}, {-230, 0}, 56.0f);
 }
 
-void buildHud(engine::Scene& scene, GameObject& col, MenuMaanager& menu, MenuCounters& counters) {
+// Under the score box, on the side away from the sky's light: the double-score banner.
+ScoreBanner& buildScoreBanner(engine::Scene& scene, GameObject& col, GameObject& hud, GameObject& score, float y) {
+    GameObject& holder = scene.createObject("ScoreBadges", &col);
+    auto& badges = holder.addComponent<ScoreBanner>();
+    badges.bannerAnimator = &holder.addComponent<engine::Animator>(ScoreBanner::bannerController());
+    badges.scoreAnimator = &holder.addComponent<engine::Animator>(ScoreBanner::scoreController());
+    GameObject& banner = node(scene, "DoubleScoreBanner", hud, {1.0f, 0.0f}, {330, 80}, {-195, y});
+    plate(banner, gold);
+    caption(scene, "DoubleScoreText", banner, text("hud.doubleScore"), 40.0f, TextAlign::Center, ink);
+    badges.banner = &banner;
+    badges.scoreBox = &score;
+    badges.scorePlate = score.getComponent<engine::UiImage>();
+    badges.plateColor = shade;
+    return badges;
+}
+
+ScoreBanner& buildHud(engine::Scene& scene, GameObject& col, MenuMaanager& menu, MenuCounters& counters) {
     // One row under the top bar: pause, the run's coins and event collectables, the score.
     GameObject& hud = filling(scene, "RunHud", col);
     menu.objects.push_back(&hud);
@@ -104,6 +121,7 @@ void buildHud(engine::Scene& scene, GameObject& col, MenuMaanager& menu, MenuCou
     menu.scoreText = &scoreText;
     GameObject& burst = node(scene, "ScoreBurst", score, {0.5f, 0.5f}, {10, 10});
     menu.scoreParticle = &burst.addComponent<UiSparkle>();
+    return buildScoreBanner(scene, col, hud, score, rowY + 60.0f + 14.0f + 40.0f);
 }
 
 void buildBottom(engine::Scene& scene, GameObject& col, MenuMaanager& menu) {
@@ -279,7 +297,7 @@ BuiltMenu MenuScreen::build(engine::Engine& e) {
     menu.closeCurrentSectionButton = &close;
 
     buildTop(scene, col, menu, counters);
-    buildHud(scene, col, menu, counters);
+    ScoreBanner& scoreBanner = buildHud(scene, col, menu, counters);
     buildBottom(scene, col, menu);
 
     MissionPanel& missions = menupanels::buildMissions(scene, *panels[1], root, menu);
@@ -302,7 +320,7 @@ BuiltMenu MenuScreen::build(engine::Engine& e) {
     buildSaveNotice(scene, root, col);
     root.setActive(true);
     buildFocus(e, menu, menu.startGameArea ? menu.startGameArea->getComponent<StartGameOnMouseDown>() : nullptr);
-    return BuiltMenu{menu, banner, upgrades, missions, settings, leaderboard, eventLeaderboard, nickname, *profile};
+    return BuiltMenu{menu, banner, upgrades, missions, settings, leaderboard, eventLeaderboard, nickname, *profile, scoreBanner};
 }
 
 }  // namespace game

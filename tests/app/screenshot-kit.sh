@@ -23,7 +23,7 @@ fail() {
 }
 
 # ui_shot PREFIX NAME WIDTH HEIGHT FRAMES ROWS [SCRIPT LINES...]: the window's shot of "Game"
-# (or of the scene in $scene, e.g. Game.River.Night) after FRAMES frames of the script's lines, on a fresh profile holding the preference ROWS
+# (or of the scene in $scene, e.g. Game.River.Night, seeded with $seed when set) after FRAMES frames of the script's lines, on a fresh profile holding the preference ROWS
 # (SQL values), in $out; checked for its size and colours, that its texts are drawn, stay in
 # their boxes and do not overlap, and that no two reachable buttons overlap. Leaves the path
 # of its UI report in `report`.
@@ -40,7 +40,7 @@ ui_shot() {
   mkdir -p "$LANTERN_PROFILE_DIR"
   sqlite3 "$LANTERN_PROFILE_DIR/preferences.sqlite3" \
     "CREATE TABLE preferences(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID; INSERT INTO preferences VALUES $rows;"
-  "${xvfb[@]}" "$game" --scene "${scene:-Game}" --frames "$frames" --width "$width" --height "$height" --screenshot "$file" \
+  "${xvfb[@]}" "$game" --scene "${scene:-Game}" ${seed:+--seed "$seed"} --frames "$frames" --width "$width" --height "$height" --screenshot "$file" \
     --ui-report "$report" --inputs "$script" >"$log" 2>&1 \
     || { cat "$log" >&2; fail "$name at ${width}x${height} exited with an error"; }
   check_picture "$file" "$width" "$height"

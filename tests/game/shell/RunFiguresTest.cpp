@@ -1,19 +1,24 @@
 // The run's figures as the player meets them in the real "Game" scene: the heads-up display,
 // the summary and what was sent agree when the run ends, also while the magnet still pulls
 // coins in after the crash; the run's coins read apart from the wallet; the summary shows the
-// crescents the run collected.
+// crescents the run collected; the double-score banner and the milestone's pulse show.
 #include "tests/game/shell/FollowedRun.hpp"
 
+#include "engine/anim/Animator.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/ui/UiImage.hpp"
 #include "engine/ui/UiText.hpp"
+#include "game/powerups/SkillManager.hpp"
 #include "game/run/GameManager.hpp"
 #include "game/scenes/MenuScreen.hpp"
 #include "game/shell/gameover/GameOverCanvasManager.hpp"
 #include "game/shell/menus/MenuCounters.hpp"
 #include "game/shell/menus/MenuMaanager.hpp"
+#include "game/shell/menus/ScoreBanner.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace game;
@@ -64,4 +69,51 @@ TEST(RunFigures, HudSummaryAndSubmittedScoreAgreeAndTheSummaryShowsTheCrescents)
     }
     EXPECT_TRUE(lateCoins) << "no run had coins land after its crash";
     EXPECT_TRUE(crescents) << "no run collected a crescent";
+}
+
+TEST(RunFigures, TheDoubleScoreBannerShowsWhileThePowerUpRunsAndTheScorePulsesAtEachMilestone) {
+    game::tests::FollowedRun run(7);
+    run.playUntil(1);
+    ASSERT_TRUE(LevelManager::Instance->isStarted);
+    GameManager& gm = *GameManager::Instance;
+    const engine::GameObject* holder = run.engine.scene().find("ScoreBadges");
+    ASSERT_NE(holder, nullptr);
+    const ScoreBanner& badges = *holder->getComponent<ScoreBanner>();
+    // Found through its component: an inactive object is not found by name.
+    const engine::GameObject& banner = *badges.banner;
+    const auto step = [&](float seconds) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame) run.engine.step(1.0f / 60.0f);
+    };
+    EXPECT_FALSE(banner.activeInHierarchy()) << "no banner before the power-up";
+
+    gm.skillManager->activateSkillById(SkillName::DoubleScore);
+    step(0.5f);
+    EXPECT_EQ(LevelManager::Instance->scoreMultiplier, 2);
+    EXPECT_TRUE(banner.activeInHierarchy());
+    EXPECT_EQ(badges.bannerAmount(), 1.0f);
+    EXPECT_EQ(banner.transform().localScale().x, 1.0f);
+    EXPECT_EQ(gm.doubleScoreAnimator2->currentStateName(), "DoubleScore");
+    EXPECT_EQ(badges.scorePlate->color, badges.doubledPlateColor);
+
+    // A milestone from the score colours pulses the score box once, then it rests again.
+    const std::int32_t milestones = gm.milestoneTriggers;
+    float biggest = 1.0f;
+    for (int frame = 0; frame < 60 * 30 && gm.milestoneTriggers == milestones; ++frame) run.engine.step(1.0f / 60.0f);
+    ASSERT_GT(gm.milestoneTriggers, milestones) << "no new score colour in 30 s";
+    for (int frame = 0; frame < 30; ++frame) {
+        run.engine.step(1.0f / 60.0f);
+        biggest = std::max(biggest, badges.scoreScale());
+    }
+    EXPECT_GT(biggest, 1.1f);
+    EXPECT_LE(biggest, 1.0f + badges.pulse);
+    step(0.5f);
+    EXPECT_EQ(badges.scoreScale(), 1.0f);
+
+    // When the power-up wears off the banner shrinks away and the plate turns back.
+    for (int frame = 0; frame < 60 * 60 && LevelManager::Instance->scoreMultiplier == 2; ++frame) run.engine.step(1.0f / 60.0f);
+    ASSERT_EQ(LevelManager::Instance->scoreMultiplier, 1);
+    step(0.5f);
+    EXPECT_FALSE(banner.activeInHierarchy());
+    EXPECT_EQ(gm.doubleScoreAnimator2->currentStateName(), "Idle");
+    EXPECT_EQ(badges.scorePlate->color, badges.plateColor);
 }
