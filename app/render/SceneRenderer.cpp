@@ -19,7 +19,7 @@ std::optional<SceneRenderer> SceneRenderer::create(GlDialect dialect, std::strin
 }
 
 int SceneRenderer::render(const engine::RenderWorld& world, const engine::ParticleWorld& live, int pixelWidth, int pixelHeight,
-                          float seconds) {
+                          const SkyLights& lights, float seconds) {
     glViewport(0, 0, pixelWidth, pixelHeight);
     const engine::Camera* camera = world.mainCamera();
     if (!camera) {
@@ -51,7 +51,7 @@ int SceneRenderer::render(const engine::RenderWorld& world, const engine::Partic
     lighting.seeThroughNearerThan = air.seeThroughNearerThan;
 
     int calls = shapes.draw(world.shapes(), view, projection, world.curve, lighting,
-                            [&] { return sky.draw(air, fog, view, projection, seconds); });
+                            [&] { return sky.draw(air, fog, view, projection, lights, pixelHeight, seconds); });
     calls += particles.draw(live, view, projection, world.curve, fog, {air.fogStart, air.fogEnd});
     return calls;
 }

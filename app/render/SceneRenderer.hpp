@@ -4,6 +4,7 @@
 
 #include "app/render/ParticleRenderer.hpp"
 #include "app/render/ShapeRenderer.hpp"
+#include "app/render/SkyLights.hpp"
 #include "app/render/SkyRenderer.hpp"
 
 #include "engine/fx/ParticleWorld.hpp"
@@ -20,8 +21,10 @@ class SceneRenderer {
 public:
     static std::optional<SceneRenderer> create(GlDialect dialect, std::string& error);
 
-    // Draws into the current framebuffer of the given pixel size. Returns the draw calls.
-    int render(const engine::RenderWorld& world, const engine::ParticleWorld& particles, int pixelWidth, int pixelHeight, float seconds);
+    // Draws into the current framebuffer of the given pixel size, the sky's lights where given.
+    // Returns the draw calls.
+    int render(const engine::RenderWorld& world, const engine::ParticleWorld& particles, int pixelWidth, int pixelHeight,
+               const SkyLights& lights, float seconds);
 
 private:
     SceneRenderer(SkyRenderer sky, ShapeRenderer shapes, ParticleRenderer particles)

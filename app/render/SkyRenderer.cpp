@@ -26,6 +26,10 @@ uniform vec3 uNightHorizon;
 uniform vec3 uFogColor;
 uniform float uDayAmount;
 uniform float uSeconds;
+// In the framebuffer's pixels from the bottom left.
+uniform vec2 uMoon;
+uniform vec2 uSun;
+uniform float uRadius;
 in vec2 vNdc;
 layout(location = 0) out vec4 fragColor;
 
@@ -41,18 +45,6 @@ float valueNoise(vec2 p) {
     f = f * f * (3.0 - 2.0 * f);
     float a = hash(cell), b = hash(cell + vec2(1.0, 0.0)), c = hash(cell + vec2(0.0, 1.0)), d = hash(cell + vec2(1.0, 1.0));
     return mix(mix(a, b, f.x), mix(c, d, f.x), f.y);
-}
-
-// A five-pointed star of the given size around centre, in the plane across its direction.
-float starShape(vec3 dir, vec3 centre, float size) {
-    vec3 side = normalize(cross(centre, vec3(0.0, 1.0, 0.0)));
-    vec3 up = cross(side, centre);
-    vec2 p = vec2(dot(dir, side), dot(dir, up)) / size;
-    if (dot(dir, centre) < 0.0) return 0.0;
-    float angle = atan(p.x, p.y);
-    float points = 0.5 + 0.5 * cos(5.0 * angle);
-    float radius = mix(0.45, 1.0, points * points * points);
-    return 1.0 - smoothstep(radius - 0.15, radius + 0.05, length(p));
 }
 
 void main() {
@@ -74,23 +66,24 @@ void main() {
     float star = step(0.975, seed) * (1.0 - smoothstep(0.04, 0.12, length(fract(cellCoord) - centre)));
     night += vec3(star * twinkle * smoothstep(0.02, 0.2, dir.y));
 
-    // Low over the road, so that a camera looking down at it keeps the moon and the sun whole
-    // on landscape and portrait screens alike.
-    vec3 moon = normalize(vec3(0.09, 0.088, 1.0));
-    vec3 bite = normalize(moon + vec3(-0.035, 0.022, 0.0));
-    float disc = smoothstep(0.99880, 0.99900, dot(dir, moon));
-    float cut = smoothstep(0.99880, 0.99900, dot(dir, bite));
+    // The crescent with its star, and the sun, where SkyLights put them on the screen.
+    vec2 pixel = gl_FragCoord.xy;
+    float moonDistance = length(pixel - uMoon) / uRadius;
+    float disc = 1.0 - smoothstep(0.96, 1.0, moonDistance);
+    float cut = 1.0 - smoothstep(0.96, 1.0, length(pixel - uMoon - vec2(-0.78, 0.49) * uRadius) / uRadius);
     float crescent = disc * (1.0 - cut);
-    float halo = 0.18 * smoothstep(0.990, 0.9990, dot(dir, moon));
-    vec3 moonStar = normalize(moon + vec3(-0.028, 0.012, 0.0));
-    float motif = max(crescent, starShape(dir, moonStar, 0.011));
+    float halo = 0.18 * (1.0 - smoothstep(1.0, 3.2, moonDistance));
+    vec2 s = (pixel - uMoon - vec2(-0.63, 0.27) * uRadius) / (0.25 * uRadius);
+    float points = 0.5 + 0.5 * cos(5.0 * atan(s.x, s.y));
+    float starRadius = mix(0.45, 1.0, points * points * points);
+    float moonStar = 1.0 - smoothstep(starRadius - 0.15, starRadius + 0.05, length(s));
+    float motif = max(crescent, moonStar);
     night = mix(night, vec3(1.0, 0.93, 0.62), clamp(motif + halo, 0.0, 1.0));
 
-    // By day: a sun low ahead with its glare, and clouds drifting on a plane high above.
-    vec3 sun = normalize(vec3(-0.12, 0.085, 1.0));
-    float towardsSun = dot(dir, sun);
-    day += vec3(1.0, 0.85, 0.55) * (0.35 * smoothstep(0.96, 1.0, towardsSun));
-    day = mix(day, vec3(1.0, 0.98, 0.9), smoothstep(0.99955, 0.99975, towardsSun));
+    // By day: the sun with its glare, and clouds drifting on a plane high above.
+    float sunDistance = length(pixel - uSun) / uRadius;
+    day += vec3(1.0, 0.85, 0.55) * (0.35 * (1.0 - smoothstep(0.0, 6.0, sunDistance)));
+    day = mix(day, vec3(1.0, 0.98, 0.9), 1.0 - smoothstep(0.7, 0.9, sunDistance));
     if (dir.y > 0.01) {
         vec2 plane = dir.xz / dir.y * 0.35 + vec2(uSeconds * 0.02, 0.0);
         float cloud = 0.65 * valueNoise(plane) + 0.35 * valueNoise(plane * 2.3 + 5.1);
@@ -116,7 +109,7 @@ std::optional<SkyRenderer> SkyRenderer::create(GlDialect dialect, std::string& e
 }
 
 int SkyRenderer::draw(const engine::Atmosphere& atmosphere, const glm::vec3& fogColor, const glm::mat4& view, const glm::mat4& projection,
-                      float seconds) {
+                      const SkyLights& lights, int pixelHeight, float seconds) {
     const glm::mat4 rotationOnly = glm::mat4(glm::mat3(view));
     const glm::mat4 inverse = glm::inverse(projection * rotationOnly);
     program.use();
@@ -129,6 +122,10 @@ int SkyRenderer::draw(const engine::Atmosphere& atmosphere, const glm::vec3& fog
     set3("uFogColor", fogColor);
     glUniform1f(program.uniform("uDayAmount"), atmosphere.dayAmount);
     glUniform1f(program.uniform("uSeconds"), seconds);
+    const auto height = static_cast<float>(pixelHeight);
+    glUniform2f(program.uniform("uMoon"), lights.moon.x, height - lights.moon.y);
+    glUniform2f(program.uniform("uSun"), lights.sun.x, height - lights.sun.y);
+    glUniform1f(program.uniform("uRadius"), lights.radius);
     // Drawn at the far plane after the solid shapes: only the pixels nothing covers are shaded.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

@@ -150,7 +150,8 @@ void WebApp::frame() {
     if (icons) icons->prepare(engine.ui(), engine.templates(), engine.scene());
     const glm::ivec2 pixels = window->drawableSize();
     const auto seconds = static_cast<float>(engine.time().unscaledTime());
-    renderer->render(engine.render(), engine.particles(), pixels.x, pixels.y, seconds);
+    const SkyLights lights = SkyLights::place(pixels.x, pixels.y, engine.ui().isRightToLeft());
+    renderer->render(engine.render(), engine.particles(), pixels.x, pixels.y, lights, seconds);
     overlay->begin(pixels);
     const glm::ivec2 windowPixels = window->windowSize();
     const float scale = windowPixels.x > 0 ? static_cast<float>(pixels.x) / static_cast<float>(windowPixels.x) : 1.0f;
@@ -159,7 +160,8 @@ void WebApp::frame() {
     overlay->end();
     if (!reportPath.empty()) {
         std::string error;
-        if (!writeUiReport(engine.ui(), uiRenderer.drawnTexts(), text.get(), scale, reportPath, error))
+        if (!writeUiReport(engine.ui(), uiRenderer.drawnTexts(), text.get(), scale, lights,
+                           engine.render().atmosphere.dayAmount < 0.5f, reportPath, error))
             engine::Log::error("web: " + error);
         reportPath.clear();
     }

@@ -16,7 +16,7 @@
 namespace app {
 
 bool writeUiReport(engine::UiSystem& ui, const std::vector<UiRenderer::DrawnText>& drawn, TextRenderer* text,
-                   float scale, const std::string& path, std::string& error) {
+                   float scale, const SkyLights& lights, bool night, const std::string& path, std::string& error) {
     struct Seen {
         std::string name;
         std::string text;
@@ -68,8 +68,11 @@ bool writeUiReport(engine::UiSystem& ui, const std::vector<UiRenderer::DrawnText
         if (!hit || hit->button != s.button) continue;
         buttons.push_back({{"name", s.name}, {"interactable", s.button->interactableInHierarchy()}, {"rect", pixels(s.rect)}});
     }
+    const glm::vec2 centre = night ? lights.moon : lights.sun;
+    const nlohmann::json sky{{"light", night ? "moon" : "sun"},
+                             {"rect", {centre.x - lights.radius, centre.y - lights.radius, 2.0f * lights.radius, 2.0f * lights.radius}}};
     std::ofstream out(path);
-    out << nlohmann::json{{"rightToLeft", ui.isRightToLeft()}, {"texts", texts}, {"buttons", buttons}}.dump(1) << '\n';
+    out << nlohmann::json{{"rightToLeft", ui.isRightToLeft()}, {"texts", texts}, {"buttons", buttons}, {"sky", sky}}.dump(1) << '\n';
     if (!out) {
         error = path + ": cannot write the UI report";
         return false;

@@ -3,6 +3,7 @@
 // picture's pixels, and whether the layout is right to left. Written as JSON next to the PNG (game --ui-report).
 #pragma once
 
+#include "app/render/SkyLights.hpp"
 #include "app/render/UiRenderer.hpp"
 
 #include <string>
@@ -17,8 +18,9 @@ namespace app {
 // scale turns UI pixels into the picture's (drawable) pixels. Each text lists its box and,
 // from the last draw, the words drawn ("shown": digits as drawn, a cut name with its ellipsis)
 // and the box of their visible pixels ("drawn"), so a test can see a text that runs out of
-// its box or into another.
+// its box or into another. The sky's light of the moment (the moon at night, else the sun) is
+// listed with its box, so a test can keep it clear of the heads-up display.
 bool writeUiReport(engine::UiSystem& ui, const std::vector<UiRenderer::DrawnText>& drawn, TextRenderer* text,
-                   float scale, const std::string& path, std::string& error);
+                   float scale, const SkyLights& lights, bool night, const std::string& path, std::string& error);
 
 }  // namespace app

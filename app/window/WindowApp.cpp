@@ -180,7 +180,8 @@ int WindowApp::run() {
         if (icons) icons->prepare(engine.ui(), engine.templates(), engine.scene());
         const glm::ivec2 pixels = window->drawableSize();
         const auto seconds = static_cast<float>(engine.time().unscaledTime());
-        int drawCalls = renderer->render(engine.render(), engine.particles(), pixels.x, pixels.y, seconds);
+        const SkyLights lights = SkyLights::place(pixels.x, pixels.y, engine.ui().isRightToLeft());
+        int drawCalls = renderer->render(engine.render(), engine.particles(), pixels.x, pixels.y, lights, seconds);
         overlay->begin(pixels);
         const glm::ivec2 windowPixels = window->windowSize();
         const float scale = windowPixels.x > 0 ? static_cast<float>(pixels.x) / static_cast<float>(windowPixels.x) : 1.0f;
@@ -199,7 +200,8 @@ int WindowApp::run() {
         const bool last = options.frames > 0 && frame >= options.frames;
         if (last && !options.screenshotPath.empty()) {
             if (!writeScreenshot(options.screenshotPath, pixels.x, pixels.y, error) ||
-                (!options.uiReportPath.empty() && !writeUiReport(engine.ui(), uiRenderer.drawnTexts(), text.get(), scale, options.uiReportPath, error))) {
+                (!options.uiReportPath.empty() && !writeUiReport(engine.ui(), uiRenderer.drawnTexts(), text.get(), scale, lights,
+                               engine.render().atmosphere.dayAmount < 0.5f, options.uiReportPath, error))) {
                 std::fprintf(stderr, "game: %s\n", error.c_str());
                 return 1;
             }

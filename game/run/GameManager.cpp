@@ -2,6 +2,7 @@
 // pool can be filled and the first pieces laid from here.
 #include "game/run/GameManager.hpp"
 
+#include "engine/anim/Animator.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
@@ -140,6 +141,7 @@ void GameManager::startGame() {
     allFanous = MyUtilities::getFanous();
     fanousText = std::to_string(allFanous);
     eventCollectable = MyUtilities::getEventCollectable();
+    eventCollectableAtStart = eventCollectable;
     eventCollectableText = std::to_string(eventCollectable);
     if (skillManager) skillManager->startGame();
     if (menuManager) menuManager->startGame();
@@ -220,6 +222,7 @@ void GameManager::incrementScoreColor(float value) {
     if (!gameDatafile->updateColor(value)) return;
     if (menuManager) menuManager->updateScoreColor(gameDatafile->getCurrentScoreColor());
     ++milestoneTriggers;
+    if (doubleScoreAnimator2) doubleScoreAnimator2->setTrigger("Milestone");
     if (audioManager) audioManager->playAudio(audioManager->lampClip);
 }
 
@@ -276,13 +279,13 @@ void GameManager::updateFanous() {
 }
 
 void GameManager::startDoubleScoreAnimation() {
-    bannerIn = true;
-    bannerDoubleScore = true;
+    if (doubleScoreAnimator) doubleScoreAnimator->setBool("In", true);
+    if (doubleScoreAnimator2) doubleScoreAnimator2->setBool("DoubleScore", true);
 }
 
 void GameManager::endDoubleScoreAnimation() {
-    bannerIn = false;
-    bannerDoubleScore = false;
+    if (doubleScoreAnimator) doubleScoreAnimator->setBool("In", false);
+    if (doubleScoreAnimator2) doubleScoreAnimator2->setBool("DoubleScore", false);
 }
 
 void GameManager::claimReward() {

@@ -13,8 +13,9 @@
 #include <string>
 
 namespace engine {
+class Animator;
 class GameObject;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -74,13 +75,15 @@ public:
     bool shouldGenerateFanous = false;
     std::int32_t allFanous = 0;
     std::int32_t eventCollectable = 0;
+    // The held event collectables when the run started: the summary shows what it added.
+    std::int32_t eventCollectableAtStart = 0;
     float eventCollectableTimer = 0.0f;
     bool shouldGenerateEventCollectable = false;
     bool isDead = false;
     float playTime = 0.0f;
-    // Parameters of the two score-banner state machines, until the animation service is in.
-    bool bannerIn = false;
-    bool bannerDoubleScore = false;
+    // The score banner's two state machines (ScoreBanner shows them), and the milestones met.
+    engine::Animator* doubleScoreAnimator = nullptr;
+    engine::Animator* doubleScoreAnimator2 = nullptr;
     std::int32_t milestoneTriggers = 0;
 
     void startGame();

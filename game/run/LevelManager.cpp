@@ -288,7 +288,9 @@ void LevelManager::updateScore(float value) {
         else
             report();
     }
-    if (gm->menuManager) gm->menuManager->showScore(score);
+    // A coin the magnet still pulls in after the crash counts, but the heads-up display keeps
+    // the score the run ended on, which the summary shows and the boards were sent.
+    if (gm->menuManager && !isGameOver) gm->menuManager->showScore(score);
     if (gm->analyticsManager) gm->analyticsManager->sendScoreAnalytics(score);
 }
 

@@ -98,6 +98,8 @@ public:
     void restart();
     void activateDoubleScore() { scoreMultiplier = 2; }
     void endDoubleScore() { scoreMultiplier = 1; }
+    // The run's coins when it last ended (already in the wallet).
+    std::int32_t coinsBanked() const { return bankedCoins; }
 
 protected:
     void awake() override;

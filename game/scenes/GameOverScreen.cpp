@@ -1,8 +1,8 @@
 // Laid out for a 1080 x 1920 portrait phone and scaled with the screen's height, so a landscape
 // window shows the same column in its middle rather than squeezing it into a shorter canvas
 // where the ring, hearts and buttons overlap. Images are plain coloured shapes, the hearts the
-// sprite sheet's white heart tinted, and icons the inline sprites of texts (0 coin, 1 lantern),
-// so the screen needs no image assets.
+// sprite sheet's white heart tinted, and icons the inline sprites of texts (0 coin, 1 lantern,
+// 3 crescent), so the screen needs no image assets.
 #include "game/scenes/GameOverScreen.hpp"
 
 #include "engine/core/GameObject.hpp"
@@ -155,8 +155,10 @@ GameOverCanvasManager& GameOverScreen::build(engine::Scene& scene) {
     const glm::vec2 icon{-130.0f, 0.0f}, figure{86.0f, 0.0f};
     label(scene, "CoinsIcon", result, {0.5f, 0.52f}, {150, 150}, "<sprite=0>", 80.0f, icon);
     screen.coinsText = &label(scene, "CoinsText", result, {0.5f, 0.52f}, {360, 120}, "+0", 72.0f, figure);
-    label(scene, "FanousIcon", result, {0.5f, 0.62f}, {150, 150}, "<sprite=1>", 80.0f, icon);
-    screen.fanousText = &label(scene, "FanousText", result, {0.5f, 0.62f}, {360, 120}, "+0", 72.0f, figure);
+    label(scene, "FanousIcon", result, {0.5f, 0.61f}, {150, 150}, "<sprite=1>", 80.0f, icon);
+    screen.fanousText = &label(scene, "FanousText", result, {0.5f, 0.61f}, {360, 120}, "+0", 72.0f, figure);
+    label(scene, "EventCollectableIcon", result, {0.5f, 0.70f}, {150, 150}, "<sprite=3>", 80.0f, icon);
+    screen.eventCollectableText = &label(scene, "EventCollectableText", result, {0.5f, 0.70f}, {360, 120}, "+0", 72.0f, figure);
     GameObject& restart = node(scene, restartButton, result, {0.5f, 0.8f}, {560, 160});
     button(restart, gold).addClickAction([&screen] { screen.restart(); });
     label(scene, "RestartLabel", restart, {0.5f, 0.5f}, {540, 140}, Strings::current().text("gameover.playAgain"), 64.0f).color = buttonText;

@@ -38,6 +38,7 @@
 #include "game/scenes/StoreMenuMount.hpp"
 #include "game/scenes/StartupScreen.hpp"
 #include "game/shell/menus/LanguageWatch.hpp"
+#include "game/shell/menus/ScoreBanner.hpp"
 #include "game/shell/analytics/AnalyticsManager.hpp"
 #include "game/shell/sound/AudioManager.hpp"
 #include "game/shell/gameover/GameOverCanvasManager.hpp"
@@ -194,6 +195,8 @@ void buildGameScene(engine::Engine& e, std::shared_ptr<GameDataFile> data) {
     gm.gameOverCanvas = &gameOver;
     gm.player = &player;
     gm.backgroundCanvas = &sky;
+    gm.doubleScoreAnimator = built.scoreBanner.bannerAnimator;
+    gm.doubleScoreAnimator2 = built.scoreBanner.scoreAnimator;
     controller.setActive(true);
 
     GameObject& camera = scene.createObject("MainCamera");

@@ -30,6 +30,7 @@
 #include "game/shell/menus/MenuMaanager.hpp"
 #include "game/shell/menus/PopUpManager.hpp"
 #include "game/shell/menus/SaveNotice.hpp"
+#include "game/shell/menus/ScoreBanner.hpp"
 #include "game/shell/menus/Strings.hpp"
 #include "game/shell/menus/UiSlide.hpp"
 #include "game/shell/menus/UiSparkle.hpp"
@@ -47,6 +48,7 @@ using namespace menukit;
 
 constexpr float topHeight = 150.0f;
 constexpr float bottomHeight = 190.0f;
+constexpr float tabFont = 29.0f;
 
 const std::string& text(std::string_view key) { return Strings::current().text(key); }
 
@@ -85,7 +87,23 @@ void buildTop(engine::Scene& scene, GameObject& col, MenuMaanager& menu, MenuCou
     counters.fanousBalance = &figure(scene, "FanousBalance", top, {1.0f, 0.5f}, {400, 110}, {-230, 0}, 56.0f);
 }
 
-void buildHud(engine::Scene& scene, GameObject& col, MenuMaanager& menu, MenuCounters& counters) {
+// Under the score box, on the side away from the sky's light: the double-score banner.
+ScoreBanner& buildScoreBanner(engine::Scene& scene, GameObject& col, GameObject& hud, GameObject& score, float y) {
+    GameObject& holder = scene.createObject("ScoreBadges", &col);
+    auto& badges = holder.addComponent<ScoreBanner>();
+    badges.bannerAnimator = &holder.addComponent<engine::Animator>(ScoreBanner::bannerController());
+    badges.scoreAnimator = &holder.addComponent<engine::Animator>(ScoreBanner::scoreController());
+    GameObject& banner = node(scene, "DoubleScoreBanner", hud, {1.0f, 0.0f}, {330, 80}, {-195, y});
+    plate(banner, gold);
+    caption(scene, "DoubleScoreText", banner, text("hud.doubleScore"), 40.0f, TextAlign::Center, ink);
+    badges.banner = &banner;
+    badges.scoreBox = &score;
+    badges.scorePlate = score.getComponent<engine::UiImage>();
+    badges.plateColor = shade;
+    return badges;
+}
+
+ScoreBanner& buildHud(engine::Scene& scene, GameObject& col, MenuMaanager& menu, MenuCounters& counters) {
     // One row under the top bar: pause, the run's coins and event collectables, the score.
     GameObject& hud = filling(scene, "RunHud", col);
     menu.objects.push_back(&hud);
@@ -103,6 +121,7 @@ void buildHud(engine::Scene& scene, GameObject& col, MenuMaanager& menu, MenuCou
     menu.scoreText = &scoreText;
     GameObject& burst = node(scene, "ScoreBurst", score, {0.5f, 0.5f}, {10, 10});
     menu.scoreParticle = &burst.addComponent<UiSparkle>();
+    return buildScoreBanner(scene, col, hud, score, rowY + 60.0f + 14.0f + 40.0f);
 }
 
 void buildBottom(engine::Scene& scene, GameObject& col, MenuMaanager& menu) {
@@ -113,11 +132,12 @@ void buildBottom(engine::Scene& scene, GameObject& col, MenuMaanager& menu) {
     row.addComponent<engine::UiListLayout>(engine::ListAxis::Horizontal, 6.0f, 12.0f).fitContent = false;
     for (const char* name : MenuScreen::sectionNames) {
         const std::string key = "menu.section." + std::string(name);
-        engine::UiButton& b = button(scene, name, row, {0.0f, 0.5f}, {168, 160}, {0, 0}, navyLight, text(key), 34.0f);
+        // The longest label ("Power-ups") keeps a margin inside its tab at this size.
+        engine::UiButton& b = button(scene, name, row, {0.0f, 0.5f}, {168, 160}, {0, 0}, navyLight, text(key), tabFont);
         menu.sectionButtons.push_back(&b);
         GameObject& selected = node(scene, (std::string(name) + "Selected").c_str(), row, {0.0f, 0.5f}, {168, 160});
         plate(selected, gold);
-        caption(scene, "Label", selected, text(key), 34.0f, TextAlign::Center, ink);
+        caption(scene, "Label", selected, text(key), tabFont, TextAlign::Center, ink);
         menu.sectionButtonImages.push_back(&selected);
     }
 }
@@ -244,9 +264,10 @@ void buildFocus(engine::Engine& e, MenuMaanager& menu, StartGameOnMouseDown* sta
     canvas.setActive(true);
 }
 
-// Above the bottom bar, out of the way of the run and the menus' buttons.
+// In the gap between Home's start area and its row of wheel and event buttons (both placed from
+// the bottom, so the gap holds on every screen), out of the way of the run and of every button.
 void buildSaveNotice(engine::Scene& scene, GameObject& root, GameObject& col) {
-    GameObject& line = node(scene, "SaveNotice", col, {0.5f, 1.0f}, {760, 64}, {0, -bottomHeight - 50.0f}, false);
+    GameObject& line = node(scene, "SaveNotice", col, {0.5f, 1.0f}, {760, 64}, {0, -bottomHeight - 242.0f}, false);
     plate(line, shade);
     label(scene, "SaveNoticeText", line, {0.5f, 0.5f}, {740, 60}, text("profile.notSaving"), 36.0f);
     auto& notice = root.addComponent<SaveNotice>();
@@ -284,7 +305,7 @@ BuiltMenu MenuScreen::build(engine::Engine& e) {
     menu.closeCurrentSectionButton = &close;
 
     buildTop(scene, col, menu, counters);
-    buildHud(scene, col, menu, counters);
+    ScoreBanner& scoreBanner = buildHud(scene, col, menu, counters);
     buildBottom(scene, col, menu);
     buildResumeCountdown(scene, col, menu);
 
@@ -308,7 +329,7 @@ BuiltMenu MenuScreen::build(engine::Engine& e) {
     buildSaveNotice(scene, root, col);
     root.setActive(true);
     buildFocus(e, menu, menu.startGameArea ? menu.startGameArea->getComponent<StartGameOnMouseDown>() : nullptr);
-    return BuiltMenu{menu, banner, upgrades, missions, settings, leaderboard, eventLeaderboard, nickname, *profile};
+    return BuiltMenu{menu, banner, upgrades, missions, settings, leaderboard, eventLeaderboard, nickname, *profile, scoreBanner};
 }
 
 }  // namespace game

@@ -19,6 +19,7 @@ class MissionDropdownPanel;
 class MissionPanel;
 class NicknamePanel;
 class ProfilePanel;
+class ScoreBanner;
 class SettingsPanel;
 class SkillPowerupPanel;
 
@@ -32,6 +33,7 @@ struct BuiltMenu {
     EventLeaderboardManager& eventLeaderboard;
     NicknamePanel& nickname;
     ProfilePanel& profile;
+    ScoreBanner& scoreBanner;
 };
 
 class MenuScreen {

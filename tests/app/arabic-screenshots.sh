@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Screenshot test of the game in Arabic in the real window under Xvfb, on a portrait phone
-# screen and in a landscape window: the home screen, the heads-up display of a run, the store
-# opened from the pause, the game-over screen's offer and its summary, the settings (with Eastern Arabic digits on), the
+# screen and in a landscape window: the home screen, the heads-up display of a run by day and
+# by night and with the double-score banner, the store opened from the pause, the game-over
+# screen's offer and its summary, the settings (with Eastern Arabic digits on), the
 # mission panel and the upgrade panel. For each shot it checks the UI report: the layout is right to left, every
 # text has something drawn in its box, none runs out of its box or overlaps another, and no two
 # buttons a tap could reach overlap.
@@ -26,7 +27,15 @@ shot() {
 for size in "720 1280" "1280 720"; do
   set -- $size
   shot home "$1" "$2" 30
+  check_margin "$report" '^Label$' 0.08
   shot running "$1" "$2" 200 "0.2 key start"
+  check_sky_clear "$report"
+  scene=Game.Desert.Night shot running-night "$1" "$2" 200 "0.2 key start"
+  check_sky_clear "$report"
+  # The built-in player of seed 4 runs with double score 36 s in: the banner under the score.
+  scene=Game.Autoplay seed=4 shot double-score "$1" "$2" 2170
+  jq -e '[.texts[] | select(.name == "DoubleScoreText")] | length == 1' "$report" >/dev/null || fail "$report: no double-score banner"
+  check_sky_clear "$report"
   shot pause-store "$1" "$2" 170 "0.2 key start" "2.0 key back" "2.3 button Store"
   # Nobody steers: the run ends at the first obstacle, a little under 8 s in.
   shot gameover-offer "$1" "$2" 540 "0.2 key start"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Screenshot test of the menus in the real window under Xvfb with Mesa's software renderer, on
 # a portrait phone screen and in a landscape window: the home screen, a running frame with the
-# heads-up display, the pause menu, the store opened from it, the countdown of a resume, the
+# heads-up display by day and by night (the sun and the moon clear of it) and with the
+# double-score banner, the pause menu, the store opened from it, the countdown of a resume, the
 # game-over screen's offer and its summary, the settings, the upgrade panel and the mission panel.
 # For each shot the window writes what its UI shows (--ui-report); the test checks that every
 # text it lists has something drawn in its box (the box is not one flat colour), that none runs
@@ -25,7 +26,15 @@ shot() {
 for size in "720 1280" "1280 720"; do
   set -- $size
   shot home "$1" "$2" 30
+  check_margin "$report" '^Label$' 0.08
   shot running "$1" "$2" 200 "0.2 key start"
+  check_sky_clear "$report"
+  scene=Game.Desert.Night shot running-night "$1" "$2" 200 "0.2 key start"
+  check_sky_clear "$report"
+  # The built-in player of seed 4 runs with double score 36 s in: the banner under the score.
+  scene=Game.Autoplay seed=4 shot double-score "$1" "$2" 2170
+  jq -e '[.texts[] | select(.name == "DoubleScoreText")] | length == 1' "$report" >/dev/null || fail "$report: no double-score banner"
+  check_sky_clear "$report"
   shot pause "$1" "$2" 160 "0.2 key start" "2.0 key back"
   shot pause-store "$1" "$2" 170 "0.2 key start" "2.0 key back" "2.3 button Store"
   shot resume-countdown "$1" "$2" 160 "0.2 key start" "2.0 key back" "2.3 button ResumeButton"

@@ -23,7 +23,7 @@ fail() {
 }
 
 # ui_shot PREFIX NAME WIDTH HEIGHT FRAMES ROWS [SCRIPT LINES...]: the window's shot of "Game"
-# after FRAMES frames of the script's lines, on a fresh profile holding the preference ROWS
+# (or of the scene in $scene, e.g. Game.River.Night, seeded with $seed when set) after FRAMES frames of the script's lines, on a fresh profile holding the preference ROWS
 # (SQL values), in $out; checked for its size and colours, that its texts are drawn, stay in
 # their boxes and do not overlap, and that no two reachable buttons overlap. Leaves the path
 # of its UI report in `report`.
@@ -40,7 +40,7 @@ ui_shot() {
   mkdir -p "$LANTERN_PROFILE_DIR"
   sqlite3 "$LANTERN_PROFILE_DIR/preferences.sqlite3" \
     "CREATE TABLE preferences(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID; INSERT INTO preferences VALUES $rows;"
-  "${xvfb[@]}" "$game" --scene Game --frames "$frames" --width "$width" --height "$height" --screenshot "$file" \
+  "${xvfb[@]}" "$game" --scene "${scene:-Game}" ${seed:+--seed "$seed"} --frames "$frames" --width "$width" --height "$height" --screenshot "$file" \
     --ui-report "$report" --inputs "$script" >"$log" 2>&1 \
     || { cat "$log" >&2; fail "$name at ${width}x${height} exited with an error"; }
   check_picture "$file" "$width" "$height"
@@ -111,4 +111,28 @@ check_text_fit() {
          | select($w > 2 and $h > 2) | "\($p.name) and \($q.name)"] | .[]' "$report")
   [ -z "$overlaps" ] || fail "texts overlap in $report: $overlaps"
   echo "ok: $(jq '[.texts[] | select(.drawn)] | length' "$report") texts inside their boxes, none overlapping, in $report"
+}
+
+# The sky's light (the moon at night, the sun by day) stands clear of every text and button of
+# the report, with a few pixels between.
+check_sky_clear() {
+  local report="$1" hits
+  hits=$(jq -r '
+      .sky.rect as [$x, $y, $w, $h] | ([$x - 6, $y - 6, $w + 12, $h + 12]) as [$sx, $sy, $sw, $sh]
+      | (.texts + .buttons)[] | .rect as [$rx, $ry, $rw, $rh]
+      | select($rx < $sx + $sw and $sx < $rx + $rw and $ry < $sy + $sh and $sy < $ry + $rh) | .name' "$report")
+  [ -n "$(jq -r '.sky.light // empty' "$report")" ] || fail "$report does not place the sky's light"
+  [ -z "$hits" ] || fail "the $(jq -r .sky.light "$report") sits behind $(echo $hits) in $report"
+  echo "ok: the $(jq -r .sky.light "$report") stands clear of the heads-up display in $report"
+}
+
+# Each drawn text whose name matches the pattern leaves at least the fraction of its box's width
+# free (the section tabs' labels keep a margin), e.g. check_margin REPORT '^Label$' 0.08.
+check_margin() {
+  local report="$1" pattern="$2" fraction="$3" tight
+  tight=$(jq -r --arg p "$pattern" --argjson f "$fraction" '
+      .texts[] | select((.name | test($p)) and .drawn) | select(.drawn[2] > .rect[2] * (1 - $f))
+      | "\(.text) (\(.drawn[2] | floor) px in \(.rect[2] | floor))"' "$report")
+  [ -z "$tight" ] || fail "texts fill their boxes in $report: $tight"
+  echo "ok: the texts named $pattern keep a margin in $report"
 }

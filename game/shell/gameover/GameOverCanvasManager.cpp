@@ -17,6 +17,7 @@
 #include "game/shell/ads/MyTapdaqManager.hpp"
 #include "game/shell/menus/Strings.hpp"
 
+#include <algorithm>
 #include <string>
 
 namespace game {
@@ -60,6 +61,7 @@ void GameOverCanvasManager::awake() {
                               {"score", ScoreText ? ScoreText->text() : ""},
                               {"coins", coinsText ? coinsText->text() : ""},
                               {"fanous", fanousText ? fanousText->text() : ""},
+                              {"eventCollectables", eventCollectableText ? eventCollectableText->text() : ""},
                               {"best", bestScoreText ? bestScoreText->text() : ""},
                               {"newRecord", newRecordMark && newRecordMark->activeSelf()},
                               {"fanousButtonLooksShort", reviveCoinsImage && reviveCoinsImage->color == reviveCoinsShortColor}};
@@ -113,6 +115,8 @@ void GameOverCanvasManager::gameOver(int coins, int fanous) {
 
     setText(coinsText, std::string("+").append(std::to_string(coins)));
     setText(fanousText, std::string("+").append(std::to_string(fanous)));
+    const int collected = gm ? std::max(0, gm->eventCollectable - gm->eventCollectableAtStart) : 0;
+    setText(eventCollectableText, std::string("+").append(std::to_string(collected)));
     setText(revivePriceText, std::to_string(gm ? gm->revivePrice : 0));
     const int score = LevelManager::Instance ? LevelManager::Instance->score : 0;
     setText(ScoreText, std::to_string(score));

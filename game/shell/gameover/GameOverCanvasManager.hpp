@@ -36,6 +36,8 @@ public:
     engine::UiText* ScoreText = nullptr;
     engine::UiText* coinsText = nullptr;
     engine::UiText* fanousText = nullptr;
+    // The event collectables the run added, beside its coins and lanterns.
+    engine::UiText* eventCollectableText = nullptr;
     engine::GameObject* reviveAdsPanel = nullptr;
     engine::GameObject* reviveCoinsPanel = nullptr;
     std::vector<Heart*> hearts;

@@ -1,5 +1,7 @@
 // The figures the menu keeps on screen: the top bar's coin and lantern balances and the run's
-// coins and event collectables in the heads-up display. Each text is rewritten only when its
+// coins and event collectables in the heads-up display. The run's coins read as a gain ("+12"),
+// as the summary shows them, apart from the wallet's balance above them, which changes only
+// when the run ends and banks them. Each text is rewritten only when its
 // number changes and without allocating, so a running game pays a few comparisons a frame.
 // During play the balances come from the run controller (no store reads); in the menus, from
 // the profile, so a purchase, a skip or a gift shows at once.
@@ -23,8 +25,9 @@ public:
     engine::UiText* runCoins = nullptr;
     engine::UiText* runEventCollectables = nullptr;
 
-    // Writes "<number><suffix>" into the text unless it already shows that number.
-    static void write(engine::UiText& text, std::int32_t value, std::string_view suffix, std::int32_t& shown);
+    // Writes "<prefix><number><suffix>" into the text unless it already shows that number.
+    static void write(engine::UiText& text, std::string_view prefix, std::int32_t value, std::string_view suffix,
+                      std::int32_t& shown);
 
 protected:
     void start() override;

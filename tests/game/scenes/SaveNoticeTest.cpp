@@ -1,11 +1,13 @@
 // The menu of the real "Game" scene on a disk that fills up: the quiet notice that progress is
-// not being saved shows once writes have failed for a while, and goes when they work again.
+// not being saved shows once writes have failed for a while, clear of Home's buttons, and goes
+// when they work again.
 // Played in a child process, whose file-size limit stands in for the full disk.
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/platform/FakeDevice.hpp"
 #include "engine/store/CredentialStore.hpp"
 #include "engine/store/PreferenceStore.hpp"
+#include "engine/ui/UiSystem.hpp"
 #include "engine/ui/UiText.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/scenes/GameScenes.hpp"
@@ -25,6 +27,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <utility>
 
 using namespace game;
 
@@ -80,6 +83,18 @@ TEST(SaveNotice, ShowsWhileWritesFailAndGoesWhenTheyWorkAgain) {
         const auto* text = line != nullptr ? line->getComponent<engine::UiText>() : nullptr;
         if (text == nullptr || text->text() != Strings::current().text("profile.notSaving")) _exit(4);
         if (MyUtilities::getCoins() != 401) _exit(7);
+        // Clear of every button Home shows, on a phone and in a landscape window.
+        for (const auto& [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}, std::pair{390, 844}}) {
+            engine.input().setScreenSize(width, height);
+            engine.step(1.0f / 60.0f);
+            const engine::UiRectangle n = engine.ui().screenRect(*notice);
+            for (const char* name : {MenuScreen::startArea, MenuScreen::eventLeaderboardButton, "Missions", "Powerups", "Settings"}) {
+                const engine::GameObject* other = engine.scene().find(name);
+                if (other == nullptr || !other->activeInHierarchy()) _exit(9);
+                const engine::UiRectangle b = engine.ui().screenRect(*other);
+                if (n.x < b.x + b.width && b.x < n.x + n.width && n.y < b.y + b.height && b.y < n.y + n.height) _exit(10);
+            }
+        }
         fileSizeLimit(RLIM_INFINITY);
         if (!playUntil(engine, [&] { return !notice->activeInHierarchy(); }, 15.0)) _exit(8);
         _exit(0);

@@ -471,7 +471,7 @@ TEST_P(GameOverOnScreen, EveryButtonTakesATapAtItsPlaceAndNothingOverlaps) {
     s.finishVideo(false);
     s.seconds(offer + 0.1f);
     ASSERT_TRUE(s.resultShown());
-    stacked({"ResultTitle", "NewRecord", "ScoreLabel", "ScoreText", "BestScoreText", "CoinsText", "FanousText",
+    stacked({"ResultTitle", "NewRecord", "ScoreLabel", "ScoreText", "BestScoreText", "CoinsText", "FanousText", "EventCollectableText",
              GameOverScreen::restartButton});
     // A summary row's figure stands beside its icon, not across a wide screen from it.
     const engine::UiRectangle coinIcon = rectOf("CoinsIcon");
