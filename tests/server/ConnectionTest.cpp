@@ -127,16 +127,27 @@ TEST(Connections, BeyondTheCapConnectionsAreRefusedWithAReason) {
     const int port = server::testing::freePort();
     ServerProcess process("sqlite:" + (dir.path() / "game.db").string(), port, dir.path() / "server.log", salt,
                           {"--event-loops", "1", "--max-connections", "3"});
+    // Midway through a request, so no held connection is idle and none can make room.
+    const auto holdOne = [port] {
+        auto connection = std::make_unique<RawConnection>(port);
+        connection->send("GET /healthz HTTP/1.1\r\n");
+        return connection;
+    };
     std::vector<std::unique_ptr<RawConnection>> held;
-    for (int i = 0; i < 3; ++i) {
-        held.push_back(std::make_unique<RawConnection>(port));
-        // Midway through a request, so no held connection is idle and none can make room.
-        held.back()->send("GET /healthz HTTP/1.1\r\n");
-    }
-    // Accepting is asynchronous; give the held connections their places first.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (int i = 0; i < 3; ++i) held.push_back(holdOne());
+    // A held connection counts as idle until the server has read its first bytes, and a
+    // newcomer may close an idle one to make room; on a busy machine that reading can lag, so
+    // the closed ones are held again until the server has read all three.
     httplib::Client client("127.0.0.1", port);
-    const auto refused = client.Get("/healthz");
+    httplib::Result refused = client.Get("/healthz");
+    for (int attempt = 0; attempt < 100 && refused && refused->status != 503; ++attempt) {
+        client.stop();
+        for (auto& connection : held) {
+            if (connection->receive(std::chrono::milliseconds(0))) connection = holdOne();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        refused = client.Get("/healthz");
+    }
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 503);
     EXPECT_NE(nlohmann::json::parse(refused->body, nullptr, false).value("message", "").find("too many connections"),
