@@ -606,6 +606,9 @@ TEST(RunRecord, AProfileIsCheckedAgainstTheGamesRulesAndThePlayersProgress) {
         {"a mission past its target", entry("CollectCoins", Type::Int, 1 << 30), "holds 1073741824 for the mission \"CollectCoins\""},
         {"missions of a later day", entry("Today", Type::Text, 0, "01 / 02 / 2031"), "holds missions of 2031-01-02, after the record's day 2027-01-02"},
         {"a wheel time that is no time", entry("WheelTime", Type::Float, 0, {}, -1.0f), "holds no time for \"WheelTime\""},
+        {"a link the server's configuration sent", entry("ConfigLink.terms_url", Type::Text, 0, "https://lantern.example/terms"), ""},
+        {"a link as a number", entry("ConfigLink.ios_url", Type::Int, 1), "holds \"ConfigLink.ios_url\" as a whole number, not a text"},
+        {"a link the game never keeps", entry("ConfigLink.cheat_url", Type::Text, 0, "x"), "holds \"ConfigLink.cheat_url\", a key the game does not write"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
