@@ -2,10 +2,11 @@
 # The web build in headless Chromium against a real game-server on a fresh SQLite file, which
 # serves the page on the API's origin (play.mjs plays it); then the window's checks on the
 # portrait shots (texts drawn, inside their boxes, not overlapping; buttons apart) and the
-# runs' best score on the server's board.
-#   web-test.sh SITE_DIR GAME_SERVER OUT_DIR
+# runs' best score on the server's board; each run's record verified by the server (whose
+# boards show verified runs only) and replayed to the same end by the native runner.
+#   web-test.sh SITE_DIR GAME_SERVER OUT_DIR RUNNER
 set -euo pipefail
-site="$1" server="$2" out="$3"
+site="$1" server="$2" out="$3" runner="$4"
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 [ -f "$site/index.html" ] || { echo "FAIL: no web build in $site (scripts/build-web makes it)" >&2; exit 1; }
@@ -32,8 +33,28 @@ for shot in "$out"/home-*.png; do
   check_overlaps "$report"
 done
 
-# The best score of each run is on the board (both screens played as players of their own).
+for record in "$out"/run-*.rec; do
+  "$runner" --replay "$record" || fail "the native runner does not replay $(basename "$record") to its end"
+done
+
+# The server replays each uploaded record in its verification workers.
+runs="$(jq length "$out/facts.json")"
+for _ in $(seq 120); do
+  settled="$(sqlite3 "$out/server.db" "SELECT count(*) FROM run_tickets WHERE state IN ('verified', 'rejected')")"
+  [ "$settled" -ge "$runs" ] && break
+  sleep 0.5
+done
+rejected="$(sqlite3 "$out/server.db" "SELECT group_concat(reason, '; ') FROM run_tickets WHERE state = 'rejected'")"
+[ -z "$rejected" ] || fail "the server rejected runs played in the browser: $rejected"
+verified="$(sqlite3 "$out/server.db" "SELECT count(*) FROM run_tickets WHERE state = 'verified'")"
+[ "$verified" = "$runs" ] || fail "the server verified $verified of the browser's $runs runs"
+echo "ok: the server verified the browser's $runs runs"
+
+# The best score of each run is on the boards (both screens played as players of their own),
+# the verified one too.
 best="$(jq '[.[].bestScore] | max' "$out/facts.json")"
-board="$(sqlite3 "$out/server.db" "SELECT max(score) FROM scores WHERE mode = 'single_player'")"
-[ "$board" = "$best" ] || fail "the board's best score is $board, the browser's best $best"
-echo "ok: the board holds the browser's best score $best"
+for mode in single_player single_player@verified; do
+  board="$(sqlite3 "$out/server.db" "SELECT max(score) FROM scores WHERE mode = '$mode'")"
+  [ "$board" = "$best" ] || fail "the $mode board's best score is $board, the browser's best $best"
+done
+echo "ok: the boards hold the browser's best score $best"
