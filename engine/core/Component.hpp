@@ -14,6 +14,7 @@ class Transform;
 class Scene;
 class Engine;
 class TriggerVolume;
+class UiElement;
 
 class Component {
 public:
@@ -32,6 +33,10 @@ public:
     // True while the object is active in the scene, this component is enabled and the object
     // is not being destroyed: exactly between the enable and the disable hook.
     bool isActiveAndEnabled() const { return live; }
+
+    // The UI walks every object's components each frame; asking this is much cheaper than a
+    // dynamic_cast, above all in WebAssembly.
+    virtual UiElement* asUiElement() { return nullptr; }
 
     // Starts a routine owned by this component; it runs at once up to its first wait. Routines
     // stop when the component is disabled, its object is deactivated, or it is destroyed.

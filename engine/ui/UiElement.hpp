@@ -15,6 +15,7 @@ class UiElement : public Component {
 public:
     explicit UiElement(UiElementKind kind) : elementKind(kind) {}
     UiElementKind kind() const { return elementKind; }
+    UiElement* asUiElement() final { return this; }
 
 protected:
     UiSystem& ui() const;

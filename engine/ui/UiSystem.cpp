@@ -21,6 +21,7 @@
 #include <glm/matrix.hpp>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <string>
 
@@ -48,9 +49,15 @@ void keepFirst(T*& slot, UiElement& element) {
     if (!slot) slot = static_cast<T*>(&element);
 }
 
+// The element of that kind among the component's; the kinds name their classes.
+UiElement* elementOf(const std::unique_ptr<Component>& component, std::optional<UiElementKind> kind = std::nullopt) {
+    UiElement* element = component->asUiElement();
+    return element && (!kind || element->kind() == *kind) ? element : nullptr;
+}
+
 bool hasLiveCanvas(const GameObject& object) {
     for (const auto& component : object.allComponents())
-        if (auto* canvas = dynamic_cast<Canvas*>(component.get()); canvas && canvas->isActiveAndEnabled()) return true;
+        if (UiElement* canvas = elementOf(component, UiElementKind::Canvas); canvas && canvas->isActiveAndEnabled()) return true;
     return false;
 }
 
@@ -59,7 +66,7 @@ bool hasLiveCanvas(const GameObject& object) {
 UiSystem::Node UiSystem::inspect(const GameObject& object) {
     Node node;
     for (const auto& component : object.allComponents()) {
-        auto* element = dynamic_cast<UiElement*>(component.get());
+        UiElement* element = elementOf(component);
         if (!element) continue;
         if (element->kind() == UiElementKind::Rect) keepFirst(node.rect, *element);
         if (!element->isActiveAndEnabled()) continue;
@@ -156,7 +163,8 @@ void UiSystem::remove(UiElement& element) {
 bool UiSystem::groupsAllowInteraction(const GameObject& object) {
     for (const GameObject* o = &object; o; o = o->parent())
         for (const auto& component : o->allComponents())
-            if (auto* group = dynamic_cast<UiGroup*>(component.get()); group && group->isActiveAndEnabled() && !group->interactable)
+            if (UiElement* element = elementOf(component, UiElementKind::Group);
+                element && element->isActiveAndEnabled() && !static_cast<UiGroup*>(element)->interactable)
                 return false;
     return true;
 }

@@ -13,15 +13,22 @@ namespace {
 
 std::string storedKey(std::string_view key) { return "ConfigLink." + std::string(key); }
 
+constexpr std::array keys{ConfigLinks::termsKey, ConfigLinks::privacyKey, ConfigLinks::androidStoreKey, ConfigLinks::iosStoreKey};
+
 }  // namespace
 
 void ConfigLinks::keep(const std::vector<ConfigData>& entries) {
-    constexpr std::array keys{termsKey, privacyKey, androidStoreKey, iosStoreKey};
     for (const ConfigData& entry : entries) {
         if (entry.value.empty()) continue;
         for (const std::string_view key : keys)
             if (entry.key == key) MyUtilities::preferences().setString(storedKey(key), entry.value);
     }
+}
+
+bool ConfigLinks::isStoredKey(std::string_view profileKey) {
+    for (const std::string_view key : keys)
+        if (profileKey == storedKey(key)) return true;
+    return false;
 }
 
 std::string ConfigLinks::url(std::string_view key, std::string_view fallback) {

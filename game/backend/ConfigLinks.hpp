@@ -22,6 +22,8 @@ public:
     // Keeps the entries of the link keys that have a value; others stay as they were.
     static void keep(const std::vector<ConfigData>& entries);
     static std::string url(std::string_view key, std::string_view fallback);
+    // Whether the game keeps a link under that profile key.
+    static bool isStoredKey(std::string_view profileKey);
 };
 
 }  // namespace game

@@ -12,6 +12,17 @@
 
 namespace game {
 
+namespace {
+
+NicknamePanel::SavedListener& savedListener() {
+    static NicknamePanel::SavedListener listener;
+    return listener;
+}
+
+}  // namespace
+
+void NicknamePanel::setSavedListener(SavedListener listener) { savedListener() = std::move(listener); }
+
 void NicknamePanel::awake() {
     if (inputField) inputField->setCharacterLimit(nameCharacterLimit);
     languageChanged();
@@ -83,7 +94,16 @@ void NicknamePanel::send(bool retryOnFailure) {
 
 void NicknamePanel::nameSuccess(const PlayerInfo&) {
     engine::Log::debug("name saved");
-    if (inputField) MyUtilities::setName(inputField->text());
+    const std::string name = inputField ? inputField->text() : MyUtilities::getName();
+    if (savedListener()) savedListener()(name);
+    nameSaved(name);
+}
+
+void NicknamePanel::nameSaved(const std::string& name) {
+    if (inputField) {
+        inputField->setText(name);
+        MyUtilities::setName(name);
+    }
     MyUtilities::setFirstEntry();
     hide();
 }

@@ -8,6 +8,7 @@
 #include "game/shell/menus/LocalizedText.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,7 +35,15 @@ public:
     void hide();
     void save();
     void nameSuccess(const PlayerInfo& playerInfo);
+    // What a successful save does with the name the server took; a replay calls it where the
+    // recorded run had the server's answer.
+    void nameSaved(const std::string& name);
     void onFailure(const std::string& response);
+
+    // Told of each name the server took, as it is taken: the run recorder keeps it, as the
+    // answer is not the player's input and an offline replay never gets it. One at a time.
+    using SavedListener = std::function<void(const std::string& name)>;
+    static void setSavedListener(SavedListener listener);
 
     // Saves sent whose replies have not come yet.
     int savesInFlight() const { return pending; }

@@ -3,6 +3,7 @@
 // the boards and characters, the first-run hints and the analytics milestones.
 #include "game/verify/RecordProfileCheck.hpp"
 
+#include "game/backend/ConfigLinks.hpp"
 #include "game/missions/MissionManager.hpp"
 #include "game/powerups/SkillManager.hpp"
 #include "game/profile/MyUtilities.hpp"
@@ -142,6 +143,7 @@ private:
                 }
             }
         }
+        if (ConfigLinks::isStoredKey(entry.key)) return expect(Entry::Type::Text);
         if (hint(entry.key) || milestone(entry.key)) {
             if (auto wrong = expect(Entry::Type::Int); !wrong.empty()) return wrong;
             return entry.intValue == 0 || entry.intValue == 1 ? std::string() : "holds " + std::to_string(entry.intValue) + " for the mark " + quoted;

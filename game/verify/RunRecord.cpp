@@ -109,7 +109,9 @@ private:
     bool bad = false;
 };
 
-bool hasPosition(RunEvent::Kind kind) { return kind != RunEvent::Kind::Key && kind != RunEvent::Kind::Button; }
+bool hasPosition(RunEvent::Kind kind) {
+    return kind != RunEvent::Kind::Key && kind != RunEvent::Kind::Button && kind != RunEvent::Kind::NameSaved;
+}
 
 // Whole pixels in a range where a float holds them exactly.
 bool wholePixel(glm::vec2 p) {
@@ -152,6 +154,7 @@ std::vector<std::uint8_t> RunRecord::encode() const {
         w.byte(static_cast<std::uint8_t>(static_cast<std::uint8_t>(e.kind) | (compact ? compactPosition : 0)));
         if (e.kind == RunEvent::Kind::Key) w.byte(static_cast<std::uint8_t>(e.key));
         if (e.kind == RunEvent::Kind::Button) w.text(e.button);
+        if (e.kind == RunEvent::Kind::NameSaved) w.text(e.text);
         if (!hasPosition(e.kind)) continue;
         if (compact) {
             w.signedVarint(static_cast<std::int64_t>(e.position.x - lastPosition.x));
@@ -244,7 +247,7 @@ std::optional<RunRecord> RunRecord::decodeBody(const std::vector<std::uint8_t>& 
         step += r.varint();
         const std::uint8_t head = r.byte();
         const auto kind = static_cast<std::uint8_t>(head & ~compactPosition);
-        if (kind > static_cast<std::uint8_t>(RunEvent::Kind::Screen) || step > record.endStep) r.fail();
+        if (kind > static_cast<std::uint8_t>(RunEvent::Kind::NameSaved) || step > record.endStep) r.fail();
         e.step = static_cast<std::uint32_t>(step);
         e.kind = static_cast<RunEvent::Kind>(kind);
         if (e.kind == RunEvent::Kind::Key) {
@@ -253,6 +256,7 @@ std::optional<RunRecord> RunRecord::decodeBody(const std::vector<std::uint8_t>& 
             e.key = static_cast<engine::Key>(key);
         }
         if (e.kind == RunEvent::Kind::Button) e.button = r.text();
+        if (e.kind == RunEvent::Kind::NameSaved) e.text = r.text();
         if (hasPosition(e.kind)) {
             if (head & compactPosition) {
                 e.position.x = lastPosition.x + static_cast<float>(r.signedVarint());

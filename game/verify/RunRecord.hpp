@@ -21,13 +21,16 @@ struct RunEvent {
     // What the window or an input script handed to the engine: the pointer, keys, and the
     // UI's own halves of a tap, its scrolling and clicks by a button's name.
     // Screen is the screen's size (in position) as it was set, since the UI is laid out on it.
-    enum class Kind : std::uint8_t { PointerPress, PointerMove, PointerRelease, Key, UiDown, UiUp, UiScroll, Button, Screen };
+    // NameSaved is the server's yes to the nickname (in text): it closes the nickname panel,
+    // which an offline replay would otherwise never see.
+    enum class Kind : std::uint8_t { PointerPress, PointerMove, PointerRelease, Key, UiDown, UiUp, UiScroll, Button, Screen, NameSaved };
     std::uint32_t step = 0;
     Kind kind = Kind::PointerPress;
     glm::vec2 position{0.0f};
     glm::vec2 delta{0.0f};
     engine::Key key = engine::Key::Start;
     std::string button;
+    std::string text;
 
     static RunEvent at(Kind kind, glm::vec2 position, glm::vec2 delta = glm::vec2(0.0f)) {
         RunEvent event;

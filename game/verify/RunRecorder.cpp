@@ -7,6 +7,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/HeadlessRunner.hpp"
 #include "engine/core/Log.hpp"
+#include "game/backend/NicknamePanel.hpp"
 #include "game/profile/LocalDate.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/GameDataLoader.hpp"
@@ -71,6 +72,12 @@ private:
 RunRecorder::RunRecorder(engine::Engine& engine, std::uint64_t firstSeed, std::string path)
     : engine(engine), path(std::move(path)), nextSeed(firstSeed) {
     engine.setSceneLoadListener([this](engine::Engine&, const std::string& name) { sceneLoading(name); });
+    NicknamePanel::setSavedListener([this](const std::string& name) {
+        RunEvent saved;
+        saved.kind = RunEvent::Kind::NameSaved;
+        saved.text = name;
+        note(std::move(saved));
+    });
 }
 
 RunRecorder::RunRecorder(engine::Engine& engine, RunRecord playback)
@@ -78,7 +85,10 @@ RunRecorder::RunRecorder(engine::Engine& engine, RunRecord playback)
     engine.setSceneLoadListener([this](engine::Engine&, const std::string& name) { sceneLoading(name); });
 }
 
-RunRecorder::~RunRecorder() { engine.setSceneLoadListener({}); }
+RunRecorder::~RunRecorder() {
+    engine.setSceneLoadListener({});
+    if (!playing) NicknamePanel::setSavedListener({});
+}
 
 std::uint32_t RunRecorder::stepNow() const { return static_cast<std::uint32_t>(engine.time().frameCount() - startFrame); }
 
@@ -185,6 +195,9 @@ void RunRecorder::apply(const RunEvent& event, engine::Engine& engine) {
     case RunEvent::Kind::UiScroll: engine.ui().scrollAt(event.position, event.delta); break;
     case RunEvent::Kind::Button: engine.ui().clickByName(event.button); break;
     case RunEvent::Kind::Screen: engine.input().setScreenSize(event.position.x, event.position.y); break;
+    case RunEvent::Kind::NameSaved:
+        if (GameManager::Instance && GameManager::Instance->nicknamePanel) GameManager::Instance->nicknamePanel->nameSaved(event.text);
+        break;
     }
 }
 

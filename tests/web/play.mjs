@@ -2,8 +2,10 @@
 // would: on each screen the start-up flow reaches Home with an anonymous account the server
 // made, the home screen's shot and UI report are written for the window's checks, a nickname
 // is typed on the phone's keyboard, a run steered by swipes (a second finger resting now and
-// then) ends in game over, and a reload keeps the coins, the best score, the games played and
-// the account. Writes, per screen, home-WxH.png/.json, and facts.json for web-test.sh to check.
+// then), revived once after the rewarded video, ends in game over and its record goes to the
+// server as the page is hidden, and a reload keeps the coins, the best score, the games played and
+// the account. Writes, per screen, home-WxH.png/.json and the run's record run-WxH.rec, and
+// facts.json for web-test.sh to check.
 //   node play.mjs BASE_URL OUT_DIR
 import { launch, phone, state, waitForState, tap, swipe, nextFrames } from "./browser.mjs";
 import fs from "node:fs";
@@ -56,13 +58,22 @@ try {
     console.log(`${size}: nickname typed on the keyboard: "${typed.nickname.text}"`);
     await snapshot(page, `home-${size}`);
 
-    // A run steered by swipes until the rider dies; the revive offer is turned down.
+    // A run steered by swipes: the first death is revived through the rewarded video's
+    // stand-in, the offer at the second is turned down.
     await tap(page, touch, "StartArea");
     await waitForState(page, (s) => s.menu && s.menu.inRunObjects, "the run started", 20);
     const moves = ["left", "right", "up", "right", "down", "left"];
+    let revived = false;
     for (let i = 0; ; ++i) {
       const s = await state(page);
-      if (s.gameOverScreen && s.gameOverScreen.state !== "Hidden") break;
+      if (s.gameOverScreen && s.gameOverScreen.state === "Offer" && !revived) {
+        await tap(page, touch, "ReviveForAdButton");
+        await waitForState(page, (s) => s.gameOverScreen.state === "Hidden", "the run revived after the video", 60);
+        revived = true;
+        console.log(`${size}: revived after the video`);
+        continue;
+      }
+      if (s.gameOverScreen && s.gameOverScreen.state !== "Hidden" && revived) break;
       if (i > 400) throw new Error("the run did not end");
       await swipe(page, touch, moves[i % moves.length], i % 3 === 1);
       await page.waitForTimeout(250);
@@ -72,6 +83,16 @@ try {
     if (offer.gameOverScreen.state === "Offer") await tap(page, touch, "DeclineButton");
     const over = await waitForState(page, (s) => s.gameOverScreen.state === "Result", "the run's result");
     console.log(`${size}: game over, best score ${over.stored.bestScore}, coins ${over.stored.coins}`);
+    // The run's record, for web-test.sh to replay in the native runner; the page going to the
+    // background sends it to the server with its ticket.
+    const record = await page.evaluate(() => Array.from(Module.FS.readFile("/tmp/run.rec")));
+    fs.writeFileSync(`${out}/run-${size}.rec`, Buffer.from(record));
+    // (The game takes the server's answer when it is shown again.)
+    await page.evaluate(() => Module._lantern_page_hidden(1));
+    await page.waitForTimeout(500);
+    await page.evaluate(() => Module._lantern_page_hidden(0));
+    const uploaded = (s) => ((s.backend.requests["/api/v1/run/record"] || {}).succeeded || 0) >= 1;
+    await waitForState(page, uploaded, "the run's record uploaded", 30);
 
     // A reload is a new launch on the same browser profile.
     const before = over.stored;

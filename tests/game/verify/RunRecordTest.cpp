@@ -1,17 +1,23 @@
 // Run records: the binary form keeps every field exactly and refuses damaged bytes; runs
 // recorded through the headless runner (long steered ones that between them run every
 // power-up, with a note and the Day/Night switches; deaths with a revive for lanterns and one
-// for a video) play back on a fresh profile to the same end; a changed record does not; the
+// for a video) play back on a fresh profile to the same end, as does a first run whose
+// nickname the server took before it started; a changed record does not; the
 // same runs recorded by a runner program (this build's, or another build's named by
 // LANTERN_RECORDING_RUNNER) play back in this one, and the game server's verify command
 // accepts them.
 #include "engine/core/HeadlessRunner.hpp"
 #include "engine/store/CredentialStore.hpp"
 #include "engine/store/PreferenceStore.hpp"
+#include "engine/ui/UiTextInput.hpp"
+#include "game/backend/NicknamePanel.hpp"
+#include "game/backend/ServerResponse.hpp"
 #include "game/profile/MyUtilities.hpp"
+#include "game/run/GameManager.hpp"
 #include "game/scenes/GameScenes.hpp"
 #include "game/verify/RecordProfileCheck.hpp"
 #include "game/verify/RunRecorder.hpp"
+#include "game/verify/RunReplay.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #ifdef GAME_SERVER_BINARY
 #include "server/verify/RecordVerifier.hpp"
@@ -234,6 +240,10 @@ TEST(RunRecord, KeepsEveryFieldExactlyAndRefusesDamagedBytes) {
     button.kind = RunEvent::Kind::Button;
     button.button = "ReviveForAdButton";
     record.events.push_back(button);
+    RunEvent named;
+    named.kind = RunEvent::Kind::NameSaved;
+    named.text = "نور Lantern";
+    record.events.push_back(named);
     for (std::size_t i = 0; i < record.events.size(); ++i) record.events[i].step = static_cast<std::uint32_t>(i * 70);
     record.endStep = 1000;
     record.score = 1234;
@@ -329,6 +339,49 @@ TEST(RunRecord, RecordedRunsPlayBackToTheSameEnd) {
     }
     EXPECT_EQ(powerUpsRun, (std::set<std::string>{"DoubleCoins", "Fly", "Magnet", "SpeedBoost", "Shield", "DoubleScore"}))
         << "the steered runs no longer run every power-up; find new ones with find-surviving-run.py --cover";
+}
+
+// A first run with an account opens the nickname panel, which closes only when the server has
+// taken the name: a replay, offline, sees the recorded answer instead.
+TEST(RunRecord, ARunAfterTheServerTookTheFirstNamePlaysBackToTheSameEnd) {
+    RunRecord recorded;
+    {
+        Profile profile;
+        profile.preferences.deleteKey("FirstEntry");
+        game::MyUtilities::setPlayerToken(std::string(64, 'a'));
+        engine::Engine engine;
+        game::registerGameScenes(engine);
+        RunRecorder recorder(engine, 9, "");
+        const auto inputs = profile.directory.path() / "inputs.txt";
+        std::ofstream(inputs) << "1.0 key start\n";
+        engine::RunnerOptions options;
+        options.seed = 9;
+        options.frames = 60 * 60;
+        options.inputsPath = inputs.string();
+        engine::HeadlessRunner runner(engine, options);
+        runner.setHooks({.beforeFrame = {},
+                         .fed = [&](const engine::InputScript::Event& event) { recorder.note(event); },
+                         .afterFrame = [&](std::uint64_t frame) {
+                             auto* panel = game::GameManager::Instance ? game::GameManager::Instance->nicknamePanel : nullptr;
+                             if (frame == 30 && panel) {
+                                 EXPECT_TRUE(panel->gameObject().activeInHierarchy());
+                                 panel->inputField->setText("Nour");
+                                 panel->nameSuccess(game::PlayerInfo{});
+                             }
+                             recorder.afterStep();
+                             return !recorder.written();
+                         }});
+        std::string error;
+        ASSERT_TRUE(runner.run(error)) << error;
+        ASSERT_TRUE(recorder.written()) << "the run never ended";
+        recorded = recorder.current();
+    }
+    EXPECT_GT(recorded.score, 0);
+    EXPECT_EQ(std::count_if(recorded.events.begin(), recorded.events.end(),
+                            [](const RunEvent& e) { return e.kind == RunEvent::Kind::NameSaved && e.text == "Nour"; }),
+              1);
+    const game::ReplayResult replayed = game::RunReplay::play(recorded, "");
+    EXPECT_TRUE(replayed.verified) << replayed.reason;
 }
 
 TEST(RunRecord, AChangedRecordDoesNotPlayBackToItsEnd) {
@@ -568,6 +621,9 @@ TEST(RunRecord, AProfileIsCheckedAgainstTheGamesRulesAndThePlayersProgress) {
         {"a mission past its target", entry("CollectCoins", Type::Int, 1 << 30), "holds 1073741824 for the mission \"CollectCoins\""},
         {"missions of a later day", entry("Today", Type::Text, 0, "01 / 02 / 2031"), "holds missions of 2031-01-02, after the record's day 2027-01-02"},
         {"a wheel time that is no time", entry("WheelTime", Type::Float, 0, {}, -1.0f), "holds no time for \"WheelTime\""},
+        {"a link the server's configuration sent", entry("ConfigLink.terms_url", Type::Text, 0, "https://lantern.example/terms"), ""},
+        {"a link as a number", entry("ConfigLink.ios_url", Type::Int, 1), "holds \"ConfigLink.ios_url\" as a whole number, not a text"},
+        {"a link the game never keeps", entry("ConfigLink.cheat_url", Type::Text, 0, "x"), "holds \"ConfigLink.cheat_url\", a key the game does not write"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

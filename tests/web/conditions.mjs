@@ -1,0 +1,97 @@
+// The web build under bad conditions, in headless Chromium from a real game-server: a browser
+// without WebGL2 shows a clear message instead of the game; a browser that refuses storage
+// (IndexedDB failing) lets the game play and says progress will not be kept on this device; a
+// page closed just after a death keeps the coins that death banked, as the desktop's store
+// keeps them through a kill.
+//   node conditions.mjs BASE_URL
+import { launch, phone, state, waitForState, tap, swipe } from "./browser.mjs";
+
+const [base] = process.argv.slice(2);
+const atHome = (s) => s.menu && s.menu.section === "Home" && s.signIn && s.signIn.account.hasToken;
+
+async function shownMessage(page, id) {
+  return page.evaluate((which) => {
+    const element = document.getElementById(which);
+    return element && !element.hidden && getComputedStyle(element).display !== "none" ? element.textContent : "";
+  }, id);
+}
+
+// Saves the first-entry name (on the first run), starts a run and swipes until the rider dies.
+async function playToDeath(page, touch) {
+  const menu = await waitForState(page, (s) => s.menu && s.menu.startArea, "the start area");
+  if (menu.nickname && menu.nickname.shown) {
+    await tap(page, touch, "SaveNameButton");
+    await waitForState(page, (s) => !s.nickname.shown, "the nickname saved");
+  }
+  await tap(page, touch, "StartArea");
+  await waitForState(page, (s) => s.menu && s.menu.inRunObjects, "the run started", 20);
+  const moves = ["left", "right", "up", "right", "down", "left"];
+  for (let i = 0; ; ++i) {
+    const s = await state(page);
+    if (s.gameOverScreen && s.gameOverScreen.state !== "Hidden") return s;
+    if (i > 400) throw new Error("the run did not end");
+    await swipe(page, touch, moves[i % moves.length]);
+    await page.waitForTimeout(250);
+  }
+}
+
+const browser = await launch();
+try {
+  {
+    const { context, page } = await phone(browser, 390, 844, 2);
+    await page.addInitScript(() => {
+      const plain = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return kind === "webgl2" ? null : plain.call(this, kind, ...rest);
+      };
+    });
+    await page.goto(base);
+    await page.waitForSelector("#problem:not([hidden])", { timeout: 20000 });
+    const text = await shownMessage(page, "problem");
+    if (!/WebGL 2/.test(text)) throw new Error(`the message without WebGL2 is "${text}"`);
+    if (await page.evaluate(() => !!(window.Module && Module.lanternRunning))) throw new Error("the game started without WebGL2");
+    console.log(`no WebGL2: "${text}"`);
+    await context.close();
+  }
+  {
+    const { context, page, touch } = await phone(browser, 390, 844, 2);
+    await page.addInitScript(() => {
+      IDBFactory.prototype.open = function () {
+        throw new DOMException("The user denied permission to access the database.", "SecurityError");
+      };
+    });
+    await page.goto(base);
+    await waitForState(page, atHome, "Home with storage refused");
+    const text = await shownMessage(page, "storage");
+    if (!/progress will not be kept on this device/.test(text)) throw new Error(`the message with storage refused is "${text}"`);
+    const over = await playToDeath(page, touch);
+    console.log(`storage refused: played to a score of ${over.scroller.score}; "${text}"`);
+    await context.close();
+  }
+  {
+    const { context, page, touch } = await phone(browser, 390, 844, 2);
+    await page.goto(base);
+    await waitForState(page, atHome, "Home");
+    // Runs until one banks coins at its death; the close comes at once after it.
+    let banked = 0;
+    for (let run = 0; run < 5 && banked === 0; ++run) {
+      if (run > 0) {
+        if ((await state(page)).gameOverScreen.state === "Offer") await tap(page, touch, "DeclineButton");
+        await waitForState(page, (s) => s.gameOverScreen.state === "Result", "the run's result");
+        await tap(page, touch, "RestartButton");
+      }
+      await playToDeath(page, touch);
+      banked = (await state(page)).stored.coins;
+    }
+    if (banked === 0) throw new Error("five runs picked up no coin");
+    await page.close();
+    const again = await context.newPage();
+    await again.goto(base);
+    const home = await waitForState(again, atHome, "Home after the page was closed");
+    if (home.stored.coins < banked) throw new Error(`${banked} coins banked at the death, ${home.stored.coins} after the page was closed`);
+    console.log(`closed after a death: ${banked} coins banked, ${home.stored.coins} at the next opening`);
+    await context.close();
+  }
+} finally {
+  await browser.close();
+}
