@@ -76,6 +76,9 @@ struct QueuedRun {
     std::string mode;
     std::int64_t score = 0;
     std::string record; // base64, as uploaded
+    // The most the player's progress held from the ticket's issue to the record's arrival,
+    // which the record's starting profile may not exceed (ProgressCeiling).
+    std::string progressCeiling;
 };
 
 // How many records may wait for their replay: per account, and on the whole cluster.
@@ -178,7 +181,9 @@ public:
     static std::string verifiedBoard(const std::string& mode) { return mode + "@verified"; }
 
     // Run tickets, one row each; the seed is kept as text (it is unsigned 64-bit). Also revokes
-    // the player's oldest unused tickets beyond `keep` (the new one always stays).
+    // the player's oldest unused tickets beyond `keep` (the new one always stays). A ticket
+    // starts from the player's progress as held now, which every progress saved until its
+    // record arrives raises.
     void addTicket(const std::string& id, std::int64_t playerId, const std::string& seed, std::int64_t expiresAt,
                    int keep = 1000000);
     enum class Claim { Claimed, AlreadyUsed, Revoked, Unknown, AccountFull, QueueFull };
@@ -208,6 +213,7 @@ public:
     void purgeTicketsExpiredFor(std::int64_t seconds);
 
     std::string progress(std::int64_t playerId);
+    // Also raises the progress ceiling of the player's outstanding tickets.
     void setProgress(std::int64_t playerId, const std::string& progress);
 
     bool healthy();
