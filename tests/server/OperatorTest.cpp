@@ -160,16 +160,34 @@ TEST_P(OperatorTest, PlayersAreFoundByIdNameOrPlatformIdAndRenamedUnderTheNameRu
     EXPECT_EQ(board(b, "weekly").body["data"]["users"][0]["name"], "نور Nour");
     EXPECT_EQ(json::parse(admin({"show", "--name", "نور Nour"}).out)[0]["id"], std::stoll(idA));
 
+    // A rename is held to the rules a player's own choice is, refused in the API's words.
+    const struct {
+        std::string name;
+        std::string reason;
+    } misleading[] = {
+        {"  ", "name must not be empty or only blanks"},
+        {"a\nb", "name must be readable text"},
+        {"a\xc2\x85", "name must be readable text"},
+        {"bad \xc3", "name must be readable text"},
+        {std::string(97, 'x'), "name is too long (at most 96 bytes)"},
+        {"abc\u202Edef", "name must not hold controls of the writing direction"},
+        {"Ka\u200Brim", "name must not hold invisible zero-width characters"},
+        {"Ka\u2028rim", "name must not hold line or paragraph separators"},
+        {"\uFEFFKarim", "name must not hold a byte-order mark"},
+    };
+    for (const auto& c : misleading) {
+        const Outcome outcome = admin({"rename", "--id", idA, "--to", c.name});
+        EXPECT_EQ(outcome.code, 1) << c.reason;
+        EXPECT_EQ(outcome.err, "game-server admin: " + c.reason + "\n");
+        EXPECT_TRUE(outcome.out.empty());
+        EXPECT_EQ(post("/api/v1/user/name", {{"name", c.name}}, a).body["message"], c.reason);
+    }
     const struct {
         std::vector<std::string> args;
         int code;
         std::string err;
     } refused[] = {
-        {{"rename", "--id", idA, "--to", "  "}, 1, "game-server admin: the new name is empty\n"},
-        {{"rename", "--id", idA, "--to", "a\nb"}, 1, "game-server admin: the new name holds control characters\n"},
-        {{"rename", "--id", idA, "--to", "a\xc2\x85"}, 1, "game-server admin: the new name holds control characters\n"},
-        {{"rename", "--id", idA, "--to", "bad \xc3"}, 1, "game-server admin: the new name is not UTF-8\n"},
-        {{"rename", "--id", idA, "--to", std::string(97, 'x')}, 1, "game-server admin: the new name is longer than 96 bytes\n"},
+        {{"rename", "--id", idA, "--to", ""}, 1, "game-server admin: name must not be empty or only blanks\n"},
         {{"rename", "--id", idA}, 2, "game-server admin: rename needs --to NAME\n"},
         {{"ban", "--id", "999999"}, 1, "no player has the id 999999\n"},
         {{"ban", "--id", "1x"}, 1, "no player has the id 1x\n"},

@@ -258,6 +258,15 @@ TEST(NameRules, PassTheWorldsScriptsAndRefuseWhatMisleads) {
         {"byte-order mark", "\ufeffAmal", "byte-order mark"},
         {"only spaces", "   ", "empty or only blanks"},
         {"only wide and no-break spaces", "\u3000\u00a0\u2003", "empty or only blanks"},
+        {"broken UTF-8", "Amal \xc3", "readable text"},
+        {"a control character", "a\tb", "readable text"},
+        {"longer than 96 bytes", std::string(97, 'n'), "at most 96 bytes"},
+        {"96 bytes of Arabic", [] {
+             std::string name;
+             for (int i = 0; i < 48; ++i) name += "\u0646";
+             return name;
+         }(),
+         nullptr},
     };
     for (const Case& c : cases) {
         const auto problem = NameRules::problem(c.name);
