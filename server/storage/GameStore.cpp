@@ -721,6 +721,9 @@ std::int64_t GameStore::removeScores(std::int64_t playerId) {
             changes.add(modes.back(), toInt(row[1]), row[3].value_or(""), toInt(row[2]), -1, true);
         }
         s.query("DELETE FROM scores WHERE player_id = $1", {playerId});
+        // The event board counts what verified runs collected, so the count starts again too;
+        // else the next verified run would bring the removed total back.
+        s.query("UPDATE players SET verified_event = 0 WHERE id = $1", {playerId});
         changes.apply(s, appendsDeltas());
         removed = static_cast<std::int64_t>(rows.size());
     });

@@ -222,7 +222,8 @@ public:
     // lifting it brings them back, so an account with no other way to sign in is not lost.
     std::vector<std::int64_t> playersNamed(const std::string& name);
     std::optional<PlayerReport> report(std::int64_t playerId);
-    // Every board of every mode, weekly and all time; returns the rows removed.
+    // Every board of every mode, weekly and all time, and the verified event count the event's
+    // board grows from; returns the rows removed.
     std::int64_t removeScores(std::int64_t playerId);
     // Returns the number of tokens revoked; banning again only updates the reason.
     std::int64_t ban(std::int64_t playerId, const std::string& reason);

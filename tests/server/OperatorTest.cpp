@@ -112,12 +112,23 @@ TEST_P(OperatorTest, RemovedScoresLeaveEveryBoardAndTheOthersRanksFollow) {
         ASSERT_EQ(submit(honest, mode, 500).status, 200);
     }
     server->store().submitScore(cheatId, GameStore::verifiedBoard("single_player"), 999999);
+    // A run verified as the servers settle one: its event collectables add to the player's count.
+    GameStore& store = server->store();
+    const auto verifiedRun = [&](const std::string& ticket, std::int64_t collected) {
+        store.addTicket(ticket, cheatId, "1", clock.now() + 600);
+        EXPECT_EQ(store.claimTicket(ticket, cheatId, "single_player", 1, "cmVj", {100, 100}), GameStore::Claim::Claimed);
+        EXPECT_TRUE(store.leaseRun("operator-test", 60));
+        const std::optional<std::int64_t> count = store.settleLeasedRun(ticket, "operator-test", true, "verified", collected);
+        store.submitScore(cheatId, GameStore::verifiedBoard("ramadan"), count.value_or(-1));
+        return count;
+    };
+    ASSERT_EQ(verifiedRun("before", 50), 50);
     EXPECT_EQ(board(honest, "total").body["data"]["rank"], 2);
 
     const Outcome removed = admin({"remove-scores", "--id", std::to_string(cheatId)});
     ASSERT_EQ(removed.code, 0) << removed.err;
-    EXPECT_EQ(removed.out, "removed 6 scores of player " + std::to_string(cheatId) + "\n");
-    EXPECT_TRUE(logHas("operator: removed 6 scores of player"));
+    EXPECT_EQ(removed.out, "removed 8 scores of player " + std::to_string(cheatId) + "\n");
+    EXPECT_TRUE(logHas("operator: removed 8 scores of player"));
     for (const std::string mode : {"single_player", "ramadan"}) {
         for (const std::string type : {"weekly", "total"}) {
             const Reply read = board(honest, type, mode);
@@ -127,7 +138,11 @@ TEST_P(OperatorTest, RemovedScoresLeaveEveryBoardAndTheOthersRanksFollow) {
             EXPECT_EQ(board(cheat, type, mode).body["data"]["rank"], 0);
         }
     }
-    EXPECT_TRUE(server->store().top(GameStore::verifiedBoard("single_player"), Period::Total, "", 10).empty());
+    for (const std::string mode : {"single_player", "ramadan"})
+        EXPECT_TRUE(store.top(GameStore::verifiedBoard(mode), Period::Total, "", 10).empty()) << mode;
+    // The event count starts again: a run verified now counts alone.
+    ASSERT_EQ(verifiedRun("after", 7), 7);
+    EXPECT_EQ(store.top(GameStore::verifiedBoard("ramadan"), Period::Weekly, "", 10).at(0).score, 7);
     // The player can play on; a new score counts again.
     EXPECT_EQ(submit(cheat, "single_player", 10).status, 200);
     EXPECT_EQ(board(cheat, "total").body["data"]["rank"], 2);
