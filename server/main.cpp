@@ -188,8 +188,9 @@ int admin(const std::vector<std::string>& args) {
 
 // Exit code 0 when the record replays to its recorded end, 1 when it is refused. --seed and
 // --score also hold the record to the seed its ticket gave and the score its player submitted;
-// --progress to the player's progress record on the server; --directory names the empty
-// directory the replay's profile goes in (the verification workers make and remove it).
+// --progress to the most the player's progress on the server held from the ticket's issue to
+// the record's arrival; --directory names the empty directory the replay's profile goes in
+// (the verification workers make and remove it).
 int verifyRecord(const std::vector<std::string>& args) {
     std::string file;
     std::optional<std::uint64_t> seed;

@@ -6,7 +6,8 @@
 // upload to its verdict with 100 uploads a second, the same for honest players while one
 // address floods records that claim endless runs at its rate limit, the replay speed counted
 // from the verify processes' own CPU time (start-up and content load included), and record size
-// per minute.
+// per minute. Each figure comes with the one-minute load average at its end, since the machine
+// may be shared.
 #include "bench/support/ThrowAwayProfile.hpp"
 #include "engine/core/HeadlessRunner.hpp"
 #include "game/scenes/GameScenes.hpp"
@@ -24,6 +25,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -192,6 +194,11 @@ double percentile(const std::vector<double>& sorted, double p) {
     return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(p * sorted.size()))];
 }
 
+double loadAverage() {
+    double load = 0.0;
+    return getloadavg(&load, 1) == 1 ? load : -1.0;
+}
+
 double childCpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
@@ -242,6 +249,7 @@ void BM_VerifyQueue(benchmark::State& state) {
         state.counters["latency_p99_ms_at_100_per_s"] = percentile(latencies, 0.99);
         state.counters["latency_max_ms_at_100_per_s"] = latencies.empty() ? 0.0 : latencies.back();
         state.counters["record_bytes_per_min"] = bytes / (gameSeconds / 60.0);
+        state.counters["load_1min"] = loadAverage();
     }
 }
 BENCHMARK(BM_VerifyQueue)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
@@ -299,6 +307,7 @@ void BM_VerifyQueueUnderFlood(benchmark::State& state) {
         state.counters["honest_p50_ms_under_flood"] = percentile(latencies, 0.5);
         state.counters["honest_p99_ms_under_flood"] = percentile(latencies, 0.99);
         state.counters["honest_max_ms_under_flood"] = latencies.empty() ? 0.0 : latencies.back();
+        state.counters["load_1min"] = loadAverage();
     }
 }
 BENCHMARK(BM_VerifyQueueUnderFlood)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

@@ -2,6 +2,8 @@
 // for what is shown (for jq and scripts), one plain line for what is done.
 #include "server/admin/AdminCommands.hpp"
 
+#include "server/api/NameRules.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -13,7 +15,6 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr std::size_t longestName = 96;
 constexpr int defaultRejections = 20;
 
 const std::set<std::string>& ownFlags() {
@@ -29,30 +30,6 @@ std::optional<std::int64_t> positive(const std::string& text) {
         return std::nullopt;
     }
     return value;
-}
-
-// Why a new name cannot be stored, or nothing: what the API takes as readable text.
-std::optional<std::string> nameProblem(const std::string& name) {
-    if (name.find_first_not_of(" \t") == std::string::npos) {
-        return "the new name is empty";
-    }
-    if (name.size() > longestName) {
-        return "the new name is longer than " + std::to_string(longestName) + " bytes";
-    }
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        // U+0080 to U+009F, the second set of controls, are 0xC2 0x80 to 0xC2 0x9F in UTF-8.
-        const bool secondSet = c == 0xc2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) <= 0x9f;
-        if (c < 0x20 || c == 0x7f || secondSet) {
-            return "the new name holds control characters";
-        }
-    }
-    try {
-        (void)json(name).dump();
-    } catch (const json::type_error&) {
-        return "the new name is not UTF-8";
-    }
-    return std::nullopt;
 }
 
 json locationJson(const Location& location) {
@@ -128,7 +105,8 @@ int AdminCommands::run(const std::vector<std::string>& args) {
         done = "lifted the ban of " + who;
     } else {
         const std::string& name = options.at("to");
-        if (const auto problem = nameProblem(name)) {
+        // The rules the API holds a player's own choice to, with its words.
+        if (const auto problem = NameRules::problem(name)) {
             err_ << "game-server admin: " << *problem << "\n";
             return 1;
         }

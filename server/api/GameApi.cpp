@@ -30,7 +30,8 @@ const std::string bannedMessage = "This account is banned";
 const std::map<std::string, std::size_t>& parameterLimits() {
     static const std::map<std::string, std::size_t> limits = {
         {"time", 20},       {"hash", 32},           {"mode", 32},          {"value", 10},   {"type", 6},
-        {"location", 7},    {"limit", 3},           {"name", 96},          {"platform", 16}, {"platform_id", 128},
+        {"location", 7},    {"limit", 3},           {"platform", 16},      {"platform_id", 128},
+        {"name", NameRules::longestBytes},
         {"replace", 16},    {"onesignalid", 128},   {"progress", 8000},    {"key", 64},     {"keys", 1024},
         {"token", 64},      {"identity_proof", 4096},
         // A run record, base64: 42 KB of record, 27 minutes of constant touch input; with the
@@ -71,52 +72,11 @@ void checkMode(const std::string& mode) {
     }
 }
 
-// Well-formed UTF-8 without control characters: what a name field can show.
-bool isDisplayText(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t extra = 0;
-        std::uint32_t code = 0;
-        if (c < 0x80) {
-            code = c;
-        } else if ((c & 0xe0) == 0xc0) {
-            extra = 1;
-            code = c & 0x1f;
-        } else if ((c & 0xf0) == 0xe0) {
-            extra = 2;
-            code = c & 0x0f;
-        } else if ((c & 0xf8) == 0xf0) {
-            extra = 3;
-            code = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= text.size()) {
-            return false;
-        }
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xc0) != 0x80) {
-                return false;
-            }
-            code = (code << 6) | (next & 0x3f);
-        }
-        static constexpr std::uint32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-        const bool control = code < 0x20 || (code >= 0x7f && code <= 0x9f);
-        if (code < smallest[extra] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff) || control) {
-            return false;
-        }
-        i += extra + 1;
-    }
-    return true;
-}
-
 // Text that is stored must be stored as sent on every back end: PostgreSQL refuses broken
 // UTF-8 and would cut a value at a NUL byte, SQLite would keep either.
 const std::string& readable(const std::map<std::string, std::string>& params, const std::string& name) {
     const std::string& text = required(params, name);
-    if (!isDisplayText(text)) {
+    if (!NameRules::readable(text)) {
         throw ApiError(400, name + " must be readable text");
     }
     return text;
@@ -392,9 +352,6 @@ void GameApi::authenticate(Call& call) {
 bool GameApi::withinRate(RateLimiter& limiter, const std::string& key) { return limiter.allow(key); }
 
 void GameApi::checkName(const std::string& name) {
-    if (!isDisplayText(name)) {
-        throw ApiError(400, "name must be readable text");
-    }
     if (const auto problem = NameRules::problem(name)) {
         throw ApiError(400, *problem);
     }

@@ -42,7 +42,53 @@ bool visible(std::uint32_t c) { return !blank(c) && !joiner(c) && !zeroWidth(c) 
 
 } // namespace
 
+bool NameRules::readable(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t extra = 0;
+        std::uint32_t code = 0;
+        if (c < 0x80) {
+            code = c;
+        } else if ((c & 0xe0) == 0xc0) {
+            extra = 1;
+            code = c & 0x1f;
+        } else if ((c & 0xf0) == 0xe0) {
+            extra = 2;
+            code = c & 0x0f;
+        } else if ((c & 0xf8) == 0xf0) {
+            extra = 3;
+            code = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= text.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xc0) != 0x80) {
+                return false;
+            }
+            code = (code << 6) | (next & 0x3f);
+        }
+        static constexpr std::uint32_t smallest[] = {0, 0x80, 0x800, 0x10000};
+        const bool control = code < 0x20 || (code >= 0x7f && code <= 0x9f);
+        if (code < smallest[extra] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff) || control) {
+            return false;
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
 std::optional<std::string> NameRules::problem(std::string_view name) {
+    if (!readable(name)) {
+        return "name must be readable text";
+    }
+    if (name.size() > longestBytes) {
+        return "name is too long (at most " + std::to_string(longestBytes) + " bytes)";
+    }
     const std::vector<std::uint32_t> text = codePoints(name);
     bool shows = false;
     for (std::size_t i = 0; i < text.size(); ++i) {

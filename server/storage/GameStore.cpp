@@ -1,6 +1,7 @@
 // The game's SQL, written once for both back ends; every value is a bound parameter.
 #include "server/storage/GameStore.hpp"
 
+#include "server/storage/ProgressCeiling.hpp"
 #include "server/storage/RankCounts.hpp"
 
 namespace server {
@@ -454,7 +455,22 @@ std::string GameStore::progress(std::int64_t playerId) {
 
 void GameStore::setProgress(std::int64_t playerId, const std::string& progress) {
     transact(Access::Write, [&](DbSession& s) {
+        // The player's row is locked first, as a ticket's issue locks it, so a ticket issued
+        // at the same moment either starts from this progress or is raised by it here.
         s.query("UPDATE players SET progress = $1 WHERE id = $2", {progress, playerId});
+        const std::int64_t now = clock_.now();
+        // An account's outstanding tickets share a few ceilings, often one.
+        for (const DbRow& row : s.query("SELECT DISTINCT progress_ceiling FROM run_tickets WHERE player_id = $1 AND "
+                                        "state = 'issued' AND expires_at >= $2",
+                                        {playerId, now})) {
+            const std::string held = row[0].value_or("");
+            const std::string raised = ProgressCeiling::raised(held, progress);
+            if (raised != held) {
+                s.query("UPDATE run_tickets SET progress_ceiling = $4 WHERE player_id = $1 AND state = 'issued' AND "
+                        "expires_at >= $2 AND progress_ceiling = $3",
+                        {playerId, now, held, raised});
+            }
+        }
     });
 }
 
@@ -501,10 +517,12 @@ void GameStore::purgeWeeksBefore(int weeks, int rowsPerTransaction) {
 void GameStore::addTicket(const std::string& id, std::int64_t playerId, const std::string& seed, std::int64_t expiresAt,
                           int keep) {
     transact(Access::Write, [&](DbSession& s) {
-        s.query("INSERT INTO run_tickets (id, player_id, seed, expires_at, issued_order) SELECT CAST($1 AS TEXT), "
-                "CAST($2 AS BIGINT), CAST($3 AS TEXT), CAST($4 AS BIGINT), COALESCE(MAX(issued_order), 0) + 1 "
-                "FROM run_tickets WHERE player_id = $2",
-                {id, playerId, seed, expiresAt});
+        const auto held = s.query(std::string("SELECT progress FROM players WHERE id = $1") + lockClause(), {playerId});
+        const std::string progress = held.empty() ? "" : held.front()[0].value_or("");
+        s.query("INSERT INTO run_tickets (id, player_id, seed, expires_at, issued_order, progress_ceiling) SELECT "
+                "CAST($1 AS TEXT), CAST($2 AS BIGINT), CAST($3 AS TEXT), CAST($4 AS BIGINT), "
+                "COALESCE(MAX(issued_order), 0) + 1, CAST($5 AS TEXT) FROM run_tickets WHERE player_id = $2",
+                {id, playerId, seed, expiresAt, progress});
         s.query("UPDATE run_tickets SET state = 'revoked' WHERE player_id = $1 AND state = 'issued' AND id <> $2 AND "
                 "id NOT IN (SELECT id FROM run_tickets WHERE player_id = $1 AND state = 'issued' AND id <> $2 "
                 "ORDER BY issued_order DESC, id LIMIT $3)",
@@ -552,14 +570,14 @@ std::optional<QueuedRun> GameStore::leaseRun(const std::string& owner, std::int6
             // Accounts take turns: the one whose last record was leased longest ago (or never)
             // goes first, with its oldest waiting record.
             const auto rows = s.query(
-                "SELECT r.id, r.player_id, r.seed, r.mode, r.score, r.record FROM run_tickets r "
+                "SELECT r.id, r.player_id, r.seed, r.mode, r.score, r.record, r.progress_ceiling FROM run_tickets r "
                 "WHERE r.state = 'queued' AND r.record <> '' AND r.lease_until <= $1 ORDER BY "
                 "(SELECT MAX(o.lease_order) FROM run_tickets o WHERE o.player_id = r.player_id), r.used_at, r.id LIMIT 1",
                 {now});
             if (!rows.empty()) {
                 const DbRow& row = rows.front();
                 chosen = QueuedRun{row[0].value_or(""), toInt(row[1]), row[2].value_or(""), row[3].value_or(""),
-                                   toInt(row[4]), row[5].value_or("")};
+                                   toInt(row[4]), row[5].value_or(""), row[6].value_or("")};
             }
         });
         if (!chosen) return std::nullopt;
@@ -610,7 +628,7 @@ std::vector<QueuedRun> GameStore::runsWithoutRecord() {
     transact(Access::Read, [&](DbSession& s) {
         for (const DbRow& row : s.query("SELECT id, player_id, seed, mode, score FROM run_tickets WHERE state = 'queued' "
                                         "AND record = '' ORDER BY used_at, id")) {
-            runs.push_back({row[0].value_or(""), toInt(row[1]), row[2].value_or(""), row[3].value_or(""), toInt(row[4]), ""});
+            runs.push_back({row[0].value_or(""), toInt(row[1]), row[2].value_or(""), row[3].value_or(""), toInt(row[4]), "", ""});
         }
     });
     return runs;
@@ -703,6 +721,9 @@ std::int64_t GameStore::removeScores(std::int64_t playerId) {
             changes.add(modes.back(), toInt(row[1]), row[3].value_or(""), toInt(row[2]), -1, true);
         }
         s.query("DELETE FROM scores WHERE player_id = $1", {playerId});
+        // The event board counts what verified runs collected, so the count starts again too;
+        // else the next verified run would bring the removed total back.
+        s.query("UPDATE players SET verified_event = 0 WHERE id = $1", {playerId});
         changes.apply(s, appendsDeltas());
         removed = static_cast<std::int64_t>(rows.size());
     });

@@ -76,6 +76,9 @@ struct QueuedRun {
     std::string mode;
     std::int64_t score = 0;
     std::string record; // base64, as uploaded
+    // The most the player's progress held from the ticket's issue to the record's arrival,
+    // which the record's starting profile may not exceed (ProgressCeiling).
+    std::string progressCeiling;
 };
 
 // How many records may wait for their replay: per account, and on the whole cluster.
@@ -178,7 +181,9 @@ public:
     static std::string verifiedBoard(const std::string& mode) { return mode + "@verified"; }
 
     // Run tickets, one row each; the seed is kept as text (it is unsigned 64-bit). Also revokes
-    // the player's oldest unused tickets beyond `keep` (the new one always stays).
+    // the player's oldest unused tickets beyond `keep` (the new one always stays). A ticket
+    // starts from the player's progress as held now, which every progress saved until its
+    // record arrives raises.
     void addTicket(const std::string& id, std::int64_t playerId, const std::string& seed, std::int64_t expiresAt,
                    int keep = 1000000);
     enum class Claim { Claimed, AlreadyUsed, Revoked, Unknown, AccountFull, QueueFull };
@@ -208,6 +213,7 @@ public:
     void purgeTicketsExpiredFor(std::int64_t seconds);
 
     std::string progress(std::int64_t playerId);
+    // Also raises the progress ceiling of the player's outstanding tickets.
     void setProgress(std::int64_t playerId, const std::string& progress);
 
     bool healthy();
@@ -216,7 +222,8 @@ public:
     // lifting it brings them back, so an account with no other way to sign in is not lost.
     std::vector<std::int64_t> playersNamed(const std::string& name);
     std::optional<PlayerReport> report(std::int64_t playerId);
-    // Every board of every mode, weekly and all time; returns the rows removed.
+    // Every board of every mode, weekly and all time, and the verified event count the event's
+    // board grows from; returns the rows removed.
     std::int64_t removeScores(std::int64_t playerId);
     // Returns the number of tokens revoked; banning again only updates the reason.
     std::int64_t ban(std::int64_t playerId, const std::string& reason);

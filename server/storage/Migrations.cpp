@@ -139,6 +139,13 @@ CREATE INDEX run_tickets_lease_order ON run_tickets(lease_order);
 ALTER TABLE players ADD COLUMN verified_event BIGINT NOT NULL DEFAULT 0;
 CREATE INDEX run_tickets_player ON run_tickets(player_id, state);
 )"},
+        // The most the player's progress held from a ticket's issue to its record's arrival;
+        // the tickets already out start from the progress held now, as they were checked before.
+        {8, R"(
+ALTER TABLE run_tickets ADD COLUMN progress_ceiling TEXT NOT NULL DEFAULT '';
+UPDATE run_tickets SET progress_ceiling = COALESCE((SELECT progress FROM players WHERE players.id = run_tickets.player_id), '')
+  WHERE state IN ('issued', 'queued');
+)"},
     };
     return list;
 }
@@ -156,12 +163,15 @@ std::string forDialect(std::string sql, Dialect dialect) {
 
 int Migrations::latest() { return migrations().back().version; }
 
-int Migrations::apply(Database& database) {
+int Migrations::apply(Database& database, int upTo) {
     database.transact(Database::Access::Write, [](DbSession& session) {
         session.script("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP)");
     });
     int reached = 0;
     for (const Migration& migration : migrations()) {
+        if (migration.version > upTo) {
+            break;
+        }
         database.transact(Database::Access::Write, [&](DbSession& session) {
             const auto done = session.query("SELECT 1 FROM schema_migrations WHERE version = $1", {std::int64_t{migration.version}});
             if (done.empty()) {

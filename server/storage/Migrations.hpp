@@ -8,8 +8,10 @@ namespace server {
 
 class Migrations {
 public:
-    // Applies every migration not yet recorded; returns the schema version reached.
-    static int apply(Database& database);
+    // Applies every migration not yet recorded, up to the version `upTo` (all of them by
+    // default; an earlier one makes a database as an older server left it); returns the
+    // schema version reached.
+    static int apply(Database& database, int upTo = latest());
     static int latest();
 };
 

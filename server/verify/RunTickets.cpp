@@ -203,9 +203,10 @@ std::optional<RecordVerifier::Job> RunTickets::leaseJob() {
             return std::nullopt;
         }
         run->record.clear();
-        // The profile the record starts from is held to the player's progress as the server has it now.
+        // The profile the record starts from is held to the most the player's progress held
+        // while the run could have started and spent: from its ticket's issue to its arrival.
         std::vector<std::string> arguments{"--seed", run->seed, "--score", std::to_string(run->score), "--progress",
-                                           store_.progress(run->playerId)};
+                                           run->progressCeiling};
         return RecordVerifier::Job{file, std::move(arguments),
                                    [this, run = *run, file](const RecordVerdict& verdict) { settle(run, file, verdict); }};
     } catch (const std::exception& error) {

@@ -112,12 +112,23 @@ TEST_P(OperatorTest, RemovedScoresLeaveEveryBoardAndTheOthersRanksFollow) {
         ASSERT_EQ(submit(honest, mode, 500).status, 200);
     }
     server->store().submitScore(cheatId, GameStore::verifiedBoard("single_player"), 999999);
+    // A run verified as the servers settle one: its event collectables add to the player's count.
+    GameStore& store = server->store();
+    const auto verifiedRun = [&](const std::string& ticket, std::int64_t collected) {
+        store.addTicket(ticket, cheatId, "1", clock.now() + 600);
+        EXPECT_EQ(store.claimTicket(ticket, cheatId, "single_player", 1, "cmVj", {100, 100}), GameStore::Claim::Claimed);
+        EXPECT_TRUE(store.leaseRun("operator-test", 60));
+        const std::optional<std::int64_t> count = store.settleLeasedRun(ticket, "operator-test", true, "verified", collected);
+        store.submitScore(cheatId, GameStore::verifiedBoard("ramadan"), count.value_or(-1));
+        return count;
+    };
+    ASSERT_EQ(verifiedRun("before", 50), 50);
     EXPECT_EQ(board(honest, "total").body["data"]["rank"], 2);
 
     const Outcome removed = admin({"remove-scores", "--id", std::to_string(cheatId)});
     ASSERT_EQ(removed.code, 0) << removed.err;
-    EXPECT_EQ(removed.out, "removed 6 scores of player " + std::to_string(cheatId) + "\n");
-    EXPECT_TRUE(logHas("operator: removed 6 scores of player"));
+    EXPECT_EQ(removed.out, "removed 8 scores of player " + std::to_string(cheatId) + "\n");
+    EXPECT_TRUE(logHas("operator: removed 8 scores of player"));
     for (const std::string mode : {"single_player", "ramadan"}) {
         for (const std::string type : {"weekly", "total"}) {
             const Reply read = board(honest, type, mode);
@@ -127,7 +138,11 @@ TEST_P(OperatorTest, RemovedScoresLeaveEveryBoardAndTheOthersRanksFollow) {
             EXPECT_EQ(board(cheat, type, mode).body["data"]["rank"], 0);
         }
     }
-    EXPECT_TRUE(server->store().top(GameStore::verifiedBoard("single_player"), Period::Total, "", 10).empty());
+    for (const std::string mode : {"single_player", "ramadan"})
+        EXPECT_TRUE(store.top(GameStore::verifiedBoard(mode), Period::Total, "", 10).empty()) << mode;
+    // The event count starts again: a run verified now counts alone.
+    ASSERT_EQ(verifiedRun("after", 7), 7);
+    EXPECT_EQ(store.top(GameStore::verifiedBoard("ramadan"), Period::Weekly, "", 10).at(0).score, 7);
     // The player can play on; a new score counts again.
     EXPECT_EQ(submit(cheat, "single_player", 10).status, 200);
     EXPECT_EQ(board(cheat, "total").body["data"]["rank"], 2);
@@ -160,16 +175,34 @@ TEST_P(OperatorTest, PlayersAreFoundByIdNameOrPlatformIdAndRenamedUnderTheNameRu
     EXPECT_EQ(board(b, "weekly").body["data"]["users"][0]["name"], "نور Nour");
     EXPECT_EQ(json::parse(admin({"show", "--name", "نور Nour"}).out)[0]["id"], std::stoll(idA));
 
+    // A rename is held to the rules a player's own choice is, refused in the API's words.
+    const struct {
+        std::string name;
+        std::string reason;
+    } misleading[] = {
+        {"  ", "name must not be empty or only blanks"},
+        {"a\nb", "name must be readable text"},
+        {"a\xc2\x85", "name must be readable text"},
+        {"bad \xc3", "name must be readable text"},
+        {std::string(97, 'x'), "name is too long (at most 96 bytes)"},
+        {"abc\u202Edef", "name must not hold controls of the writing direction"},
+        {"Ka\u200Brim", "name must not hold invisible zero-width characters"},
+        {"Ka\u2028rim", "name must not hold line or paragraph separators"},
+        {"\uFEFFKarim", "name must not hold a byte-order mark"},
+    };
+    for (const auto& c : misleading) {
+        const Outcome outcome = admin({"rename", "--id", idA, "--to", c.name});
+        EXPECT_EQ(outcome.code, 1) << c.reason;
+        EXPECT_EQ(outcome.err, "game-server admin: " + c.reason + "\n");
+        EXPECT_TRUE(outcome.out.empty());
+        EXPECT_EQ(post("/api/v1/user/name", {{"name", c.name}}, a).body["message"], c.reason);
+    }
     const struct {
         std::vector<std::string> args;
         int code;
         std::string err;
     } refused[] = {
-        {{"rename", "--id", idA, "--to", "  "}, 1, "game-server admin: the new name is empty\n"},
-        {{"rename", "--id", idA, "--to", "a\nb"}, 1, "game-server admin: the new name holds control characters\n"},
-        {{"rename", "--id", idA, "--to", "a\xc2\x85"}, 1, "game-server admin: the new name holds control characters\n"},
-        {{"rename", "--id", idA, "--to", "bad \xc3"}, 1, "game-server admin: the new name is not UTF-8\n"},
-        {{"rename", "--id", idA, "--to", std::string(97, 'x')}, 1, "game-server admin: the new name is longer than 96 bytes\n"},
+        {{"rename", "--id", idA, "--to", ""}, 1, "game-server admin: name must not be empty or only blanks\n"},
         {{"rename", "--id", idA}, 2, "game-server admin: rename needs --to NAME\n"},
         {{"ban", "--id", "999999"}, 1, "no player has the id 999999\n"},
         {{"ban", "--id", "1x"}, 1, "no player has the id 1x\n"},

@@ -1,6 +1,6 @@
 // The server's small parts on their own: week boundaries, digests, the signature input,
 // setting sources and their precedence, GeoIP lookups, the access log's batches, the keys of
-// client addresses, the name rules and the connection table.
+// client addresses, the name rules, the progress ceiling and the connection table.
 #include "ServerTestSupport.hpp"
 #include "server/api/ApiError.hpp"
 #include "server/common/Clock.hpp"
@@ -14,8 +14,10 @@
 #include "server/api/RateLimiter.hpp"
 #include "server/common/AddressKey.hpp"
 #include "server/http/ConnectionTable.hpp"
+#include "server/storage/ProgressCeiling.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <cstdio>
@@ -194,6 +196,36 @@ TEST(AddressKey, IPv4ByAddressAndIPv6ByItsPrefix) {
     EXPECT_EQ(AddressKey::canonical("2001:DB8::0:1"), "2001:db8::1");
 }
 
+// The most a player's progress held: counts by the highest, names by all that were held,
+// whatever order and kind of text comes.
+TEST(ProgressCeiling, KeepsTheHighestCountsAndEveryNameHeld) {
+    const std::string full = R"({"coins":300,"specialCurrency":5,"purchasedBoards":["Carpet","Bird"],"purchasedCharacters":[]})";
+    const struct {
+        const char* label;
+        std::string ceiling;
+        std::string progress;
+        std::string raised;
+    } cases[] = {
+        {"nothing held yet", "", full, full},
+        {"a damaged ceiling", "{not json", full, full},
+        {"spent: the ceiling stays", full, R"({"coins":100,"specialCurrency":2,"purchasedBoards":["Carpet"],"purchasedCharacters":[]})", full},
+        {"bought and earned",
+         full, R"({"coins":50,"specialCurrency":9,"purchasedBoards":["Red","Carpet"],"purchasedCharacters":["Female2"]})",
+         R"({"coins":300,"purchasedBoards":["Carpet","Bird","Red"],"purchasedCharacters":["Female2"],"specialCurrency":9})"},
+        {"progress that is no object", full, "[1,2]", full},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(nlohmann::json::parse(ProgressCeiling::raised(c.ceiling, c.progress)), nlohmann::json::parse(c.raised)) << c.label;
+    }
+    // Ever new names from a client stop raising the ceiling once it reaches its bound.
+    std::string ceiling = full;
+    for (int i = 0; i < 100; ++i) {
+        ceiling = ProgressCeiling::raised(ceiling, R"({"purchasedBoards":[")" + std::string(100, 'a') + std::to_string(i) + "\"]}", 2000);
+    }
+    EXPECT_LE(ceiling.size(), 2000u);
+    EXPECT_EQ(nlohmann::json::parse(ceiling)["coins"], 300);
+}
+
 // Names from the scripts the game's players write in pass; text that hides, turns or breaks
 // the board around it does not.
 TEST(NameRules, PassTheWorldsScriptsAndRefuseWhatMisleads) {
@@ -226,6 +258,15 @@ TEST(NameRules, PassTheWorldsScriptsAndRefuseWhatMisleads) {
         {"byte-order mark", "\ufeffAmal", "byte-order mark"},
         {"only spaces", "   ", "empty or only blanks"},
         {"only wide and no-break spaces", "\u3000\u00a0\u2003", "empty or only blanks"},
+        {"broken UTF-8", "Amal \xc3", "readable text"},
+        {"a control character", "a\tb", "readable text"},
+        {"longer than 96 bytes", std::string(97, 'n'), "at most 96 bytes"},
+        {"96 bytes of Arabic", [] {
+             std::string name;
+             for (int i = 0; i < 48; ++i) name += "\u0646";
+             return name;
+         }(),
+         nullptr},
     };
     for (const Case& c : cases) {
         const auto problem = NameRules::problem(c.name);

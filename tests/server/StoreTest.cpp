@@ -7,6 +7,7 @@
 #include "server/storage/Migrations.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -466,6 +467,67 @@ TEST_P(StoreTest, RecordsWaitWithinTheirLimitsAndAreLeasedInTurnsAcrossAccounts)
     EXPECT_EQ(store->settleLeasedRun("f2", "b", false, "rejected", 9), 0);
     EXPECT_EQ(store->settleLeasedRun("f3", "b", true, "verified", 2), 6);
     EXPECT_EQ(store->waitingRuns(), 1);
+}
+
+// A run spends what its profile held as it started (a revive's lanterns, a purchase) and the
+// game saves its progress as it spends, so the record is held to the most the progress held
+// from its ticket's issue until its arrival, and to nothing saved after.
+TEST_P(StoreTest, ARecordIsHeldToTheMostItsPlayerHeldFromTheTicketsIssueToItsArrival) {
+    const std::int64_t id = newPlayer("Spender");
+    const QueueLimits roomy{100, 100};
+    const auto save = [&](int coins, int lanterns, const std::string& boards) {
+        store->setProgress(id, "{\"coins\":" + std::to_string(coins) + ",\"specialCurrency\":" + std::to_string(lanterns) +
+                                   ",\"purchasedBoards\":[" + boards + "],\"purchasedCharacters\":[]}");
+    };
+    save(300, 5, "\"Carpet\"");
+    store->addTicket("before", id, "1", wednesday + 600);
+    save(100, 2, "\"Carpet\"");
+    store->addTicket("after", id, "2", wednesday + 600);
+    save(50, 2, "\"Carpet\",\"Bird\"");
+    store->addTicket("expired", id, "3", wednesday + 600);
+    ASSERT_EQ(store->claimTicket("before", id, "single_player", 5, "cmVj", roomy), GameStore::Claim::Claimed);
+    ASSERT_EQ(store->claimTicket("after", id, "single_player", 5, "cmVj", roomy), GameStore::Claim::Claimed);
+    save(9999, 9, "\"Carpet\",\"Bird\",\"Red\"");
+    std::map<std::string, nlohmann::json> ceilings;
+    while (const auto run = store->leaseRun("me", 60)) ceilings[run->ticketId] = nlohmann::json::parse(run->progressCeiling);
+    ASSERT_EQ(ceilings.size(), 2u);
+    EXPECT_EQ(ceilings["before"]["coins"], 300);
+    EXPECT_EQ(ceilings["before"]["specialCurrency"], 5);
+    EXPECT_EQ(ceilings["before"]["purchasedBoards"], nlohmann::json::parse(R"(["Carpet","Bird"])"));
+    EXPECT_EQ(ceilings["after"]["coins"], 100);
+    EXPECT_EQ(ceilings["after"]["specialCurrency"], 2);
+    EXPECT_EQ(ceilings["after"]["purchasedBoards"], nlohmann::json::parse(R"(["Carpet","Bird"])"));
+    // Saves after a ticket's expiry no longer raise it: no record can come for it.
+    clock.advance(601);
+    save(123456, 99, "\"Carpet\"");
+    clock.advance(-601);
+    ASSERT_EQ(store->claimTicket("expired", id, "single_player", 5, "cmVj", roomy), GameStore::Claim::Claimed);
+    EXPECT_EQ(nlohmann::json::parse(store->leaseRun("me", 60)->progressCeiling)["coins"], 9999);
+}
+
+// A database an older server left: its outstanding tickets are held to the progress held at
+// the migration, as they were checked before.
+TEST_P(StoreTest, TicketsOfAnOlderDatabaseStartFromTheProgressHeldAtTheMigration) {
+    server::testing::TempDir oldDir;
+    const auto url = server::testing::freshDatabaseUrl(GetParam(), oldDir);
+    ASSERT_TRUE(url);
+    const auto old = Database::open(*url, {2, "normal"});
+    ASSERT_EQ(Migrations::apply(*old, 7), 7);
+    const std::string progress = R"({"coins":70,"specialCurrency":1,"purchasedBoards":[],"purchasedCharacters":[]})";
+    old->transact(Database::Access::Write, [&](DbSession& s) {
+        s.query("INSERT INTO players (name, progress, created_at) VALUES ('Old', $1, 1)", {progress});
+        const std::int64_t id = std::stoll(s.query("SELECT id FROM players").front()[0].value_or("0"));
+        s.query("INSERT INTO run_tickets (id, player_id, seed, expires_at, state, mode, score, used_at, record) VALUES "
+                "('queued', $1, '1', $2, 'queued', 'single_player', 5, 1, 'cmVj'), ('issued', $1, '2', $2, 'issued', '', 0, 0, '')",
+                {id, wednesday + 600});
+    });
+    ASSERT_EQ(Migrations::apply(*old), Migrations::latest());
+    GameStore migrated(*old, clock);
+    const std::int64_t id = migrated.playersNamed("Old").at(0);
+    ASSERT_EQ(migrated.claimTicket("issued", id, "single_player", 5, "cmVj", {100, 100}), GameStore::Claim::Claimed);
+    std::map<std::string, std::string> ceilings;
+    while (const auto run = migrated.leaseRun("me", 60)) ceilings[run->ticketId] = run->progressCeiling;
+    EXPECT_EQ(ceilings, (std::map<std::string, std::string>{{"issued", progress}, {"queued", progress}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),

@@ -248,6 +248,38 @@ TEST_F(VerifiedRuns, EachCheatIsRefusedWithItsReasonAndLeavesTheBoard) {
     EXPECT_EQ(top->users[0].score, std::to_string(honest));
 }
 
+// The game saves its progress as it spends, so by the time a record arrives the server may
+// hold less than the run started with: a purchase between the run and its upload still
+// verifies, while a record claiming more lanterns than the player ever held is refused.
+TEST_F(VerifiedRuns, ARunWhoseBalanceIsSpentBeforeItsRecordArrivesVerifies) {
+    MyUtilities::setCoins(300);
+    MyUtilities::setFanous(5);
+    MyUtilities::saveProgressToServer();
+    ASSERT_TRUE(testsupport::pumpUntil(engine, [] { return ServerComponent::Instance->loadingItems.empty(); }));
+    std::vector<std::string> refusals;
+    play(
+        2, [](int) { return std::vector<std::pair<double, engine::Key>>{}; },
+        [&](int run, const std::string& ticket, const RunRecord& record) {
+            if (run == 0) {
+                // Bought in the store before the record goes up, each spend saved at once.
+                MyUtilities::spendFanous(3);
+                MyUtilities::spendCoins(200);
+            } else {
+                RunRecord forged = record;
+                for (auto& entry : forged.profile)
+                    if (entry.key == MyUtilities::SPECIALCURRENCY) entry.intValue = 50;
+                GameService::uploadRunRecord(ticket, std::to_string(record.score), base64(forged.encode()), {},
+                                             [&](const std::string& error) { refusals.push_back(error); });
+            }
+            ASSERT_TRUE(testsupport::pumpUntil(engine, [] { return ServerComponent::Instance->loadingItems.empty(); }));
+        });
+    EXPECT_TRUE(refusals.empty());
+    ASSERT_TRUE(verdicts(2)) << server.log();
+    const std::string log = server.log();
+    EXPECT_EQ(countOf(log, ": verified: score "), 1) << log;
+    EXPECT_NE(log.find("the record's profile holds 50 lanterns, the player's progress "), std::string::npos) << log;
+}
+
 }  // namespace
 
 TEST(VerifiedRunsOfTheRunner, ABrandNewPlayersFirstRunAndAReturningPlayersRunFromTheStartUpSceneVerify) {
