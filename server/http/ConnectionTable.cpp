@@ -106,6 +106,16 @@ bool ConnectionTable::idle(std::uint64_t slot, const Closer& closer) {
     return true;
 }
 
+void ConnectionTable::spare(std::uint64_t slot) {
+    const std::lock_guard lock(mutex_);
+    const auto found = entries_.find(slot);
+    if (found == entries_.end() || !found->second.evicted) {
+        return;
+    }
+    found->second.evicted = false;
+    --evicting_;
+}
+
 void ConnectionTable::busy(std::uint64_t slot) {
     const std::lock_guard lock(mutex_);
     const auto found = entries_.find(slot);

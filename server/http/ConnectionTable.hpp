@@ -45,6 +45,9 @@ public:
     bool idle(std::uint64_t slot, const Closer& closer);
     // A request's first bytes arrived: the connection is no longer idle.
     void busy(std::uint64_t slot);
+    // The connection chosen to make room had begun a request before its closer ran, so it stays
+    // open: it counts again, and no newcomer takes its place beyond the cap.
+    void spare(std::uint64_t slot);
 
     std::size_t open() const;
 

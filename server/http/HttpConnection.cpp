@@ -146,6 +146,8 @@ private:
     void makeRoom() {
         if (waiting_) {
             close();
+        } else {
+            shared_.table.spare(slot_);
         }
     }
 
