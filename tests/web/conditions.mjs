@@ -16,14 +16,17 @@ async function shownMessage(page, id) {
   }, id);
 }
 
-// Saves the first-entry name (on the first run), starts a run and swipes until the rider dies.
-async function playToDeath(page, touch) {
-  const menu = await waitForState(page, (s) => s.menu && s.menu.startArea, "the start area");
-  if (menu.nickname && menu.nickname.shown) {
-    await tap(page, touch, "SaveNameButton");
-    await waitForState(page, (s) => !s.nickname.shown, "the nickname saved");
+// Saves the first-entry name (on the first run), starts a run from Home (or takes the one
+// "Play again" started) and swipes until the rider dies.
+async function playToDeath(page, touch, { playedAgain = false } = {}) {
+  if (!playedAgain) {
+    const menu = await waitForState(page, (s) => s.menu && s.menu.startArea, "the start area");
+    if (menu.nickname && menu.nickname.shown) {
+      await tap(page, touch, "SaveNameButton");
+      await waitForState(page, (s) => !s.nickname.shown, "the nickname saved");
+    }
+    await tap(page, touch, "StartArea");
   }
-  await tap(page, touch, "StartArea");
   await waitForState(page, (s) => s.menu && s.menu.inRunObjects, "the run started", 20);
   const moves = ["left", "right", "up", "right", "down", "left"];
   for (let i = 0; ; ++i) {
@@ -80,7 +83,7 @@ try {
         await waitForState(page, (s) => s.gameOverScreen.state === "Result", "the run's result");
         await tap(page, touch, "RestartButton");
       }
-      await playToDeath(page, touch);
+      await playToDeath(page, touch, { playedAgain: run > 0 });
       banked = (await state(page)).stored.coins;
     }
     if (banked === 0) throw new Error("five runs picked up no coin");
