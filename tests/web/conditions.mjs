@@ -79,12 +79,14 @@ try {
     let banked = 0;
     for (let run = 0; run < 5 && banked === 0; ++run) {
       if (run > 0) {
-        if ((await state(page)).gameOverScreen.state === "Offer") await tap(page, touch, "DeclineButton");
-        await waitForState(page, (s) => s.gameOverScreen.state === "Result", "the run's result");
+        const shown = (s) => s.gameOverScreen && ["Offer", "Result"].includes(s.gameOverScreen.state);
+        const over = await waitForState(page, shown, "the game-over screen");
+        if (over.gameOverScreen.state === "Offer") await tap(page, touch, "DeclineButton");
+        await waitForState(page, (s) => s.gameOverScreen && s.gameOverScreen.state === "Result", "the run's result");
         await tap(page, touch, "RestartButton");
       }
       await playToDeath(page, touch, { playedAgain: run > 0 });
-      banked = (await state(page)).stored.coins;
+      banked = (await waitForState(page, (s) => s.stored, "the stored balances")).stored.coins;
     }
     if (banked === 0) throw new Error("five runs picked up no coin");
     await page.close();
