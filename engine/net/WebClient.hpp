@@ -76,6 +76,10 @@ public:
 
     // Percent-encoding of everything but the unreserved characters of RFC 3986.
     static std::string urlEncode(std::string_view text);
+    // name=value pairs joined by '&', each side encoded: a form body or a query.
+    static std::string encodePairs(const Pairs& pairs);
+    // `url` with `fields` added as its query (after any query it has).
+    static std::string withQuery(const std::string& url, const Pairs& fields);
 
 private:
     friend class WebRequest;

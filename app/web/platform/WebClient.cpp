@@ -24,27 +24,6 @@ namespace {
 
 constexpr unsigned short fetchDone = 4;
 
-std::string encodePairs(const WebClient::Pairs& pairs) {
-    std::string joined;
-    for (const auto& [name, value] : pairs) {
-        if (!joined.empty()) joined += '&';
-        joined += WebClient::urlEncode(name);
-        joined += '=';
-        joined += WebClient::urlEncode(value);
-    }
-    return joined;
-}
-
-std::string withQuery(const std::string& url, const WebClient::Pairs& fields) {
-    if (fields.empty()) return url;
-    std::string full = url;
-    if (full.find('?') == std::string::npos)
-        full += '?';
-    else if (full.back() != '?' && full.back() != '&')
-        full += '&';
-    return full + encodePairs(fields);
-}
-
 }  // namespace
 
 struct WebClient::Transfer {
