@@ -35,7 +35,8 @@ GameServer::GameServer(const ServerConfig& config, const Clock& clock, AccessLog
     : config_(config),
       log_(true, std::move(logSink), 2, config.logFormat == "json" ? AccessLog::Format::Json : AccessLog::Format::Text) {
     config_.validate();
-    database_ = Database::open(config_.databaseUrl, {config_.dbConnections, config_.sqliteSynchronous});
+    database_ = Database::open(config_.databaseUrl,
+                               {config_.dbConnections, config_.sqliteSynchronous, config_.loopDbConnections});
     const int version = Migrations::apply(*database_);
     log_.note("database schema at version " + std::to_string(version));
     store_ = std::make_unique<GameStore>(*database_, clock, std::chrono::milliseconds(config_.boardCacheMs));
@@ -65,6 +66,9 @@ GameServer::GameServer(const ServerConfig& config, const Clock& clock, AccessLog
     http_ = std::make_unique<HttpServer>(
         HttpHandlers{[this](HttpRequest& request) { return handle(request); },
                      [this](HttpRequest& request) { return api_->answerAtOnce(request); },
+                     [this](HttpRequest& request, const boost::asio::any_io_executor& loop, HttpHandlers::Reply reply) {
+                         return api_->answerLater(request, loop, std::move(reply));
+                     },
                      [this](HttpRefusal reason, int status, const std::string& message) {
                          // A handler that threw is a fault of ours, not a refusal of the client.
                          if (metrics_ && reason != HttpRefusal::HandlerFailed) {

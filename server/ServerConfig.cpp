@@ -49,6 +49,7 @@ const std::map<std::string, Setter>& setters() {
         {"identity-proof-lifetime",
          [](ServerConfig& c, const std::string& v) { c.identityProofLifetimeSeconds = std::stoll(v); }},
         {"db-connections", [](ServerConfig& c, const std::string& v) { c.dbConnections = std::stoi(v); }},
+        {"loop-db-connections", [](ServerConfig& c, const std::string& v) { c.loopDbConnections = std::stoi(v); }},
         {"sqlite-synchronous", [](ServerConfig& c, const std::string& v) { c.sqliteSynchronous = v; }},
         {"request-timeout", [](ServerConfig& c, const std::string& v) { c.requestTimeoutSeconds = std::stoi(v); }},
         {"board-cache-ms", [](ServerConfig& c, const std::string& v) { c.boardCacheMs = std::stoi(v); }},
@@ -234,6 +235,9 @@ void ServerConfig::finish() {
     }
     if (dbConnections <= 0) {
         dbConnections = threads;
+    }
+    if (loopDbConnections <= 0) {
+        loopDbConnections = 1;
     }
     for (auto& [platform, trust] : identityTrust) {
         if (!trust.keyFile.empty() && trust.keyFile.front() != '/') {

@@ -33,6 +33,7 @@ struct ServerConfig {
     int connectionsPerAddress = 1000;
     int firstByteTimeoutSeconds = 5; // a new connection must start its request within this
     int dbConnections = 0; // 0: as many as threads
+    int loopDbConnections = 4; // PostgreSQL: each event loop's own, for the score submits it sends itself
     std::string sqliteSynchronous = "full";
     int requestTimeoutSeconds = 10; // a request must arrive whole within this, from its first byte
     int boardCacheMs = 1000; // how stale a top-N list may be; 0 reads every list from the database

@@ -151,7 +151,13 @@ HttpResponse GameApi::refusal(int status, const std::string& message) {
 
 HttpResponse GameApi::handle(HttpRequest& request) {
     const auto started = std::chrono::steady_clock::now();
-    const HttpResponse response = dispatch(request);
+    HttpResponse response = dispatch(request);
+    answered(request, response, started);
+    return response;
+}
+
+void GameApi::answered(const HttpRequest& request, const HttpResponse& response,
+                       std::chrono::steady_clock::time_point started) {
     const auto took = std::chrono::steady_clock::now() - started;
     const double ms = std::chrono::duration<double, std::milli>(took).count();
     log_.request(clientAddress(request), request.method, request.path, response.status, ms);
@@ -161,7 +167,6 @@ HttpResponse GameApi::handle(HttpRequest& request) {
             metrics_->refused(Metrics::Refusal::Rate);
         }
     }
-    return response;
 }
 
 std::vector<std::string> GameApi::paths() const {
@@ -182,6 +187,40 @@ std::optional<HttpResponse> GameApi::answerAtOnce(HttpRequest& request) {
     } catch (const NeedsDatabase&) {
         return std::nullopt;
     }
+}
+
+bool GameApi::answerLater(HttpRequest& request, const boost::asio::any_io_executor& loop,
+                          std::function<void(HttpResponse)> reply) {
+    if (request.method != "POST" || !answeredLater_.contains(request.path)) {
+        return false;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    auto answer = [this, &request, started, reply = std::move(reply)](HttpResponse response) {
+        answered(request, response, started);
+        reply(std::move(response));
+    };
+    const GameStore::CacheOnly fromMemory;
+    try {
+        if (!request.limitsChecked) {
+            request.limitsChecked = true;
+            if (!withinRate(requests_, AddressKey::of(clientAddress(request)))) {
+                answer(refusal(429, "Too many requests; try again in a moment"));
+                return true;
+            }
+        }
+        Call call{request, {}, clientAddress(request), {}, {}};
+        check(request, call, Access::Signed);
+        const auto [mode, value] = submitted(call);
+        store_.submitScoreLater(loop, call.player.id, mode, value,
+                                [this, answer = std::move(answer)](std::exception_ptr failure) {
+                                    answer(failure ? failureReply(failure) : jsonReply(200, json{{"result", "success"}}));
+                                });
+    } catch (const NeedsDatabase&) {
+        return false; // answered again by a worker
+    } catch (...) {
+        answer(failureReply(std::current_exception()));
+    }
+    return true;
 }
 
 HttpResponse GameApi::dispatch(HttpRequest& request) {
@@ -221,6 +260,9 @@ void GameApi::install() {
     route("POST", v1 + "/user/associateAccount", Access::Bearer, [this](Call& c) { return associateAccount(c); });
     route("POST", v1 + "/user/name", Access::Bearer, [this](Call& c) { return setName(c); });
     route("POST", v1 + "/user/score", Access::Signed, [this](Call& c) { return submitScore(c); });
+    for (const std::string& form : pathForms(v1 + "/user/score")) {
+        answeredLater_.insert(form);
+    }
     routeBytes("POST", v1 + "/score/getTopByMode", Access::Bearer, [this](Call& c) { return topByMode(c); });
     for (const std::string& form : pathForms(v1 + "/score/getTopByMode")) {
         answeredAtOnce_.insert(form);
@@ -270,52 +312,66 @@ void GameApi::route(const std::string& method, const std::string& path, Access a
 void GameApi::routeBytes(const std::string& method, const std::string& path, Access access, BytesHandler handler) {
     auto serve = [this, access, handler = std::move(handler)](HttpRequest& req) {
         try {
-            if (req.params.size() > maxParameters) {
-                throw ApiError(400, "Too many parameters");
-            }
             Call call{req, {}, clientAddress(req), {}, {}};
-            for (const auto& [name, value] : req.params) {
-                const auto limit = parameterLimits().find(name);
-                const std::size_t most = limit == parameterLimits().end() ? defaultLimit : limit->second;
-                if (value.size() > most) {
-                    throw ApiError(400, name + " is too long (at most " + std::to_string(most) + " bytes)");
-                }
-                if (!call.params.emplace(name, value).second) {
-                    throw ApiError(400, name + " is given more than once");
-                }
-            }
-            if (access != Access::Open) {
-                authenticate(call);
-                // One account spread over many addresses is still one client.
-                if (!req.accountLimitChecked) {
-                    req.accountLimitChecked = true;
-                    if (!withinRate(accountRequests_, std::to_string(call.player.id))) {
-                        throw ApiError(429, "Too many requests from this account; try again in a moment");
-                    }
-                }
-            }
-            if (access == Access::Signed) {
-                signature_.verify(call.params);
-            }
+            check(req, call, access);
             return HttpResponse{200, "application/json", handler(call), {}};
         } catch (const NeedsDatabase&) {
             throw; // answered again off the event loop
-        } catch (const ApiError& error) {
-            HttpResponse response = refusal(error.status(), error.what());
-            if (error.retryAfter() > 0) {
-                response.headers.emplace_back("Retry-After", std::to_string(error.retryAfter()));
-            }
-            return response;
-        } catch (const DbConflict&) {
-            return refusal(409, "The request conflicts with another one; try again");
-        } catch (const std::exception& error) {
-            log_.note(std::string("request failed: ") + error.what());
-            return refusal(500, "The server could not complete the request");
+        } catch (...) {
+            return failureReply(std::current_exception());
         }
     };
     for (const std::string& form : pathForms(path)) {
         add(method, form, serve);
     }
+}
+
+void GameApi::check(HttpRequest& req, Call& call, Access access) {
+    if (req.params.size() > maxParameters) {
+        throw ApiError(400, "Too many parameters");
+    }
+    for (const auto& [name, value] : req.params) {
+        const auto limit = parameterLimits().find(name);
+        const std::size_t most = limit == parameterLimits().end() ? defaultLimit : limit->second;
+        if (value.size() > most) {
+            throw ApiError(400, name + " is too long (at most " + std::to_string(most) + " bytes)");
+        }
+        if (!call.params.emplace(name, value).second) {
+            throw ApiError(400, name + " is given more than once");
+        }
+    }
+    if (access != Access::Open) {
+        authenticate(call);
+        // One account spread over many addresses is still one client.
+        if (!req.accountLimitChecked) {
+            req.accountLimitChecked = true;
+            if (!withinRate(accountRequests_, std::to_string(call.player.id))) {
+                throw ApiError(429, "Too many requests from this account; try again in a moment");
+            }
+        }
+    }
+    if (access == Access::Signed) {
+        signature_.verify(call.params);
+    }
+}
+
+HttpResponse GameApi::failureReply(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiError& error) {
+        HttpResponse response = refusal(error.status(), error.what());
+        if (error.retryAfter() > 0) {
+            response.headers.emplace_back("Retry-After", std::to_string(error.retryAfter()));
+        }
+        return response;
+    } catch (const DbConflict&) {
+        return refusal(409, "The request conflicts with another one; try again");
+    } catch (const std::exception& error) {
+        log_.note(std::string("request failed: ") + error.what());
+    } catch (...) {
+        log_.note("request failed");
+    }
+    return refusal(500, "The server could not complete the request");
 }
 
 void GameApi::notOffered(const std::string& method, const std::string& path, const std::string& what) {
@@ -457,12 +513,15 @@ json GameApi::setName(Call& call) {
     return json{{"result", "success"}, {"data", userData(call.player)}};
 }
 
-json GameApi::submitScore(Call& call) {
+std::pair<std::string, std::int64_t> GameApi::submitted(const Call& call) const {
     const std::string& mode = required(call.params, "mode");
     checkMode(mode);
     checkModeOffered(mode);
-    const std::int64_t value =
-        wholeNumber("value", required(call.params, "value"), 0, std::numeric_limits<std::int32_t>::max());
+    return {mode, wholeNumber("value", required(call.params, "value"), 0, std::numeric_limits<std::int32_t>::max())};
+}
+
+json GameApi::submitScore(Call& call) {
+    const auto [mode, value] = submitted(call);
     store_.submitScore(call.player.id, mode, value);
     return json{{"result", "success"}};
 }

@@ -17,12 +17,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <boost/asio/any_io_executor.hpp>
+
 #include <array>
+#include <chrono>
+#include <exception>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace server {
 
@@ -36,6 +41,11 @@ public:
     // The same, for the requests that busy clients repeat (board reads), when the caches alone
     // can answer: runs on an event loop, never blocks, and gives nothing when it would have to.
     std::optional<HttpResponse> answerAtOnce(HttpRequest& request);
+    // The same for score submits whose checks the caches can answer: runs on the event loop
+    // `loop`, starts the write without blocking and gives true; `reply` gets the reply later.
+    // Gives false when the request needs a worker.
+    bool answerLater(HttpRequest& request, const boost::asio::any_io_executor& loop,
+                     std::function<void(HttpResponse)> reply);
     // The error reply the API gives, also for requests the HTTP layer refuses itself.
     static HttpResponse refusal(int status, const std::string& message);
 
@@ -64,6 +74,14 @@ private:
     using Endpoint = std::function<HttpResponse(HttpRequest&)>;
 
     void install();
+    // The request log's line and the counters of an answered request.
+    void answered(const HttpRequest& request, const HttpResponse& response, std::chrono::steady_clock::time_point started);
+    // Parameter limits, then the bearer token, the account's rate and the signature as `access` asks.
+    void check(HttpRequest& request, Call& call, Access access);
+    // The reply to a request that failed with `failure`.
+    HttpResponse failureReply(const std::exception_ptr& failure);
+    // A submit's mode and score, checked.
+    std::pair<std::string, std::int64_t> submitted(const Call& call) const;
     void add(const std::string& method, const std::string& path, Endpoint endpoint);
     void route(const std::string& method, const std::string& path, Access access, Handler handler);
     void routeBytes(const std::string& method, const std::string& path, Access access, BytesHandler handler);
@@ -106,6 +124,7 @@ private:
     // path, then method
     std::map<std::string, std::map<std::string, Endpoint>> endpoints_;
     std::set<std::string> answeredAtOnce_;
+    std::set<std::string> answeredLater_;
     GameStore& store_;
     const ServerConfig& config_;
     const GeoLocator& geo_;

@@ -4,6 +4,7 @@
 
 #include "server/http/HttpMessages.hpp"
 
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl/stream.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -257,6 +258,27 @@ private:
                 write(std::move(*ready), false);
                 return;
             }
+        }
+        if (shared_.handlers.answerLater) {
+            const auto loop = timer_.get_executor();
+            shared_.inFlight.fetch_add(1);
+            bool started = false;
+            try {
+                started = shared_.handlers.answerLater(*request, loop, [self = this->shared_from_this(), request](HttpResponse response) {
+                    // On the loop already when the work ran there, so the reply goes out at once.
+                    asio::dispatch(self->timer_.get_executor(), [self, response = std::move(response)]() mutable {
+                        self->write(std::move(response), true);
+                    });
+                });
+            } catch (const std::exception&) {
+                write(shared_.handlers.refuse(HttpRefusal::HandlerFailed, 500, "The server could not complete the request"),
+                      true);
+                return;
+            }
+            if (started) {
+                return;
+            }
+            shared_.inFlight.fetch_sub(1);
         }
         shared_.inFlight.fetch_add(1);
         asio::post(shared_.workers, [self = this->shared_from_this(), request] {

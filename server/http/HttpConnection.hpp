@@ -1,6 +1,6 @@
 // One client connection on an event loop: reads requests under the per-request time and size
-// limits, hands each whole request to the worker pool and writes its reply, keeping the
-// connection alive between requests. Started by HttpServer for every accepted socket.
+// limits, answers each whole request on the loop or hands it to the worker pool, and writes its
+// reply, keeping the connection alive between requests. Started by HttpServer for every accepted socket.
 #pragma once
 
 #include "server/http/HttpServer.hpp"

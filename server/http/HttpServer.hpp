@@ -1,11 +1,14 @@
 // The server's HTTP/1.1 layer on Boost.Beast: a fixed set of event loops (one thread each)
-// holds every connection, so an open or idle connection costs no thread; each whole request
-// is handed to a small pool of workers, which run the (blocking) handler and give the reply
-// back to the connection's loop. Plain TCP or TLS. Used by GameServer.
+// holds every connection, so an open or idle connection costs no thread; a whole request is
+// answered on its loop when the handlers can do so without blocking, else handed to a small
+// pool of workers, which run the (blocking) handler and give the reply back to the
+// connection's loop. Plain TCP or TLS. Used by GameServer.
 #pragma once
 
 #include "server/http/ConnectionTable.hpp"
 #include "server/http/HttpRequest.hpp"
+
+#include <boost/asio/any_io_executor.hpp>
 
 #include <atomic>
 #include <chrono>
@@ -50,6 +53,11 @@ struct HttpHandlers {
     // Tried first, on the event loop: answers from memory without blocking, or gives nothing
     // and the request goes to a worker. May be empty.
     std::function<std::optional<HttpResponse>(HttpRequest&)> answerAtOnce;
+    // Tried next, on the event loop `loop`: starts work that does not block it and gives true,
+    // then passes the reply to `reply` once, from any thread (the request lives until then);
+    // false sends the request to a worker. May be empty.
+    using Reply = std::function<void(HttpResponse)>;
+    std::function<bool(HttpRequest&, const boost::asio::any_io_executor& loop, Reply reply)> answerLater;
     // The reply for a request the HTTP layer refuses itself (malformed, too large, too slow,
     // over a connection limit, a handler that threw); runs on any thread and must not block.
     std::function<HttpResponse(HttpRefusal reason, int status, const std::string& message)> refuse;

@@ -16,6 +16,34 @@ std::unique_ptr<Database> Database::open(const std::string& url, const DatabaseO
     throw DbError("the database URL must start with sqlite: or postgresql://");
 }
 
+void Database::writeLater(std::function<void(DbSession&)> work, Done done) {
+    std::exception_ptr failure;
+    try {
+        transact(Access::Write, work);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    done(failure);
+}
+
+void Database::writeInRounds(const boost::asio::any_io_executor&, DbRound first, NextRound next, Done done) {
+    writeLater(
+        [first = std::move(first), next = std::move(next)](DbSession& session) {
+            DbRound round = first;
+            for (;;) {
+                std::vector<std::vector<DbRow>> results;
+                for (const DbStatement& statement : round.statements) {
+                    results.push_back(session.query(statement.sql, statement.params));
+                }
+                if (round.commits) {
+                    return;
+                }
+                round = next(results);
+            }
+        },
+        std::move(done));
+}
+
 void Database::runOn(DbSession& session, Access access, const std::string& begin,
                      const std::function<void(DbSession&)>& work) {
     if (access == Access::Read) {

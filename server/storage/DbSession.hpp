@@ -25,6 +25,25 @@ public:
     using DbError::DbError;
 };
 
+// The database gave up the transaction, as one of two that waited on each other, or the
+// transaction saw a state it cannot go on from; it may be run again from the start.
+class DbRetry : public DbError {
+public:
+    using DbError::DbError;
+};
+
+struct DbStatement {
+    std::string sql;
+    std::vector<DbValue> params;
+};
+
+// The statements of a write that go out together, for a caller that cannot wait for each one.
+struct DbRound {
+    std::vector<DbStatement> statements;
+    // The transaction is committed right behind them.
+    bool commits = false;
+};
+
 class DbSession {
 public:
     virtual ~DbSession() = default;

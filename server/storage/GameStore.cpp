@@ -4,6 +4,8 @@
 #include "server/storage/ProgressCeiling.hpp"
 #include "server/storage/RankCounts.hpp"
 
+#include <stdexcept>
+
 namespace server {
 
 namespace {
@@ -257,101 +259,186 @@ void GameStore::setLocation(std::int64_t playerId, const Location& location) {
     cache_.clear();
 }
 
-void GameStore::submitScore(std::int64_t playerId, const std::string& mode, std::int64_t score) {
-    const std::int64_t now = clock_.now();
-    const std::int64_t week = Clock::weekStart(now);
+struct GameStore::ScoreWrite {
+    std::int64_t playerId = 0;
+    std::string mode;
+    std::int64_t score = 0;
+    std::int64_t now = 0;
+    std::int64_t week = 0;
     bool raised = false;
+};
+
+namespace {
+
+// Taken before any score row, as setLocation takes the player row first too: a first score is
+// then inserted either before a move (and moved with the others) or after it (with the new
+// country), and the two never wait on each other in a circle.
+const std::string lockPlayerSql = "SELECT 1 FROM players WHERE id = $1 FOR SHARE";
+
+// Both periods in one round trip: lock what is stored (in period order, as every submit does,
+// so two of one player never deadlock), raise what is lower, insert what is missing. A period
+// that another submit of this player inserted meanwhile comes back with none of the three.
+const std::string bothPeriodsSql =
+    "WITH old AS (SELECT period, score, country FROM scores WHERE mode = $1 AND player_id = $2 "
+    "AND period IN (0, $3) ORDER BY period FOR UPDATE), "
+    "up AS (UPDATE scores s SET score = $4, achieved_at = $5 FROM old WHERE s.mode = $1 AND "
+    "s.player_id = $2 AND s.period = old.period AND old.score < $4 RETURNING s.period), "
+    "ins AS (INSERT INTO scores (mode, period, player_id, score, achieved_at, country) "
+    "SELECT $1, x.period, p.id, $4, $5, p.country FROM players p "
+    "CROSS JOIN (VALUES (CAST(0 AS BIGINT)), (CAST($3 AS BIGINT))) x(period) WHERE p.id = $2 AND "
+    "NOT EXISTS (SELECT 1 FROM old WHERE old.period = x.period) "
+    "ON CONFLICT (mode, period, player_id) DO NOTHING RETURNING period, country) "
+    "SELECT 'kept', period, score, country FROM old WHERE period NOT IN (SELECT period FROM up) "
+    "UNION ALL SELECT 'raised', old.period, old.score, old.country FROM old JOIN up ON up.period = old.period "
+    "UNION ALL SELECT 'new', period, NULL, country FROM ins";
+
+// Keeps the statements a write queues, for a caller that sends them itself.
+class QueuedStatements final : public DbSession {
+public:
+    std::vector<DbRow> query(const std::string&, const std::vector<DbValue>&) override {
+        throw std::logic_error("only queued statements are kept");
+    }
+    void queue(const std::string& sql, const std::vector<DbValue>& params) override { statements.push_back({sql, params}); }
+    void script(const std::string&) override { throw std::logic_error("only queued statements are kept"); }
+
+    std::vector<DbStatement> statements;
+};
+
+} // namespace
+
+GameStore::ScoreWrite GameStore::scoreWrite(std::int64_t playerId, const std::string& mode, std::int64_t score) const {
+    const std::int64_t now = clock_.now();
+    return {playerId, mode, score, now, Clock::weekStart(now), false};
+}
+
+void GameStore::writePeriod(DbSession& s, ScoreWrite& w, RankCounts& changes, std::int64_t period) const {
+    // The stored row is locked before it is compared, so concurrent submits of one player are
+    // applied one after the other and a lower score never wins.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const auto stored = s.query("SELECT score, country FROM scores WHERE mode = $1 AND period = $2 AND "
+                                    "player_id = $3" + std::string(lockClause()),
+                                    {w.mode, period, w.playerId});
+        if (!stored.empty()) {
+            const std::int64_t old = toInt(stored.front()[0]);
+            if (w.score > old) {
+                s.query("UPDATE scores SET score = $1, achieved_at = $2 WHERE mode = $3 AND period = $4 AND "
+                        "player_id = $5",
+                        {w.score, w.now, w.mode, period, w.playerId});
+                const std::string country = stored.front()[1].value_or("");
+                changes.add(w.mode, period, country, old, -1, true);
+                changes.add(w.mode, period, country, w.score, +1, true);
+                w.raised = true;
+            }
+            return;
+        }
+        const auto inserted = s.query(
+            "INSERT INTO scores (mode, period, player_id, score, achieved_at, country) "
+            "SELECT CAST($1 AS TEXT), CAST($2 AS BIGINT), id, CAST($4 AS BIGINT), CAST($5 AS BIGINT), country "
+            "FROM players WHERE id = $3 ON CONFLICT (mode, period, player_id) DO NOTHING RETURNING country",
+            {w.mode, period, w.playerId, w.score, w.now});
+        if (!inserted.empty()) {
+            changes.add(w.mode, period, inserted.front()[0].value_or(""), w.score, +1, true);
+            w.raised = true;
+            return;
+        }
+        // Another submit of this player created the row first; compare against it.
+    }
+}
+
+void GameStore::writeStepwise(DbSession& s, ScoreWrite& w) const {
+    w.raised = false;
+    RankCounts changes;
+    writePeriod(s, w, changes, 0);
+    writePeriod(s, w, changes, w.week);
+    changes.apply(s, appendsDeltas());
+}
+
+void GameStore::readOutcome(const std::vector<DbRow>& rows, ScoreWrite& w, RankCounts& changes, bool seen[2]) {
+    for (const DbRow& row : rows) {
+        const std::int64_t period = toInt(row[1]);
+        const std::string kind = row[0].value_or("");
+        const std::string country = row[3].value_or("");
+        seen[period == 0 ? 0 : 1] = true;
+        if (kind == "raised") {
+            changes.add(w.mode, period, country, toInt(row[2]), -1, true);
+            changes.add(w.mode, period, country, w.score, +1, true);
+            w.raised = true;
+        } else if (kind == "new") {
+            changes.add(w.mode, period, country, w.score, +1, true);
+            w.raised = true;
+        }
+    }
+}
+
+void GameStore::scoreWritten(const ScoreWrite& w) {
+    if (w.raised) {
+        cache_.scoreRaised(w.mode, w.score);
+        rankGeneration(w.mode).fetch_add(1);
+    }
+}
+
+void GameStore::submitScore(std::int64_t playerId, const std::string& mode, std::int64_t score) {
+    ScoreWrite w = scoreWrite(playerId, mode, score);
     transact(Access::Write, [&](DbSession& s) {
-        raised = false;
-        RankCounts changes;
-        // The stored row is locked before it is compared, so concurrent submits of one player
-        // are applied one after the other and a lower score never wins.
-        const auto onePeriod = [&](std::int64_t period) {
-            for (int attempt = 0; attempt < 3; ++attempt) {
-                const auto stored = s.query("SELECT score, country FROM scores WHERE mode = $1 AND period = $2 AND "
-                                            "player_id = $3" + std::string(lockClause()),
-                                            {mode, period, playerId});
-                if (!stored.empty()) {
-                    const std::int64_t old = toInt(stored.front()[0]);
-                    if (score > old) {
-                        s.query("UPDATE scores SET score = $1, achieved_at = $2 WHERE mode = $3 AND period = $4 AND "
-                                "player_id = $5",
-                                {score, now, mode, period, playerId});
-                        const std::string country = stored.front()[1].value_or("");
-                        changes.add(mode, period, country, old, -1, true);
-                        changes.add(mode, period, country, score, +1, true);
-                        raised = true;
-                    }
-                    return;
-                }
-                const auto inserted = s.query(
-                    "INSERT INTO scores (mode, period, player_id, score, achieved_at, country) "
-                    "SELECT CAST($1 AS TEXT), CAST($2 AS BIGINT), id, CAST($4 AS BIGINT), CAST($5 AS BIGINT), country "
-                    "FROM players WHERE id = $3 ON CONFLICT (mode, period, player_id) DO NOTHING RETURNING country",
-                    {mode, period, playerId, score, now});
-                if (!inserted.empty()) {
-                    changes.add(mode, period, inserted.front()[0].value_or(""), score, +1, true);
-                    raised = true;
-                    return;
-                }
-                // Another submit of this player created the row first; compare against it.
-            }
-        };
         if (db_.dialect() == Dialect::Sqlite) {
-            onePeriod(0);
-            onePeriod(week);
-        } else {
-            // Taken before any score row, as setLocation takes the player row first too: a first
-            // score is then inserted either before a move (and moved with the others) or after
-            // it (with the new country), and the two never wait on each other in a circle. Queued,
-            // it goes out with the statement below (and the BEGIN) in one round trip.
-            s.queue("SELECT 1 FROM players WHERE id = $1 FOR SHARE", {playerId});
-            // Both periods in one round trip: lock what is stored (in period order, as every
-            // submit does, so two of one player never deadlock), raise what is lower, insert
-            // what is missing. A period that another submit of this player inserted meanwhile
-            // comes back with none of the three and takes the step-by-step way.
-            const auto outcome = s.query(
-                "WITH old AS (SELECT period, score, country FROM scores WHERE mode = $1 AND player_id = $2 "
-                "AND period IN (0, $3) ORDER BY period FOR UPDATE), "
-                "up AS (UPDATE scores s SET score = $4, achieved_at = $5 FROM old WHERE s.mode = $1 AND "
-                "s.player_id = $2 AND s.period = old.period AND old.score < $4 RETURNING s.period), "
-                "ins AS (INSERT INTO scores (mode, period, player_id, score, achieved_at, country) "
-                "SELECT $1, x.period, p.id, $4, $5, p.country FROM players p "
-                "CROSS JOIN (VALUES (CAST(0 AS BIGINT)), (CAST($3 AS BIGINT))) x(period) WHERE p.id = $2 AND "
-                "NOT EXISTS (SELECT 1 FROM old WHERE old.period = x.period) "
-                "ON CONFLICT (mode, period, player_id) DO NOTHING RETURNING period, country) "
-                "SELECT 'kept', period, score, country FROM old WHERE period NOT IN (SELECT period FROM up) "
-                "UNION ALL SELECT 'raised', old.period, old.score, old.country FROM old JOIN up ON up.period = old.period "
-                "UNION ALL SELECT 'new', period, NULL, country FROM ins",
-                {mode, playerId, week, score, now});
-            bool seen[2] = {false, false};
-            for (const DbRow& row : outcome) {
-                const std::int64_t period = toInt(row[1]);
-                const std::string kind = row[0].value_or("");
-                const std::string country = row[3].value_or("");
-                seen[period == 0 ? 0 : 1] = true;
-                if (kind == "raised") {
-                    changes.add(mode, period, country, toInt(row[2]), -1, true);
-                    changes.add(mode, period, country, score, +1, true);
-                    raised = true;
-                } else if (kind == "new") {
-                    changes.add(mode, period, country, score, +1, true);
-                    raised = true;
-                }
-            }
-            if (!seen[0]) {
-                onePeriod(0);
-            }
-            if (!seen[1]) {
-                onePeriod(week);
-            }
+            writeStepwise(s, w);
+            return;
+        }
+        w.raised = false;
+        RankCounts changes;
+        // Queued, the lock goes out with the statement below (and the BEGIN) in one round trip.
+        s.queue(lockPlayerSql, {w.playerId});
+        bool seen[2] = {false, false};
+        readOutcome(s.query(bothPeriodsSql, {w.mode, w.playerId, w.week, w.score, w.now}), w, changes, seen);
+        if (!seen[0]) {
+            writePeriod(s, w, changes, 0);
+        }
+        if (!seen[1]) {
+            writePeriod(s, w, changes, w.week);
         }
         changes.apply(s, appendsDeltas());
     });
-    if (raised) {
-        cache_.scoreRaised(mode, score);
-        rankGeneration(mode).fetch_add(1);
+    scoreWritten(w);
+}
+
+void GameStore::submitScoreLater(const boost::asio::any_io_executor& loop, std::int64_t playerId,
+                                 const std::string& mode, std::int64_t score, Database::Done done) {
+    auto w = std::make_shared<ScoreWrite>(scoreWrite(playerId, mode, score));
+    const auto started = std::chrono::steady_clock::now();
+    Database::Done told = [this, w, started, done = std::move(done)](std::exception_ptr failure) {
+        if (!failure) {
+            scoreWritten(*w);
+        }
+        if (writeObserver_) {
+            writeObserver_(std::chrono::steady_clock::now() - started);
+        }
+        done(failure);
+    };
+    if (db_.dialect() == Dialect::Sqlite) {
+        db_.writeLater([this, w](DbSession& s) { writeStepwise(s, *w); }, std::move(told));
+        return;
     }
+    DbRound first{{{lockPlayerSql, {w->playerId}}, {bothPeriodsSql, {w->mode, w->playerId, w->week, w->score, w->now}}}};
+    db_.writeInRounds(
+        loop, std::move(first),
+        [this, w](const std::vector<std::vector<DbRow>>& results) {
+            w->raised = false;
+            if (results.at(0).empty()) {
+                return DbRound{{}, true}; // no such player: nothing to keep, as on the blocking way
+            }
+            RankCounts changes;
+            bool seen[2] = {false, false};
+            readOutcome(results.at(1), *w, changes, seen);
+            if (!seen[0] || !seen[1]) {
+                // Another submit of this player inserted the row this one missed; once that
+                // has committed, the write run again finds it.
+                throw DbRetry("a first score of this player was written at the same moment");
+            }
+            QueuedStatements deltas;
+            changes.apply(deltas, appendsDeltas());
+            return DbRound{std::move(deltas.statements), true};
+        },
+        std::move(told));
 }
 
 std::string GameStore::topQuery(bool countryBoard) {

@@ -6,6 +6,7 @@
 #include "server/storage/BoardCache.hpp"
 #include "server/common/Clock.hpp"
 #include "server/storage/Database.hpp"
+#include "server/storage/RankCounts.hpp"
 #include "server/storage/TtlCache.hpp"
 
 #include <array>
@@ -153,6 +154,11 @@ public:
 
     // Keeps the higher of the stored and the new score, for all time and for the current week.
     void submitScore(std::int64_t playerId, const std::string& mode, std::int64_t score);
+    // The same from an event loop, which it never blocks: `done` comes after the commit, or with
+    // the failure submitScore would throw, on `loop` (PostgreSQL) or on SQLite's writer thread;
+    // it must not block either.
+    void submitScoreLater(const boost::asio::any_io_executor& loop, std::int64_t playerId, const std::string& mode,
+                          std::int64_t score, Database::Done done);
     // Best first; equal scores in the order they were reached, then by player id.
     // An empty country means the world board.
     std::vector<BoardEntry> top(const std::string& mode, Period period, const std::string& country, int limit);
@@ -249,6 +255,15 @@ public:
 private:
     // Row lock for read-then-write on PostgreSQL; SQLite's single writer needs none.
     void transact(Database::Access access, const std::function<void(DbSession&)>& work);
+    struct ScoreWrite;
+    ScoreWrite scoreWrite(std::int64_t playerId, const std::string& mode, std::int64_t score) const;
+    // One period the step-by-step way: the stored row locked and compared, or a new one inserted.
+    void writePeriod(DbSession& s, ScoreWrite& write, RankCounts& changes, std::int64_t period) const;
+    // SQLite's whole write: both periods step by step.
+    void writeStepwise(DbSession& s, ScoreWrite& write) const;
+    // PostgreSQL's: both periods in one statement; `seen` marks the periods it settled.
+    static void readOutcome(const std::vector<DbRow>& rows, ScoreWrite& write, RankCounts& changes, bool seen[2]);
+    void scoreWritten(const ScoreWrite& write);
     void forgetPlayer(std::int64_t playerId);
     const char* lockClause() const;
     bool appendsDeltas() const;

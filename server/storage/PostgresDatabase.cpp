@@ -1,7 +1,11 @@
 // Connections, prepared statements and transactions on PostgreSQL.
 #include "server/storage/PostgresDatabase.hpp"
 
-#include <libpq-fe.h>
+#include "server/storage/PostgresLoopClient.hpp"
+#include "server/storage/PostgresWire.hpp"
+
+#include <boost/asio/execution/context.hpp>
+#include <boost/asio/query.hpp>
 
 #include <map>
 #include <string_view>
@@ -9,28 +13,8 @@
 
 namespace server {
 
-namespace {
-
-struct ResultDeleter {
-    void operator()(PGresult* result) const { PQclear(result); }
-};
-using Result = std::unique_ptr<PGresult, ResultDeleter>;
-
-struct ConnDeleter {
-    void operator()(PGconn* conn) const { PQfinish(conn); }
-};
-
-constexpr const char* uniqueViolation = "23505";
-constexpr const char* deadlockDetected = "40P01";
-constexpr const char* serializationFailure = "40001";
-
-// The database gave up one of two transactions that waited on each other; run it again.
-class DbRetry : public DbError {
-public:
-    using DbError::DbError;
-};
-
-} // namespace
+using Result = PostgresWire::Result;
+using Values = PostgresWire::Values;
 
 class PostgresDatabase::Connection final : public DbSession {
 public:
@@ -52,13 +36,13 @@ public:
         const std::string& name = prepared(sql, static_cast<int>(params.size()));
         if (!queued_.empty()) {
             queued_.push_back({name, params});
-            return rowsOf(sendQueued().get());
+            return PostgresWire::rowsOf(sendQueued().get());
         }
         const Values values(params);
         const Result result(PQexecPrepared(conn_.get(), name.c_str(), values.count(), values.pointers.data(), nullptr,
                                            nullptr, 0));
         check(result.get());
-        return rowsOf(result.get());
+        return PostgresWire::rowsOf(result.get());
     }
 
     void queue(const std::string& sql, const std::vector<DbValue>& params) override {
@@ -98,23 +82,6 @@ private:
     struct Statement {
         std::string name; // a prepared statement, or BEGIN or COMMIT
         std::vector<DbValue> params;
-    };
-
-    // Parameters as the text libpq sends; they live as long as the call that sends them.
-    struct Values {
-        explicit Values(const std::vector<DbValue>& params) : texts(params.size()), pointers(params.size(), nullptr) {
-            for (std::size_t i = 0; i < params.size(); ++i) {
-                if (const auto* number = std::get_if<std::int64_t>(&params[i])) {
-                    texts[i] = std::to_string(*number);
-                    pointers[i] = texts[i].c_str();
-                } else if (const auto* text = std::get_if<std::string>(&params[i])) {
-                    pointers[i] = text->c_str();
-                }
-            }
-        }
-        int count() const { return static_cast<int>(pointers.size()); }
-        std::vector<std::string> texts;
-        std::vector<const char*> pointers;
     };
 
     // Sends every queued statement in one pipeline and waits once; the database still runs
@@ -169,27 +136,6 @@ private:
         return last;
     }
 
-    static std::vector<DbRow> rowsOf(const PGresult* result) {
-        std::vector<DbRow> rows;
-        const int count = PQntuples(result);
-        const int columns = PQnfields(result);
-        rows.reserve(static_cast<std::size_t>(count));
-        for (int r = 0; r < count; ++r) {
-            DbRow row;
-            row.reserve(static_cast<std::size_t>(columns));
-            for (int c = 0; c < columns; ++c) {
-                if (PQgetisnull(result, r, c)) {
-                    row.emplace_back(std::nullopt);
-                } else {
-                    row.emplace_back(std::string(PQgetvalue(result, r, c),
-                                                 static_cast<std::size_t>(PQgetlength(result, r, c))));
-                }
-            }
-            rows.push_back(std::move(row));
-        }
-        return rows;
-    }
-
     const std::string& prepared(const std::string& sql, int parameterCount) {
         const auto found = statements_.find(sql);
         if (found != statements_.end()) {
@@ -202,29 +148,19 @@ private:
     }
 
     void check(const PGresult* result) const {
-        const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
-        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
-            return;
+        if (!PostgresWire::succeeded(result)) {
+            PostgresWire::raise(result, conn_.get());
         }
-        const char* reason = result ? PQresultErrorMessage(result) : "";
-        const std::string text = "PostgreSQL: " + std::string(*reason != '\0' ? reason : PQerrorMessage(conn_.get()));
-        const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-        if (state && std::string_view(state) == uniqueViolation) {
-            throw DbConflict(text);
-        }
-        if (state && (std::string_view(state) == deadlockDetected || std::string_view(state) == serializationFailure)) {
-            throw DbRetry(text);
-        }
-        throw DbError(text);
     }
 
-    std::unique_ptr<PGconn, ConnDeleter> conn_;
+    PostgresWire::Conn conn_;
     std::map<std::string, std::string> statements_;
     std::vector<Statement> queued_;
     bool began_ = false;
 };
 
-PostgresDatabase::PostgresDatabase(const std::string& url, const DatabaseOptions& options) : url_(url) {
+PostgresDatabase::PostgresDatabase(const std::string& url, const DatabaseOptions& options)
+    : url_(url), connectionsPerLoop_(options.connectionsPerLoop) {
     const int count = options.connections < 1 ? 1 : options.connections;
     for (int i = 0; i < count; ++i) {
         idle_.push_back(std::make_unique<Connection>(url_));
@@ -289,6 +225,12 @@ void PostgresDatabase::transact(Access access, const std::function<void(DbSessio
             throw;
         }
     }
+}
+
+void PostgresDatabase::writeInRounds(const boost::asio::any_io_executor& loop, DbRound first, NextRound next, Done done) {
+    boost::asio::execution_context& context = boost::asio::query(loop, boost::asio::execution::context);
+    boost::asio::use_service<PostgresLoopClient>(context).write(url_, connectionsPerLoop_, loop, std::move(first),
+                                                                std::move(next), std::move(done));
 }
 
 } // namespace server

@@ -191,16 +191,15 @@ void SqliteDatabase::release(std::unique_ptr<Connection> connection) {
 
 void SqliteDatabase::transact(Access access, const std::function<void(DbSession&)>& work) {
     if (access == Access::Write) {
-        WriteJob job;
-        job.work = &work;
-        {
-            std::unique_lock lock(queueMutex_);
-            pending_.push_back(&job);
-            queued_.notify_one();
-            job.finished.wait(lock, [&job] { return job.done; });
-        }
-        if (job.failure) {
-            std::rethrow_exception(job.failure);
+        const auto job = std::make_shared<WriteJob>();
+        job->work = &work;
+        std::unique_lock lock(queueMutex_);
+        pending_.push_back(job);
+        queued_.notify_one();
+        job->finished.wait(lock, [&job] { return job->done; });
+        lock.unlock();
+        if (job->failure) {
+            std::rethrow_exception(job->failure);
         }
         return;
     }
@@ -214,11 +213,21 @@ void SqliteDatabase::transact(Access access, const std::function<void(DbSession&
     release(std::move(connection));
 }
 
+void SqliteDatabase::writeLater(std::function<void(DbSession&)> work, Done done) {
+    const auto job = std::make_shared<WriteJob>();
+    job->owned = std::move(work);
+    job->work = &job->owned;
+    job->later = std::move(done);
+    const std::lock_guard lock(queueMutex_);
+    pending_.push_back(job);
+    queued_.notify_one();
+}
+
 void SqliteDatabase::writeGroups() {
     // A group takes whatever waits when it starts, so a lone write waits for no company at all,
     // and under load the writes that arrive during one group's sync form the next group.
     constexpr std::size_t mostPerGroup = 2048;
-    std::vector<WriteJob*> group;
+    std::vector<std::shared_ptr<WriteJob>> group;
     for (;;) {
         {
             std::unique_lock lock(queueMutex_);
@@ -231,27 +240,37 @@ void SqliteDatabase::writeGroups() {
             pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(count));
         }
         commitGroup(group);
-        // Told under the lock, which a caller needs to return: no job is gone before it is told.
-        const std::lock_guard lock(queueMutex_);
-        for (WriteJob* job : group) {
-            job->done = true;
-            job->finished.notify_one();
+        {
+            // Told under the lock, which a waiting caller needs to return: no job is gone before it is told.
+            const std::lock_guard lock(queueMutex_);
+            for (const auto& job : group) {
+                if (!job->later) {
+                    job->done = true;
+                    job->finished.notify_one();
+                }
+            }
         }
+        for (const auto& job : group) {
+            if (job->later) {
+                job->later(job->failure);
+            }
+        }
+        group.clear();
     }
 }
 
-void SqliteDatabase::commitGroup(const std::vector<WriteJob*>& group) {
+void SqliteDatabase::commitGroup(const std::vector<std::shared_ptr<WriteJob>>& group) {
     Connection& db = *writer_;
     try {
         // IMMEDIATE takes the write lock up front, so a group never fails half-way on a lock upgrade.
         db.script("BEGIN IMMEDIATE");
     } catch (...) {
-        for (WriteJob* job : group) {
+        for (const auto& job : group) {
             job->failure = std::current_exception();
         }
         return;
     }
-    for (WriteJob* job : group) {
+    for (const auto& job : group) {
         try {
             // Prepared once, as every statement of the connection: the group runs these per write.
             db.query("SAVEPOINT job", {});
@@ -275,7 +294,7 @@ void SqliteDatabase::commitGroup(const std::vector<WriteJob*>& group) {
         } catch (const DbError&) {
             // The failed commit already ended the transaction.
         }
-        for (WriteJob* job : group) {
+        for (const auto& job : group) {
             if (!job->failure) {
                 job->failure = failure;
             }

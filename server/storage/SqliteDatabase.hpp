@@ -2,7 +2,8 @@
 // and one writer thread that commits the writes of all callers in groups: every write waiting
 // when a group starts joins it, runs in its own savepoint (so one failing write undoes only
 // itself), and the group is committed, and synced, once. A caller returns only after the
-// commit that holds its write, so nothing it was told is stored can be lost.
+// commit that holds its write, so nothing it was told is stored can be lost; a caller that
+// must not wait (an event loop) is told by the writer right after that commit instead.
 #pragma once
 
 #include "server/storage/Database.hpp"
@@ -24,13 +25,18 @@ public:
 
     Dialect dialect() const override { return Dialect::Sqlite; }
     void transact(Access access, const std::function<void(DbSession&)>& work) override;
+    // `done` runs on the writer thread; it must hand anything slow to another thread.
+    void writeLater(std::function<void(DbSession&)> work, Done done) override;
 
     class Connection;
 
 private:
     struct WriteJob {
         const std::function<void(DbSession&)>* work = nullptr;
+        std::function<void(DbSession&)> owned; // the work of a caller that does not wait
         std::exception_ptr failure;
+        // A caller that does not wait is told through this; one that waits is woken.
+        Done later;
         bool done = false;
         // Its own, so that a commit wakes only the callers whose writes it holds.
         std::condition_variable finished;
@@ -38,7 +44,7 @@ private:
 
     std::unique_ptr<Connection> acquire();
     void writeGroups();
-    void commitGroup(const std::vector<WriteJob*>& group);
+    void commitGroup(const std::vector<std::shared_ptr<WriteJob>>& group);
     void release(std::unique_ptr<Connection> connection);
 
     std::mutex poolMutex_;
@@ -47,7 +53,7 @@ private:
     std::unique_ptr<Connection> writer_;
     std::mutex queueMutex_;
     std::condition_variable queued_;
-    std::deque<WriteJob*> pending_;
+    std::deque<std::shared_ptr<WriteJob>> pending_;
     bool closing_ = false;
     std::thread writerThread_;
 };

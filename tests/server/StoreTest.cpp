@@ -1,16 +1,21 @@
 // GameStore on both back ends: best-score keeping, the weekly reset, literal nicknames,
-// concurrent submits, boards against a brute-force ranking, and index use of the board read.
+// concurrent submits (also from event loops), boards against a brute-force ranking, and index
+// use of the board read.
 #include "ServerTestSupport.hpp"
 #include "server/storage/Database.hpp"
 #include "server/storage/GameStore.hpp"
 #include "server/common/ManualClock.hpp"
 #include "server/storage/Migrations.hpp"
 
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <atomic>
+#include <latch>
 #include <map>
 #include <set>
 #include <random>
@@ -40,6 +45,28 @@ protected:
     std::int64_t newPlayer(const std::string& name, const std::string& country = "") {
         return store->createPlayer(name, "hash-" + std::to_string(++tokens), {"", country, "", ""}).id;
     }
+
+    // Event loops as the HTTP layer runs them, each on a thread of its own until the test ends.
+    struct Loops {
+        explicit Loops(int count) {
+            for (int i = 0; i < count; ++i) {
+                contexts.push_back(std::make_unique<boost::asio::io_context>(1));
+                guards.push_back(boost::asio::make_work_guard(*contexts.back()));
+                threads.emplace_back([context = contexts.back().get()] { context->run(); });
+            }
+        }
+        ~Loops() {
+            guards.clear();
+            for (auto& thread : threads) {
+                thread.join();
+            }
+        }
+        boost::asio::any_io_executor executor(std::size_t i) { return contexts[i]->get_executor(); }
+
+        std::vector<std::unique_ptr<boost::asio::io_context>> contexts;
+        std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> guards;
+        std::vector<std::thread> threads;
+    };
 
     server::testing::TempDir dir;
     ManualClock clock{wednesday};
@@ -183,6 +210,125 @@ TEST_P(StoreTest, SixtyFourConcurrentSubmittersLoseNoScore) {
     EXPECT_EQ(best[shared], writers * rounds - 1);
     for (int w = 0; w < writers; ++w) {
         EXPECT_EQ(best[ids[static_cast<std::size_t>(w)]], (rounds - 1) * 1000 + w);
+    }
+}
+
+// Submits sent from event loops, as the HTTP layer sends them, keep what the blocking ones
+// keep: each player's highest score, the range counts behind the ranks, nothing for a player
+// that does not exist; on PostgreSQL each is told on the loop that sent it.
+TEST_P(StoreTest, SubmitsFromEventLoopsLoseNoScoreAndAreToldOnTheirLoop) {
+    constexpr int writers = 64;
+    constexpr int rounds = 20;
+    std::vector<std::int64_t> ids;
+    for (int i = 0; i < writers; ++i) {
+        ids.push_back(newPlayer("w" + std::to_string(i)));
+    }
+    const std::int64_t shared = newPlayer("shared");
+    const std::int64_t nobody = shared + 1000;
+    std::latch told(writers * rounds * 2 + 1);
+    std::atomic<int> failed{0};
+    std::atomic<int> elsewhere{0};
+    {
+        Loops loops(2);
+        for (int w = 0; w < writers; ++w) {
+            const std::size_t loop = static_cast<std::size_t>(w) % 2;
+            const auto loopThread = loops.threads[loop].get_id();
+            const auto done = [&, loopThread](std::exception_ptr failure) {
+                failed += failure ? 1 : 0;
+                elsewhere += std::this_thread::get_id() == loopThread ? 0 : 1;
+                told.count_down();
+            };
+            boost::asio::post(loops.executor(loop), [&, w, loop, done] {
+                for (int r = 0; r < rounds; ++r) {
+                    store->submitScoreLater(loops.executor(loop), ids[static_cast<std::size_t>(w)], "single_player",
+                                            (r * 7919) % rounds * 1000 + w, done);
+                    store->submitScoreLater(loops.executor(loop), shared, "single_player", w * rounds + r, done);
+                }
+                if (w == 0) {
+                    store->submitScoreLater(loops.executor(loop), nobody, "single_player", 5, done);
+                }
+            });
+        }
+        told.wait();
+    }
+    EXPECT_EQ(failed, 0);
+    if (GetParam() == Backend::Postgres) {
+        EXPECT_EQ(elsewhere, 0);
+    }
+    const auto board = store->top("single_player", Period::Total, "", 100);
+    ASSERT_EQ(board.size(), static_cast<std::size_t>(writers + 1));
+    std::map<std::int64_t, std::int64_t> best;
+    for (const auto& entry : board) {
+        best[entry.playerId] = entry.score;
+    }
+    EXPECT_EQ(best[shared], writers * rounds - 1);
+    for (int w = 0; w < writers; ++w) {
+        EXPECT_EQ(best[ids[static_cast<std::size_t>(w)]], (rounds - 1) * 1000 + w);
+    }
+    store->foldNow();
+    for (std::size_t i = 0; i < board.size(); ++i) {
+        EXPECT_EQ(store->rank(board[i].playerId, "single_player", Period::Weekly, ""), static_cast<std::int64_t>(i + 1));
+    }
+}
+
+// A write in rounds that fails keeps nothing of itself, and the loop's next write commits as
+// usual: a key the table refuses, and a round that asks to be run again every time (given up
+// after the third attempt where the database can run it again).
+TEST_P(StoreTest, AFailingWriteInRoundsUndoesItselfAndTheLoopWritesOn) {
+    const std::int64_t owner = newPlayer("owner");
+    const auto insert = [owner](const std::string& hash) {
+        return DbStatement{"INSERT INTO tokens (hash, player_id, created_at) VALUES ($1, $2, 0)", {hash, owner}};
+    };
+    struct Case {
+        std::string name;
+        bool conflict; // else the round asks to run again
+        int attempts;
+    };
+    const bool postgres = GetParam() == Backend::Postgres;
+    for (const Case& c : {Case{"conflict", true, 1}, Case{"again", false, postgres ? 3 : 1}}) {
+        std::exception_ptr failure;
+        std::exception_ptr after;
+        int attempts = 0;
+        {
+            Loops loops(1);
+            std::latch told(2);
+            boost::asio::post(loops.executor(0), [&] {
+                db->writeInRounds(
+                    loops.executor(0), DbRound{{insert(c.name + "-first")}},
+                    [&](const std::vector<std::vector<DbRow>>&) {
+                        ++attempts;
+                        if (!c.conflict) {
+                            throw DbRetry("run again");
+                        }
+                        return DbRound{{insert(c.name + "-second"), insert(c.name + "-second")}, true};
+                    },
+                    [&](std::exception_ptr f) {
+                        failure = f;
+                        told.count_down();
+                        db->writeInRounds(loops.executor(0), DbRound{{insert(c.name + "-after")}, true}, {},
+                                          [&](std::exception_ptr a) {
+                                              after = a;
+                                              told.count_down();
+                                          });
+                    });
+            });
+            told.wait();
+        }
+        ASSERT_TRUE(failure) << c.name;
+        if (c.conflict) {
+            EXPECT_THROW(std::rethrow_exception(failure), DbConflict) << c.name;
+        } else {
+            EXPECT_THROW(std::rethrow_exception(failure), DbRetry) << c.name;
+        }
+        EXPECT_EQ(attempts, c.attempts) << c.name;
+        EXPECT_FALSE(after) << c.name;
+        std::set<std::string> stored;
+        db->transact(Database::Access::Read, [&](DbSession& s) {
+            for (const auto& row : s.query("SELECT hash FROM tokens WHERE hash LIKE $1", {c.name + "-%"})) {
+                stored.insert(row[0].value_or(""));
+            }
+        });
+        EXPECT_EQ(stored, std::set<std::string>{c.name + "-after"}) << c.name;
     }
 }
 
