@@ -4,6 +4,8 @@
 #include "server/storage/ProgressCeiling.hpp"
 #include "server/storage/RankCounts.hpp"
 
+#include <boost/asio/post.hpp>
+
 #include <stdexcept>
 
 namespace server {
@@ -415,7 +417,11 @@ void GameStore::submitScoreLater(const boost::asio::any_io_executor& loop, std::
         done(failure);
     };
     if (db_.dialect() == Dialect::Sqlite) {
-        db_.writeLater([this, w](DbSession& s) { writeStepwise(s, *w); }, std::move(told));
+        // The single writer only wakes the loop: the reply is made there, not on the writer's time.
+        db_.writeLater([this, w](DbSession& s) { writeStepwise(s, *w); },
+                       [loop, told = std::move(told)](std::exception_ptr failure) mutable {
+                           boost::asio::post(loop, [told = std::move(told), failure] { told(failure); });
+                       });
         return;
     }
     DbRound first{{{lockPlayerSql, {w->playerId}}, {bothPeriodsSql, {w->mode, w->playerId, w->week, w->score, w->now}}}};

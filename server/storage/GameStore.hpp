@@ -154,9 +154,8 @@ public:
 
     // Keeps the higher of the stored and the new score, for all time and for the current week.
     void submitScore(std::int64_t playerId, const std::string& mode, std::int64_t score);
-    // The same from an event loop, which it never blocks: `done` comes after the commit, or with
-    // the failure submitScore would throw, on `loop` (PostgreSQL) or on SQLite's writer thread;
-    // it must not block either.
+    // The same from the event loop `loop`, which it never blocks: `done` comes on the loop after
+    // the commit, or with the failure submitScore would throw.
     void submitScoreLater(const boost::asio::any_io_executor& loop, std::int64_t playerId, const std::string& mode,
                           std::int64_t score, Database::Done done);
     // Best first; equal scores in the order they were reached, then by player id.

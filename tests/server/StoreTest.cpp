@@ -215,7 +215,7 @@ TEST_P(StoreTest, SixtyFourConcurrentSubmittersLoseNoScore) {
 
 // Submits sent from event loops, as the HTTP layer sends them, keep what the blocking ones
 // keep: each player's highest score, the range counts behind the ranks, nothing for a player
-// that does not exist; on PostgreSQL each is told on the loop that sent it.
+// that does not exist; each is told on the loop that sent it.
 TEST_P(StoreTest, SubmitsFromEventLoopsLoseNoScoreAndAreToldOnTheirLoop) {
     constexpr int writers = 64;
     constexpr int rounds = 20;
@@ -252,9 +252,7 @@ TEST_P(StoreTest, SubmitsFromEventLoopsLoseNoScoreAndAreToldOnTheirLoop) {
         told.wait();
     }
     EXPECT_EQ(failed, 0);
-    if (GetParam() == Backend::Postgres) {
-        EXPECT_EQ(elsewhere, 0);
-    }
+    EXPECT_EQ(elsewhere, 0);
     const auto board = store->top("single_player", Period::Total, "", 100);
     ASSERT_EQ(board.size(), static_cast<std::size_t>(writers + 1));
     std::map<std::int64_t, std::int64_t> best;
