@@ -199,8 +199,10 @@ bool GameApi::answerLater(HttpRequest& request, const boost::asio::any_io_execut
         answered(request, response, started);
         reply(std::move(response));
     };
-    const GameStore::CacheOnly fromMemory;
+    std::int64_t playerId = 0;
+    std::pair<std::string, std::int64_t> score;
     try {
+        const GameStore::CacheOnly fromMemory;
         if (!request.limitsChecked) {
             request.limitsChecked = true;
             if (!withinRate(requests_, AddressKey::of(clientAddress(request)))) {
@@ -210,16 +212,18 @@ bool GameApi::answerLater(HttpRequest& request, const boost::asio::any_io_execut
         }
         Call call{request, {}, clientAddress(request), {}, {}};
         check(request, call, Access::Signed);
-        const auto [mode, value] = submitted(call);
-        store_.submitScoreLater(loop, call.player.id, mode, value,
-                                [this, answer = std::move(answer)](std::exception_ptr failure) {
-                                    answer(failure ? failureReply(failure) : jsonReply(200, json{{"result", "success"}}));
-                                });
+        score = submitted(call);
+        playerId = call.player.id;
     } catch (const NeedsDatabase&) {
         return false; // answered again by a worker
     } catch (...) {
         answer(failureReply(std::current_exception()));
+        return true;
     }
+    store_.submitScoreLater(loop, playerId, score.first, score.second,
+                            [this, answer = std::move(answer)](std::exception_ptr failure) {
+                                answer(failure ? failureReply(failure) : jsonReply(200, json{{"result", "success"}}));
+                            });
     return true;
 }
 
