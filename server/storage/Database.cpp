@@ -36,6 +36,9 @@ void Database::writeInRounds(const boost::asio::any_io_executor&, DbRound first,
                     results.push_back(session.query(statement.sql, statement.params));
                 }
                 if (round.commits) {
+                    if (next) {
+                        next(results);
+                    }
                     return;
                 }
                 round = next(results);

@@ -40,6 +40,8 @@ public:
     // Told how a write ended: nothing on its commit, else what it failed with.
     using Done = std::function<void(std::exception_ptr failure)>;
     // Given the rows of each statement of a round, in order, the next round; throwing rolls back.
+    // After the round that commits, it only reads: what it gives is not sent, and throwing
+    // DbRetry runs the whole write again (the committed one stays).
     using NextRound = std::function<DbRound(const std::vector<std::vector<DbRow>>& results)>;
 
     // A write for a caller that must not wait for it: `done` comes on a thread of the back

@@ -6,8 +6,6 @@
 
 #include <boost/asio/post.hpp>
 
-#include <stdexcept>
-
 namespace server {
 
 namespace {
@@ -294,17 +292,33 @@ const std::string bothPeriodsSql =
     "UNION ALL SELECT 'raised', old.period, old.score, old.country FROM old JOIN up ON up.period = old.period "
     "UNION ALL SELECT 'new', period, NULL, country FROM ins";
 
-// Keeps the statements a write queues, for a caller that sends them itself.
-class QueuedStatements final : public DbSession {
-public:
-    std::vector<DbRow> query(const std::string&, const std::vector<DbValue>&) override {
-        throw std::logic_error("only queued statements are kept");
-    }
-    void queue(const std::string& sql, const std::vector<DbValue>& params) override { statements.push_back({sql, params}); }
-    void script(const std::string&) override { throw std::logic_error("only queued statements are kept"); }
-
-    std::vector<DbStatement> statements;
-};
+// The same with the range counts' deltas appended in the statement itself (as RankCounts
+// collects them: the old score's ranges lose the player, the new score's gain it, on the world
+// board and the country's), so the submit goes out with its BEGIN and COMMIT in one round trip.
+const std::string bothPeriodsAndCountsSql =
+    "WITH old AS (SELECT period, score, country FROM scores WHERE mode = $1 AND player_id = $2 "
+    "AND period IN (0, $3) ORDER BY period FOR UPDATE), "
+    "up AS (UPDATE scores s SET score = $4, achieved_at = $5 FROM old WHERE s.mode = $1 AND "
+    "s.player_id = $2 AND s.period = old.period AND old.score < $4 RETURNING s.period), "
+    "ins AS (INSERT INTO scores (mode, period, player_id, score, achieved_at, country) "
+    "SELECT $1, x.period, p.id, $4, $5, p.country FROM players p "
+    "CROSS JOIN (VALUES (CAST(0 AS BIGINT)), (CAST($3 AS BIGINT))) x(period) WHERE p.id = $2 AND "
+    "NOT EXISTS (SELECT 1 FROM old WHERE old.period = x.period) "
+    "ON CONFLICT (mode, period, player_id) DO NOTHING RETURNING period, country), "
+    "outcome AS (SELECT 'kept' AS kind, period, score, country FROM old WHERE period NOT IN (SELECT period FROM up) "
+    "UNION ALL SELECT 'raised', old.period, old.score, old.country FROM old JOIN up ON up.period = old.period "
+    "UNION ALL SELECT 'new', period, CAST(NULL AS BIGINT), country FROM ins), "
+    "changes AS (SELECT period, country, score, -1 AS delta FROM outcome WHERE kind = 'raised' "
+    "UNION ALL SELECT period, country, CAST($4 AS BIGINT), 1 FROM outcome WHERE kind <> 'kept'), "
+    "deltas AS (SELECT c.period, b.board, l.level, "
+    "CASE WHEN l.level = 0 THEN c.score / " + std::to_string(RankCounts::fineWidth) + " ELSE c.score / " +
+    std::to_string(RankCounts::coarseWidth) + " END AS bucket, SUM(c.delta) AS players "
+    "FROM changes c CROSS JOIN (VALUES (0), (1)) l(level) "
+    "CROSS JOIN LATERAL (SELECT '' AS board UNION ALL SELECT c.country WHERE c.country <> '') b "
+    "GROUP BY 1, 2, 3, 4 HAVING SUM(c.delta) <> 0), "
+    "added AS (INSERT INTO score_bucket_deltas (mode, period, board, level, bucket, players) "
+    "SELECT $1, period, board, level, bucket, players FROM deltas) "
+    "SELECT kind, period, score, country FROM outcome";
 
 } // namespace
 
@@ -424,25 +438,24 @@ void GameStore::submitScoreLater(const boost::asio::any_io_executor& loop, std::
                        });
         return;
     }
-    DbRound first{{{lockPlayerSql, {w->playerId}}, {bothPeriodsSql, {w->mode, w->playerId, w->week, w->score, w->now}}}};
+    DbRound first{{{lockPlayerSql, {w->playerId}}, {bothPeriodsAndCountsSql, {w->mode, w->playerId, w->week, w->score, w->now}}},
+                  true};
     db_.writeInRounds(
         loop, std::move(first),
-        [this, w](const std::vector<std::vector<DbRow>>& results) {
+        [w](const std::vector<std::vector<DbRow>>& results) {
             w->raised = false;
             if (results.at(0).empty()) {
-                return DbRound{{}, true}; // no such player: nothing to keep, as on the blocking way
+                return DbRound{}; // no such player: nothing was kept, as on the blocking way
             }
-            RankCounts changes;
+            RankCounts counted; // by the statement already
             bool seen[2] = {false, false};
-            readOutcome(results.at(1), *w, changes, seen);
+            readOutcome(results.at(1), *w, counted, seen);
             if (!seen[0] || !seen[1]) {
-                // Another submit of this player inserted the row this one missed; once that
-                // has committed, the write run again finds it.
+                // Another submit of this player inserted the row this one missed; the write run
+                // again finds it, and what this one committed stays as true as it was.
                 throw DbRetry("a first score of this player was written at the same moment");
             }
-            QueuedStatements deltas;
-            changes.apply(deltas, appendsDeltas());
-            return DbRound{std::move(deltas.statements), true};
+            return DbRound{};
         },
         std::move(told));
 }

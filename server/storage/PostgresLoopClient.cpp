@@ -268,13 +268,24 @@ void PostgresLoopClient::roundEnded(const LinkPtr& link) {
             }
             PostgresWire::raise(link->failed.get(), link->conn.get());
         }
-        if (link->commits) {
-            finish(link, nullptr);
-            return;
+        if (!link->commits) {
+            round = link->job->next(link->results);
         }
-        round = link->job->next(link->results);
     } catch (...) {
         rollBack(link, std::current_exception());
+        return;
+    }
+    if (link->commits) {
+        // Committed: nothing is left to roll back, whatever the rows say.
+        std::exception_ptr failure;
+        try {
+            if (link->job->next) {
+                link->job->next(link->results);
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        finish(link, failure);
         return;
     }
     send(link, round, false);

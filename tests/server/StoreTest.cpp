@@ -220,10 +220,11 @@ TEST_P(StoreTest, SubmitsFromEventLoopsLoseNoScoreAndAreToldOnTheirLoop) {
     constexpr int writers = 64;
     constexpr int rounds = 20;
     std::vector<std::int64_t> ids;
+    const std::vector<std::string> countries = {"EG", "SA", ""};
     for (int i = 0; i < writers; ++i) {
-        ids.push_back(newPlayer("w" + std::to_string(i)));
+        ids.push_back(newPlayer("w" + std::to_string(i), countries[static_cast<std::size_t>(i) % countries.size()]));
     }
-    const std::int64_t shared = newPlayer("shared");
+    const std::int64_t shared = newPlayer("shared", "EG");
     const std::int64_t nobody = shared + 1000;
     std::latch told(writers * rounds * 2 + 1);
     std::atomic<int> failed{0};
@@ -264,8 +265,13 @@ TEST_P(StoreTest, SubmitsFromEventLoopsLoseNoScoreAndAreToldOnTheirLoop) {
         EXPECT_EQ(best[ids[static_cast<std::size_t>(w)]], (rounds - 1) * 1000 + w);
     }
     store->foldNow();
-    for (std::size_t i = 0; i < board.size(); ++i) {
-        EXPECT_EQ(store->rank(board[i].playerId, "single_player", Period::Weekly, ""), static_cast<std::int64_t>(i + 1));
+    for (const std::string& country : countries) {
+        const auto shown = store->top("single_player", Period::Weekly, country, 100);
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_EQ(store->rank(shown[i].playerId, "single_player", Period::Weekly, country),
+                      static_cast<std::int64_t>(i + 1))
+                << "board " << country;
+        }
     }
 }
 
