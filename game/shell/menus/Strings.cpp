@@ -35,22 +35,17 @@ bool Strings::setLanguage(const std::string& language) {
 }
 
 bool Strings::load(const std::filesystem::path& file, std::string& error) {
-    const std::optional<nlohmann::json> read = ContentFile::read(file, error);
-    if (!read) return false;
-    const nlohmann::json& document = *read;
-    if (!document.is_object()) {
-        error = file.string() + ": not a JSON object of texts";
-        return false;
-    }
-    std::map<std::string, std::string, std::less<>> texts;
-    for (const auto& [key, value] : document.items()) {
-        if (!value.is_string()) {
-            error = file.string() + ": \"" + key + "\" is not a text";
-            return false;
+    auto texts = ContentFile::load(file, error, [](const nlohmann::json& document) {
+        if (!document.is_object()) throw ContentFile::Fault("not a JSON object of texts");
+        std::map<std::string, std::string, std::less<>> read;
+        for (const auto& [key, value] : document.items()) {
+            if (!value.is_string()) throw ContentFile::Fault("\"" + key + "\" is not a text");
+            read.emplace(key, value.get<std::string>());
         }
-        texts.emplace(key, value.get<std::string>());
-    }
-    texts_ = std::move(texts);
+        return read;
+    });
+    if (!texts) return false;
+    texts_ = std::move(*texts);
     missing_.clear();
     ++revision_;
     return true;
