@@ -35,7 +35,9 @@ std::optional<std::chrono::system_clock::time_point> LocalDate::at(int year, int
 }
 
 std::optional<std::chrono::system_clock::time_point> LocalDate::noon(std::string_view text, std::string& error) {
-    const std::string quoted = "\"" + std::string(text.substr(0, 40)) + "\"";
+    // Built in steps: written as one concatenation, GCC 12 warns of an overlapping copy that cannot happen.
+    std::string quoted = "\"";
+    quoted.append(text.substr(0, 40)).push_back('"');
     bool shaped = text.size() == 10 && text[4] == '-' && text[7] == '-';
     for (std::size_t i = 0; shaped && i < text.size(); ++i)
         if (i != 4 && i != 7) shaped = std::isdigit(static_cast<unsigned char>(text[i])) != 0;
