@@ -8,9 +8,10 @@
 #include "engine/core/Log.hpp"
 #include "engine/net/WebClient.hpp"
 #include "game/backend/GameService.hpp"
+#include "protocol/ApiDescription.hpp"
+#include "protocol/RequestSignature.hpp"
 
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <chrono>
@@ -72,19 +73,7 @@ std::int32_t ServerComponent::time() {
     return static_cast<std::int32_t>(std::chrono::duration_cast<std::chrono::seconds>(since).count());
 }
 
-std::string ServerComponent::MD5Hash(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string written;
-    written.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        written += hex[digest[i] >> 4];
-        written += hex[digest[i] & 0x0f];
-    }
-    return written;
-}
+std::string ServerComponent::MD5Hash(const std::string& text) { return protocol::RequestSignature::md5Hex(text); }
 
 void ServerComponent::awake() {
     if (Instance && Instance != this) {
@@ -146,8 +135,8 @@ LoadingItemHandle ServerComponent::sendRequest(const std::string& service, const
     item->path = pathOf(service);
     std::string bearer;
     if (parameters) {
-        if (!parameters->contains("time")) (*parameters)["time"] = std::to_string(time());
-        if (const auto token = parameters->find("token"); token != parameters->end()) {
+        if (!parameters->contains(protocol::field::time)) (*parameters)[protocol::field::time] = std::to_string(time());
+        if (const auto token = parameters->find(protocol::field::token); token != parameters->end()) {
             bearer = std::move(token->second);
             parameters->erase(token);
         }
@@ -159,9 +148,7 @@ LoadingItemHandle ServerComponent::sendRequest(const std::string& service, const
         if (encStr.empty()) {
             notSent = "no signing salt is set, so the signed request was not sent";
         } else {
-            std::string input = encStr;
-            for (const auto& [name, value] : *parameters) input += value;
-            (*parameters)["hash"] = MD5Hash(input);
+            (*parameters)[protocol::field::hash] = protocol::RequestSignature::sign(encStr, *parameters);
         }
     }
 

@@ -1,6 +1,6 @@
 // The request layer between the game and its server: every request of GameService goes out
 // through send(), which stamps the time, moves the bearer token into the "Authorization"
-// header, signs when asked (MD5 over the salt and the values in name order), sends a form
+// header, signs when asked (protocol's RequestSignature), sends a form
 // POST or a GET with a query over the engine's WebClient, and hands the reply, read into the
 // record the caller asked for, or an error text to the caller's callbacks on the main thread.
 // One per program, on a persistent object of its own ("singlton ServerComponent"); scene

@@ -7,8 +7,7 @@
 #include "game/backend/GameService.hpp"
 #include "game/backend/ServerComponent.hpp"
 #include "game/profile/MyUtilities.hpp"
-
-#include <openssl/evp.h>
+#include "protocol/Base64.hpp"
 
 #include <charconv>
 
@@ -39,13 +38,6 @@ struct State {
 State& state() {
     static State instance;
     return instance;
-}
-
-std::string base64(const std::vector<std::uint8_t>& bytes) {
-    std::string text((bytes.size() + 2) / 3 * 4 + 1, '\0');
-    const int size = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes.data(), static_cast<int>(bytes.size()));
-    text.resize(static_cast<std::size_t>(size));
-    return text;
 }
 
 }  // namespace
@@ -104,7 +96,7 @@ void RunTicketKeeper::upload(const std::string& ticket, const RunRecord& record)
     ++state().counts.uploadsSent;
     const std::uint64_t generation = state().generation;
     GameService::uploadRunRecord(
-        ticket, std::to_string(record.score), base64(record.encode()),
+        ticket, std::to_string(record.score), protocol::Base64::encode(record.encode()),
         [generation](const ServerResponse&) {
             if (generation == state().generation) ++state().counts.uploadsAccepted;
         },

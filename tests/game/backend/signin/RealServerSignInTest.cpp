@@ -3,6 +3,7 @@
 // retrieved across two profiles of one platform user with their progress merged; refused
 // proofs that leave the device as it was; and a start with no server at all.
 #include "SignInFixture.hpp"
+#include "protocol/Base64.hpp"
 
 #include "engine/core/Log.hpp"
 #include "engine/platform/DesktopPlatformSignIn.hpp"
@@ -187,7 +188,7 @@ TEST_F(RealServerSignIn, RefusedProofsLeaveTheStoredAccountAsItWas) {
     };
     std::string forged = platformKey.sign(claims("g-new", now() + 3600));
     const auto dot = forged.find('.');
-    forged = forged.substr(0, dot + 1) + IdentityProofSigner::base64Url(claims("g-other", now() + 3600).dump()) +
+    forged = forged.substr(0, dot + 1) + protocol::Base64::encodeUrl(claims("g-other", now() + 3600).dump()) +
              forged.substr(forged.find('.', dot + 1));
     const IdentityProofSigner stranger = IdentityProofSigner::generate(IdentityProofSigner::KeyKind::Ec);
     struct Case {
