@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -46,7 +47,25 @@ std::string errorText(const std::string& body, const std::string& transportError
 
 constexpr const char* offlineText = "offline: the game server is not contacted";
 
+constexpr std::chrono::seconds firstBackoff{5};
+constexpr std::chrono::seconds longestWait{600};
+
 }  // namespace
+
+std::optional<std::chrono::seconds> RequestFailure::readRetryAfter(const std::string& header) {
+    std::int64_t seconds = 0;
+    const auto [end, error] = std::from_chars(header.data(), header.data() + header.size(), seconds);
+    if (header.empty() || error != std::errc() || end != header.data() + header.size() || seconds < 0)
+        return std::nullopt;
+    return std::chrono::seconds(std::min<std::int64_t>(seconds, longestWait.count()));
+}
+
+std::chrono::seconds RequestFailure::retryDelay(int attempt) const {
+    if (retryAfter) return std::clamp(*retryAfter, std::chrono::seconds(1), longestWait);
+    std::chrono::seconds wait = firstBackoff;
+    for (int i = 1; i < attempt && wait < longestWait; ++i) wait *= 2;
+    return std::min(wait, longestWait);
+}
 
 ServerComponent* ServerComponent::Instance = nullptr;
 
@@ -201,6 +220,8 @@ engine::Routine ServerComponent::waitForCallback(LoadingItemHandle item, ReplyHa
 
     std::string error = notSent;
     if (error.empty() && !done.succeeded()) error = errorText(done.body(), done.error());
+    RequestFailure failure{{}, notSent.empty() ? done.statusCode() : 0,
+                           notSent.empty() ? RequestFailure::readRetryAfter(done.retryAfter()) : std::nullopt};
     if (error.empty() && callback) {
         if (logReply) engine::Log::debug("reply from ", item->path, ": ", done.body());
         std::string unreadable;
@@ -214,7 +235,17 @@ engine::Routine ServerComponent::waitForCallback(LoadingItemHandle item, ReplyHa
     ++counts.failed;
     counts.lastError = error;
     engine::Log::debug("request to ", item->path, " failed: ", error);
-    if (onError) onError(error);
+    failure.text = std::move(error);
+    if (onError) onError(failure);
+}
+
+void ServerComponent::sendLater(std::chrono::seconds delay, std::function<void()> resend) {
+    startRoutine(waitThenSend(std::chrono::steady_clock::now() + delay, std::move(resend)));
+}
+
+engine::Routine ServerComponent::waitThenSend(std::chrono::steady_clock::time_point at, std::function<void()> resend) {
+    co_await engine::waitUntil([at] { return std::chrono::steady_clock::now() >= at; });
+    resend();
 }
 
 void ServerComponent::unregister(const LoadingItem& item) {

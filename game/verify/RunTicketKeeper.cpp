@@ -18,6 +18,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto retryAfterFailure = std::chrono::seconds(30);
 constexpr auto expiryMargin = std::chrono::seconds(60);
+// Sent again at most this often after 429 or 503; with the doubling backoff that spans about
+// five minutes, well inside a ticket's life.
+constexpr int resendsForLoad = 6;
 
 struct Held {
     RunTicketKeeper::Ticket ticket;
@@ -94,17 +97,34 @@ std::optional<RunTicketKeeper::Ticket> RunTicketKeeper::take() {
 
 void RunTicketKeeper::upload(const std::string& ticket, const RunRecord& record) {
     ++state().counts.uploadsSent;
+    sendRecord(ticket, std::to_string(record.score), protocol::Base64::encode(record.encode()), 1);
+}
+
+void RunTicketKeeper::sendRecord(const std::string& ticket, const std::string& score, const std::string& record,
+                                 int attempt) {
     const std::uint64_t generation = state().generation;
     GameService::uploadRunRecord(
-        ticket, std::to_string(record.score), protocol::Base64::encode(record.encode()),
+        ticket, score, record,
         [generation](const ServerResponse&) {
             if (generation == state().generation) ++state().counts.uploadsAccepted;
         },
-        [generation](const std::string& error) {
-            engine::Log::warning("run record: not taken by the server (" + error + ")");
+        [generation, ticket, score, record, attempt](const RequestFailure& failure) {
             if (generation != state().generation) return;
+            // A record the server had no room for is kept and sent again; its ticket stays
+            // unused on the server until then.
+            if (failure.refusedForLoad() && attempt <= resendsForLoad && ServerComponent::Instance) {
+                const std::chrono::seconds wait = failure.retryDelay(attempt);
+                engine::Log::info("run record: the server is busy (" + failure.text + "); sent again in " +
+                                  std::to_string(wait.count()) + " s");
+                ++state().counts.uploadsDeferred;
+                ServerComponent::Instance->sendLater(wait, [generation, ticket, score, record, attempt] {
+                    if (generation == state().generation) sendRecord(ticket, score, record, attempt + 1);
+                });
+                return;
+            }
+            engine::Log::warning("run record: not taken by the server (" + failure.text + ")");
             ++state().counts.uploadsRefused;
-            state().counts.lastRefusal = error;
+            state().counts.lastRefusal = failure.text;
         });
 }
 
