@@ -3,6 +3,8 @@
 // databases of either back end.
 #pragma once
 
+#include "tests/support/FreePort.hpp"
+
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -74,8 +76,7 @@ private:
     std::string received_;
 };
 
-// A loopback port below the ephemeral range that was free a moment ago.
-int freePort();
+using testsupport::freePort;
 
 // The built game-server program, serving `databaseUrl` on loopback `port` with the rate limits
 // off, every submitted score on the boards (`extraFlags` may ask for verified ones) and its log

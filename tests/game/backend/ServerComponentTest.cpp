@@ -3,12 +3,9 @@
 #include "game/backend/PendingScores.hpp"
 #include "game/verify/RunTicketKeeper.hpp"
 #include "tests/game/backend/BackendFixture.hpp"
+#include "tests/support/FreePort.hpp"
 
 #include <gtest/gtest.h>
-
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <optional>
@@ -43,19 +40,6 @@ struct Outcome {
     }
     int calls() const { return successes + failures; }
 };
-
-// A port on which nothing listens: bound, then closed again.
-int closedPort() {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(probe);
-    return ntohs(address.sin_port);
-}
 
 class RequestLayer : public BackendFixture {
 protected:
@@ -207,7 +191,7 @@ TEST_F(RequestLayer, ARunRecordOrAScoreRefusedForLoadIsSentAgainAfterTheNamedWai
 
 TEST_F(RequestLayer, AClosedPortAndAServerThatNeverAnswersFailToo) {
     Outcome refused;
-    sendTo("http://127.0.0.1:" + std::to_string(closedPort()) + "/api", refused);
+    sendTo("http://127.0.0.1:" + std::to_string(testsupport::freePort()) + "/api", refused);
     waitFor(refused);
     EXPECT_EQ(refused.failures, 1);
     EXPECT_NE(refused.error.find("onnect"), std::string::npos) << refused.error;

@@ -10,12 +10,11 @@
 #include "engine/platform/IdentityProofSigner.hpp"
 #include "game/run/GameManager.hpp"
 #include "game/run/LevelManager.hpp"
+#include "tests/support/FreePort.hpp"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,24 +34,12 @@ namespace {
 constexpr const char* issuer = "test-sign-in";
 constexpr const char* audience = "test-game";
 
-int freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 // The game-server program on a database and configuration of its own, for one test.
 class RealServer {
 public:
     explicit RealServer(const std::string& trustedPublicKey, const std::string& issuer = ::issuer,
                         const std::string& audience = ::audience)
-        : port(freePort()) {
+        : port(testsupport::freePort()) {
         const auto keyFile = dir.path() / "google.pem";
         std::ofstream(keyFile) << trustedPublicKey;
         const nlohmann::json config = {
@@ -280,7 +267,7 @@ TEST(RealServerRunner, AFreshProfileLinksItsAccountAndASecondProfileOfTheUserRet
 // game scene loads and plays well within the fifteen-second wait plus the start-up second.
 TEST_F(RealServerSignIn, WithNoNetworkTheGameLoadsAndPlays) {
     engine::testing::TemporaryDirectory profile;
-    Launch launch(profile.path(), "http://127.0.0.1:" + std::to_string(freePort()) + "/", Launch::GameScene::Real);
+    Launch launch(profile.path(), "http://127.0.0.1:" + std::to_string(testsupport::freePort()) + "/", Launch::GameScene::Real);
     useDesktopSignIn(launch, "desktop-a");
     engine::LogCapture log;
     launch.start();
