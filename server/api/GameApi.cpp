@@ -97,9 +97,9 @@ GameApi::GameApi(GameStore& store, const ServerConfig& config, const Clock& cloc
     : store_(store), config_(config), geo_(geo), log_(log), clock_(clock),
       identity_(config.identityTrust, config.identityProofLifetimeSeconds),
       signature_(config.signingSalt, config.timeSkewSeconds, clock),
-      requests_(config.rateLimitPerSecond, config.rateLimitBurst),
-      accountRequests_(config.rateLimitPerSecond, config.rateLimitBurst),
-      accounts_(config.accountsPerMinute / 60.0, std::max(1.0, config.accountsPerMinute)),
+      requests_(clock, config.rateLimitPerSecond, config.rateLimitBurst),
+      accountRequests_(clock, config.rateLimitPerSecond, config.rateLimitBurst),
+      accounts_(clock, config.accountsPerMinute / 60.0, std::max(1.0, config.accountsPerMinute)),
       tickets_(store, config, clock, log) {
     install();
 }

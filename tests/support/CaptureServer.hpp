@@ -144,6 +144,8 @@ public:
         const std::lock_guard lock(guard);
         return captured.size();
     }
+    // Replies sent in full so far, so a test can wait for one that must come to nothing.
+    std::size_t answered() const { return sent; }
     void clear() {
         const std::lock_guard lock(guard);
         captured.clear();
@@ -202,6 +204,7 @@ private:
             for (const std::string& header : reply.headers) text += "\r\n" + header;
             text += "\r\nConnection: close\r\n\r\n" + reply.body;
             ::send(connection, text.data(), text.size(), MSG_NOSIGNAL);
+            ++sent;
         }
         ::close(connection);
     }
@@ -262,6 +265,7 @@ private:
     Reply answerWith;
     std::vector<Reply> firstReplies;
     std::vector<CapturedRequest> captured;
+    std::atomic<std::size_t> sent{0};
     std::vector<int> hung;
 };
 

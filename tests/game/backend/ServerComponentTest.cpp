@@ -273,8 +273,9 @@ TEST_F(RequestLayer, AStoppedRequestCallsNothingAndStopAllSparesTheUnstoppable) 
             if (request.target == "/c") return true;
         return false;
     }));
+    const std::size_t answeredBefore = server.answered();
     layer->stop(late);
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    ASSERT_TRUE(testsupport::pumpUntil(engine, [&] { return server.answered() > answeredBefore; }));
     settle();
     EXPECT_EQ(stoppedAfterItsReply.calls(), 0) << stoppedAfterItsReply.error;
     EXPECT_EQ(layer->requestsByPath().at("c").stopped, 1);
