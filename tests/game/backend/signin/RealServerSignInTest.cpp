@@ -11,11 +11,9 @@
 #include "game/run/GameManager.hpp"
 #include "game/run/LevelManager.hpp"
 #include "tests/support/FreePort.hpp"
+#include "tests/support/GameServerLauncher.hpp"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,8 +21,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-extern char** environ;
 
 using engine::IdentityProofSigner;
 using game::testing::Launch;
@@ -57,43 +53,19 @@ public:
             {"identity-proof", {{"google", {{"key-file", keyFile.string()}, {"issuer", issuer}, {"audience", audience}}}}}};
         const auto configFile = dir.path() / "config.json";
         std::ofstream(configFile) << config.dump();
-        std::string program = GAME_SERVER_BINARY;
-        std::string flag = "--config";
-        std::string file = configFile.string();
-        char* const argv[] = {program.data(), flag.data(), file.data(), nullptr};
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init(&quiet);
-        const std::string log = (dir.path() / "server.log").string();
-        posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&quiet, STDOUT_FILENO, STDERR_FILENO);
-        EXPECT_EQ(posix_spawn(&child, program.c_str(), &quiet, nullptr, argv, environ), 0);
-        posix_spawn_file_actions_destroy(&quiet);
-        ready = waitForHealth();
-        EXPECT_TRUE(ready) << "the game server did not start; see " << log;
-    }
-    ~RealServer() {
-        ::kill(child, SIGTERM);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        launcher.emplace(testsupport::GameServerLauncher::Settings{
+            GAME_SERVER_BINARY, {"serve", "--config", configFile.string()}, dir.path() / "server.log"});
+        ready = launcher->running();
+        EXPECT_TRUE(ready) << launcher->problem();
     }
 
     std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
     bool ready = false;
 
 private:
-    bool waitForHealth() {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < until) {
-            httplib::Client client("127.0.0.1", port);
-            if (auto reply = client.Get("/healthz"); reply && reply->status == 200) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
     engine::testing::TemporaryDirectory dir;
     int port;
-    pid_t child = 0;
+    std::optional<testsupport::GameServerLauncher> launcher;
 };
 
 class RealServerSignIn : public ::testing::Test {
