@@ -1,8 +1,10 @@
 // The game's HTTP API under /api/v1: request checks (parameter limits, bearer token, signature,
-// rate limits), the handlers of every path the game knows, and the JSON replies it reads.
+// rate limits), the handlers of every path the game knows, and the JSON replies it reads. The
+// paths, methods, access and limits are protocol's ApiDescription, which the game sends by.
 // GameServer hands it every request the HTTP layer reads.
 #pragma once
 
+#include "protocol/ApiDescription.hpp"
 #include "server/http/AccessLog.hpp"
 #include "server/http/HttpRequest.hpp"
 #include "server/common/Clock.hpp"
@@ -57,7 +59,6 @@ private:
         std::string token;
         Player player;
     };
-    enum class Access { Open, Bearer, Signed };
     using Handler = std::function<nlohmann::json(Call&)>;
     using BytesHandler = std::function<std::string(Call&)>;
 
@@ -65,9 +66,9 @@ private:
 
     void install();
     void add(const std::string& method, const std::string& path, Endpoint endpoint);
-    void route(const std::string& method, const std::string& path, Access access, Handler handler);
-    void routeBytes(const std::string& method, const std::string& path, Access access, BytesHandler handler);
-    void notOffered(const std::string& method, const std::string& path, const std::string& what);
+    void route(const protocol::Endpoint& endpoint, Handler handler);
+    void routeBytes(const protocol::Endpoint& endpoint, BytesHandler handler);
+    void notOffered(const protocol::Endpoint& endpoint);
     HttpResponse dispatch(HttpRequest& request);
     void allow(const std::string& method, const std::string& path);
     static std::array<std::string, 2> pathForms(const std::string& path);

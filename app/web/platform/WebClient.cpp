@@ -8,9 +8,11 @@
 
 #include <emscripten.h>
 #include <emscripten/fetch.h>
+#include <strings.h>
 
 #include <chrono>
 #include <cstring>
+#include <string>
 
 // emscripten_fetch_close frees a fetch without stopping its XMLHttpRequest, whose late events
 // would then write into freed memory; so a fetch still running is stopped here first.
@@ -23,6 +25,19 @@ namespace engine {
 namespace {
 
 constexpr unsigned short fetchDone = 4;
+
+std::string retryAfterOf(emscripten_fetch_t* fetch) {
+    std::string text(emscripten_fetch_get_response_headers_length(fetch) + 1, '\0');
+    emscripten_fetch_get_response_headers(fetch, text.data(), text.size());
+    char** pairs = emscripten_fetch_unpack_response_headers(text.c_str());
+    std::string found;
+    for (char** at = pairs; at != nullptr && at[0] != nullptr && at[1] != nullptr; at += 2)
+        if (strcasecmp(at[0], "retry-after") == 0) found = at[1];
+    emscripten_fetch_free_unpacked_response_headers(pairs);
+    const auto first = found.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return "";
+    return found.substr(first, found.find_last_not_of(" \t\r\n") - first + 1);
+}
 
 }  // namespace
 
@@ -188,6 +203,7 @@ void WebClient::finish(Transfer& transfer, int) {
             state.error = "no connection to the server";
     } else {
         if (fetch.data != nullptr) state.body.assign(fetch.data, static_cast<std::size_t>(fetch.numBytes));
+        state.retryAfter = retryAfterOf(transfer.fetch);
         if (state.body.size() > transfer.maxReplyBytes) {
             state.error = tooLarge;
             std::string().swap(state.body);
