@@ -72,29 +72,32 @@ try {
     await context.close();
   }
   {
-    const { context, page, touch } = await phone(browser, 390, 844, 2);
-    await page.goto(base);
-    await waitForState(page, atHome, "Home");
-    // Runs until one banks coins at its death; the close comes at once after it.
-    let banked = 0;
-    for (let run = 0; run < 5 && banked === 0; ++run) {
+    const { context, page: first, touch: firstTouch } = await phone(browser, 390, 844, 2);
+    // Runs, each from a fresh opening of the page, until one banks coins at its death (blind
+    // swipes often die before the first coin line); the close comes at once after that death.
+    // What the death stored besides the coins (best score, games played) must survive too.
+    let page = first;
+    let touch = firstTouch;
+    let banked = null;
+    for (let run = 0; run < 5 && !(banked && banked.coins > 0); ++run) {
       if (run > 0) {
-        const shown = (s) => s.gameOverScreen && ["Offer", "Result"].includes(s.gameOverScreen.state);
-        const over = await waitForState(page, shown, "the game-over screen");
-        if (over.gameOverScreen.state === "Offer") await tap(page, touch, "DeclineButton");
-        await waitForState(page, (s) => s.gameOverScreen && s.gameOverScreen.state === "Result", "the run's result");
-        await tap(page, touch, "RestartButton");
+        page = await context.newPage();
+        touch = await context.newCDPSession(page);
       }
-      await playToDeath(page, touch, { playedAgain: run > 0 });
-      banked = (await waitForState(page, (s) => s.stored, "the stored balances")).stored.coins;
+      await page.goto(base);
+      await waitForState(page, atHome, "Home");
+      await playToDeath(page, touch, { playedAgain: false });
+      banked = (await waitForState(page, (s) => s.stored, "the stored balances")).stored;
+      await page.close();
     }
-    if (banked === 0) throw new Error("five runs picked up no coin");
-    await page.close();
     const again = await context.newPage();
     await again.goto(base);
     const home = await waitForState(again, atHome, "Home after the page was closed");
-    if (home.stored.coins < banked) throw new Error(`${banked} coins banked at the death, ${home.stored.coins} after the page was closed`);
-    console.log(`closed after a death: ${banked} coins banked, ${home.stored.coins} at the next opening`);
+    if (home.stored.coins < banked.coins) throw new Error(`${banked.coins} coins banked at the death, ${home.stored.coins} after the page was closed`);
+    for (const key of ["bestScore", "playedGames"])
+      if (home.stored[key] !== banked[key]) throw new Error(`${key} ${banked[key]} at the death, ${home.stored[key]} after the page was closed`);
+    console.log(`closed after a death: ${banked.coins} coins banked, ${home.stored.coins} at the next opening; ` +
+                `best ${home.stored.bestScore}, ${home.stored.playedGames} played`);
     await context.close();
   }
 } finally {
