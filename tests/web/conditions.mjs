@@ -2,11 +2,13 @@
 // without WebGL2 shows a clear message instead of the game; a browser that refuses storage
 // (IndexedDB failing) lets the game play and says progress will not be kept on this device; a
 // page closed just after a death keeps the coins that death banked, as the desktop's store
-// keeps them through a kill.
-//   node conditions.mjs BASE_URL
+// keeps them through a kill, and the run's record, sent as the page closed, reaches the server
+// (web-test.sh finds it there by the score written to OUT_DIR/closed.json).
+//   node conditions.mjs BASE_URL OUT_DIR
+import fs from "node:fs";
 import { launch, phone, state, waitForState, tap, swipe } from "./browser.mjs";
 
-const [base] = process.argv.slice(2);
+const [base, out] = process.argv.slice(2);
 const atHome = (s) => s.menu && s.menu.section === "Home" && s.signIn && s.signIn.account.hasToken;
 
 async function shownMessage(page, id) {
@@ -77,6 +79,7 @@ try {
     await waitForState(page, atHome, "Home");
     // Runs until one banks coins at its death; the close comes at once after it.
     let banked = 0;
+    let last = null;
     for (let run = 0; run < 5 && banked === 0; ++run) {
       if (run > 0) {
         const shown = (s) => s.gameOverScreen && ["Offer", "Result"].includes(s.gameOverScreen.state);
@@ -85,7 +88,7 @@ try {
         await waitForState(page, (s) => s.gameOverScreen && s.gameOverScreen.state === "Result", "the run's result");
         await tap(page, touch, "RestartButton");
       }
-      await playToDeath(page, touch, { playedAgain: run > 0 });
+      last = await playToDeath(page, touch, { playedAgain: run > 0 });
       banked = (await waitForState(page, (s) => s.stored, "the stored balances")).stored.coins;
     }
     if (banked === 0) throw new Error("five runs picked up no coin");
@@ -94,7 +97,8 @@ try {
     await again.goto(base);
     const home = await waitForState(again, atHome, "Home after the page was closed");
     if (home.stored.coins < banked) throw new Error(`${banked} coins banked at the death, ${home.stored.coins} after the page was closed`);
-    console.log(`closed after a death: ${banked} coins banked, ${home.stored.coins} at the next opening`);
+    fs.writeFileSync(`${out}/closed.json`, JSON.stringify({ score: last.scroller.score }));
+    console.log(`closed after a death: ${banked} coins banked, ${home.stored.coins} at the next opening; the run scored ${last.scroller.score}`);
     await context.close();
   }
 } finally {
