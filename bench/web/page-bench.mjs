@@ -63,12 +63,16 @@ try {
   await waitForState(page, (t) => !t.nickname || !t.nickname.shown, "the nickname panel closed");
   const before = await page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._lantern_frame_times())).length);
   await tap(page, touch, "StartArea");
+  const playStart = Date.now();
   await page.waitForTimeout(15000);
   const times = await page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._lantern_frame_times())));
+  const played = (Date.now() - playStart) / 1000;
   const run = times.slice(before).sort((a, b) => a - b);
+  // The callbacks' rate beside their time: under 60 a second, the browser held frames back,
+  // for drawing (SwiftShader's) that the callback's own time leaves out.
   console.log(`frame_callback_ms_median=${percentile(run, 0.5).toFixed(2)} p99=${percentile(run, 0.99).toFixed(2)} ` +
-              `frames=${run.length} (logic steps, scene and UI drawing submitted to WebGL2; the GPU's own work, ` +
-              `SwiftShader here, runs after the callback)`);
+              `frames=${run.length} frames_per_second=${(run.length / played).toFixed(1)} (logic steps, scene and UI ` +
+              `drawing submitted to WebGL2; the GPU's own work, SwiftShader here, runs after the callback)`);
 } finally {
   await browser.close();
 }
