@@ -5,7 +5,7 @@
 // The second visit opens the page again in the same browser profile after the first page was
 // closed, as a player coming back does. A reload of a page still playing is printed apart: the
 // new page cannot run before Chromium has torn down the old page's WebGL context, which waits
-// in the GPU process for SwiftShader to finish (ContextVk::finishImpl, 1.5-2.5 s here), so that
+// in the GPU process for SwiftShader to finish (ContextVk::finishImpl, about 2 s here), so that
 // figure is the software GPU's and not the page's.
 //   node page-bench.mjs BASE_URL
 import { launch, phone, state, waitForState, tap } from "../../tests/web/browser.mjs";
