@@ -2,8 +2,9 @@
 // without WebGL2 shows a clear message instead of the game; a browser that refuses storage
 // (IndexedDB failing) lets the game play and says progress will not be kept on this device; a
 // page closed just after a death keeps the coins that death banked, as the desktop's store
-// keeps them through a kill, and the run's record, sent as the page closed, reaches the server
-// (web-test.sh finds it there by the score written to OUT_DIR/closed.json).
+// keeps them through a kill, and the run's record goes out on a keepalive fetch as the page
+// closes and reaches the server (web-test.sh finds it there by the score written to
+// OUT_DIR/closed.json).
 //   node conditions.mjs BASE_URL OUT_DIR
 import fs from "node:fs";
 import { launch, phone, state, waitForState, tap, swipe } from "./browser.mjs";
@@ -75,6 +76,21 @@ try {
   }
   {
     const { context, page, touch } = await phone(browser, 390, 844, 2);
+    // The POSTs sent on a keepalive fetch once the page began to close, noted where the
+    // profile's next page reads them: an XMLHttpRequest may be cancelled with a closing page.
+    // This script's pagehide listener comes before the page's own.
+    await context.addInitScript(() => {
+      let closing = false;
+      window.addEventListener("pagehide", () => { closing = true; });
+      const plain = window.fetch;
+      window.fetch = function (url, init) {
+        if (init && init.keepalive && closing) {
+          const path = new URL(url, location.href).pathname.replace(/^\/+/, "/");
+          localStorage.setItem("keptWhileClosing", `${localStorage.getItem("keptWhileClosing") || ""} ${path}`);
+        }
+        return plain.apply(this, arguments);
+      };
+    });
     await page.goto(base);
     await waitForState(page, atHome, "Home");
     // Runs until one banks coins at its death; the close comes at once after it.
@@ -97,8 +113,10 @@ try {
     await again.goto(base);
     const home = await waitForState(again, atHome, "Home after the page was closed");
     if (home.stored.coins < banked) throw new Error(`${banked} coins banked at the death, ${home.stored.coins} after the page was closed`);
+    const kept = await again.evaluate(() => localStorage.getItem("keptWhileClosing") || "");
+    if (!kept.split(" ").includes("/api/v1/run/record")) throw new Error(`the run's record did not go out on a keepalive fetch as the page closed (kept: "${kept}")`);
     fs.writeFileSync(`${out}/closed.json`, JSON.stringify({ score: last.scroller.score }));
-    console.log(`closed after a death: ${banked} coins banked, ${home.stored.coins} at the next opening; the run scored ${last.scroller.score}`);
+    console.log(`closed after a death: ${banked} coins banked, ${home.stored.coins} at the next opening; the run scored ${last.scroller.score}, sent as the page closed:${kept}`);
     await context.close();
   }
 } finally {
