@@ -21,7 +21,7 @@ start_game_server "$server" "$out/server.log" --config "$(dirname "$server")/dev
   --ticket-secret-file "$out/ticket-secret"
 
 node "$here/play.mjs" "$server_url" "$out"
-node "$here/conditions.mjs" "$server_url"
+node "$here/conditions.mjs" "$server_url" "$out"
 
 game=/bin/true
 source "$root/tests/app/screenshot-kit.sh"
@@ -49,6 +49,11 @@ rejected="$(sqlite3 "$out/server.db" "SELECT group_concat(reason, '; ') FROM run
 [ "$(count queued)" = 0 ] || fail "the server has not verified the browser's runs after a minute"
 [ "$(count verified)" -ge "$runs" ] || fail "the server verified $(count verified) of the browser's runs, $runs uploaded at least"
 echo "ok: the server verified the browser's $(count verified) runs"
+# The run that ended just before its page closed was sent as the page went away.
+closed="$(jq .score "$out/closed.json")"
+[ "$(sqlite3 "$out/server.db" "SELECT count(*) FROM run_tickets WHERE state = 'verified' AND score = $closed")" -ge 1 ] ||
+  fail "the record of the run whose page closed after its death (score $closed) did not reach the server"
+echo "ok: the record sent as the page closed reached the server (score $closed)"
 
 # Each screen's best score is on the boards (both screens played as players of their own),
 # the verified one too.
