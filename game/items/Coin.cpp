@@ -14,7 +14,6 @@
 #include "game/powerups/SkillManager.hpp"
 #include "game/run/GameManager.hpp"
 #include "game/run/LevelManager.hpp"
-#include "game/shell/sound/AudioManager.hpp"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -124,7 +123,7 @@ void Coin::earnCoin() {
     if (!gameObject().activeInHierarchy()) return;
     if (LevelManager::Instance) LevelManager::Instance->resetCoin(gameObject());
     GameManager* gm = GameManager::Instance;
-    if (gm && gm->audioManager) gm->audioManager->playAudio(gm->audioManager->coinEffectClip);
+    if (gm) gm->events.pickedUp.publish({PickUpKind::Coin});
     if (gm && gm->missionManager) gm->missionManager->notify(MissionID::CollectCoins, -1);
     if (gm && gm->notesManager) ++gm->notesManager->counts.coinsCollected;
     startedPulling = false;

@@ -11,7 +11,6 @@
 #include "game/run/GameManager.hpp"
 #include "game/run/LevelManager.hpp"
 #include "game/run/ObjectPooler.hpp"
-#include "game/shell/sound/AudioManager.hpp"
 
 #include <algorithm>
 
@@ -99,9 +98,9 @@ engine::GameObject* NotesManager::generateNote() {
 }
 
 void NotesManager::activateNote(const Note& note) {
-    AudioManager* audio = GameManager::Instance ? GameManager::Instance->audioManager : nullptr;
+    GameManager* gm = GameManager::Instance;
     if (note.id == NoteID::GoldenNote) {
-        if (audio) audio->switchToNote(notesDataFile->goldenNoteClip);
+        if (gm) gm->events.noteTuneChosen.publish({notesDataFile->goldenNoteClip});
         return;
     }
     latestSelected = note.id;
@@ -115,7 +114,7 @@ void NotesManager::activateNote(const Note& note) {
         if (drawn >= left) ++drawn;
         selectedClip = clips[drawn];
     }
-    if (audio) audio->switchToNote(selectedClip);
+    if (gm) gm->events.noteTuneChosen.publish({selectedClip});
 }
 
 void NotesManager::resetTimer() {

@@ -10,8 +10,6 @@
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/GameDataLoader.hpp"
 #include "game/run/GameManager.hpp"
-#include "game/shell/sound/AudioManager.hpp"
-#include "game/shell/menus/MenuMaanager.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -162,14 +160,12 @@ void MissionManager::notify(MissionID id, int value) {
 
 bool MissionManager::skipMission(MissionID id) {
     const MissionData* data = list().getMissionById(id);
-    GameManager* gm = GameManager::Instance;
-    if (gm && gm->audioManager) gm->audioManager->playUI();
     if (!data) {
         engine::Log::debug("missions: no mission " + std::string(missionName(id)) + " to skip");
         return false;
     }
     if (MyUtilities::getCoins() < data->price) {
-        if (gm && gm->menuManager) gm->menuManager->showCoinsPanel();
+        if (GameManager::Instance) GameManager::Instance->events.coinsShort.publish({});
         return false;
     }
     MyUtilities::spendCoins(data->price);

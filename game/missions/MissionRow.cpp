@@ -12,6 +12,7 @@
 #include "game/missions/MissionManager.hpp"
 #include "game/missions/MissionPanel.hpp"
 #include "game/run/GameManager.hpp"
+#include "game/shell/sound/AudioManager.hpp"
 
 namespace game {
 
@@ -51,7 +52,9 @@ void MissionRow::updateRow(float fill) {
 void MissionRow::skip() {
     GameManager* gm = GameManager::Instance;
     MissionManager* missions = gm ? gm->missionManager : nullptr;
-    if (!missions || !missions->skipMission(id)) return;
+    if (!missions) return;
+    if (gm->audioManager) gm->audioManager->playUI();
+    if (!missions->skipMission(id)) return;
     fillAmount = 1.0f;
     completeMission();
     isAnimating = true;

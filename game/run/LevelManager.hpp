@@ -21,7 +21,6 @@ class GameObject;
 
 namespace game {
 
-class GameOverCanvasManager;
 class Player;
 
 class LevelManager : public engine::Component {
@@ -38,7 +37,6 @@ public:
     // The current world's chunk templates: a view into worldMapToChunks, which is only filled
     // in awake, so switching worlds copies nothing.
     std::span<const std::string> chunks;
-    GameOverCanvasManager* gameOverCanvas = nullptr;
     Player* player = nullptr;
     std::int32_t numberOfGroundItemstoCreate = 3;
     float groundLength = 20.0f;

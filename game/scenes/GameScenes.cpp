@@ -10,6 +10,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/render/Camera.hpp"
 #include "game/backend/NicknamePanel.hpp"
+#include "game/backend/ScoreSender.hpp"
 #include "game/backend/ServerComponent.hpp"
 #include "game/items/NotesManager.hpp"
 #include "game/missions/MissionDropdownPanel.hpp"
@@ -34,6 +35,7 @@
 #include "game/scenes/ObstacleTemplates.hpp"
 #include "game/scenes/PowerupTemplates.hpp"
 #include "game/scenes/RiderTemplates.hpp"
+#include "game/scenes/RunListeners.hpp"
 #include "game/scenes/ShapeKit.hpp"
 #include "game/scenes/StoreMenuMount.hpp"
 #include "game/scenes/StartupScreen.hpp"
@@ -50,6 +52,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 
 namespace game {
 namespace {
@@ -154,7 +157,6 @@ void buildGameScene(engine::Engine& e, std::shared_ptr<GameDataFile> data) {
     scroller.initialMovementSpeed = 8.0f;
     scroller.coinScoreBonus = 1;
     scroller.player = &player;
-    scroller.gameOverCanvas = &gameOver;
     scrollerObject.setActive(true);
 
     GameObject& managers = scene.createObject("Managers");
@@ -197,6 +199,9 @@ void buildGameScene(engine::Engine& e, std::shared_ptr<GameDataFile> data) {
     gm.backgroundCanvas = &sky;
     gm.doubleScoreAnimator = built.scoreBanner.bannerAnimator;
     gm.doubleScoreAnimator2 = built.scoreBanner.scoreAnimator;
+    const RunListeners listeners{&gameOver, &managers.addComponent<ScoreSender>(), &menu, &analytics, &audio, &built.nickname};
+    assert(listeners.complete());
+    listeners.connect(gm.events);
     controller.setActive(true);
 
     GameObject& camera = scene.createObject("MainCamera");
