@@ -11,6 +11,7 @@
 #include <glm/vec4.hpp>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace game {
@@ -80,6 +81,11 @@ struct Revived {};
 
 struct RewardClaimed {};
 
+// A mission of the day or the run was completed; its description, in the language shown.
+struct MissionCompleted {
+    const std::string& description;
+};
+
 // A rule asked for what only a listener shows: the nickname form, the coin offer when a price
 // is more than the coins held.
 struct NicknameWanted {};
@@ -102,6 +108,7 @@ public:
     EventChannel<TrackLaid> trackLaid;
     EventChannel<Revived> revived;
     EventChannel<RewardClaimed> rewardClaimed;
+    EventChannel<MissionCompleted> missionCompleted;
     EventChannel<NicknameWanted> nicknameWanted;
     EventChannel<CoinsShort> coinsShort;
 };

@@ -5,7 +5,6 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/store/PreferenceStore.hpp"
-#include "game/missions/MissionDropdownPanel.hpp"
 #include "game/missions/MissionTexts.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/GameDataLoader.hpp"
@@ -155,7 +154,7 @@ void MissionManager::notify(MissionID id, int value) {
     if (!mission->isCompleted) return;
     GameManager* gm = GameManager::Instance;
     const MissionData* data = list().getMissionById(id);
-    if (gm && gm->missionDropdownPanel && data) gm->missionDropdownPanel->show(missionDescription(*data));
+    if (gm && data) gm->events.missionCompleted.publish({missionDescription(*data)});
 }
 
 bool MissionManager::skipMission(MissionID id) {

@@ -9,11 +9,11 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/render/Camera.hpp"
-#include "game/backend/NicknamePanel.hpp"
+#include "game/shell/menus/NicknamePanel.hpp"
 #include "game/backend/ScoreSender.hpp"
 #include "game/backend/ServerComponent.hpp"
 #include "game/items/NotesManager.hpp"
-#include "game/missions/MissionDropdownPanel.hpp"
+#include "game/shell/menus/MissionDropdownPanel.hpp"
 #include "game/missions/MissionManager.hpp"
 #include "game/player/CameraFollow.hpp"
 #include "game/player/Player.hpp"
@@ -199,7 +199,7 @@ void buildGameScene(engine::Engine& e, std::shared_ptr<GameDataFile> data) {
     gm.backgroundCanvas = &sky;
     gm.doubleScoreAnimator = built.scoreBanner.bannerAnimator;
     gm.doubleScoreAnimator2 = built.scoreBanner.scoreAnimator;
-    const RunListeners listeners{&gameOver, &managers.addComponent<ScoreSender>(), &menu, &analytics, &audio, &built.nickname};
+    const RunListeners listeners{&gameOver, &managers.addComponent<ScoreSender>(), &menu, &analytics, &audio, &built.nickname, &built.banner};
     assert(listeners.complete());
     listeners.connect(gm.events);
     controller.setActive(true);

@@ -18,8 +18,8 @@
 #include "game/backend/signin/SplashManager.hpp"
 #include "game/backend/signin/StartupProgressMark.hpp"
 #include "game/backend/signin/StartupSky.hpp"
-#include "game/shell/menus/Strings.hpp"
-#include "game/shell/menus/LocalizedText.hpp"
+#include "game/text/Strings.hpp"
+#include "game/text/LocalizedText.hpp"
 #include "game/shell/menus/LanguageWatch.hpp"
 
 #include <glm/vec4.hpp>

@@ -16,7 +16,7 @@
 #include "game/shell/menus/MenuMaanager.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/shell/ads/MyTapdaqManager.hpp"
-#include "game/shell/menus/Strings.hpp"
+#include "game/text/Strings.hpp"
 
 #include <algorithm>
 #include <string>

@@ -9,7 +9,7 @@
 
 #include "engine/core/Component.hpp"
 #include "game/events/Subscription.hpp"
-#include "game/shell/menus/LocalizedText.hpp"
+#include "game/text/LocalizedText.hpp"
 
 #include <glm/vec4.hpp>
 

@@ -1,4 +1,4 @@
-#include "game/backend/NicknamePanel.hpp"
+#include "game/shell/menus/NicknamePanel.hpp"
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
@@ -7,7 +7,7 @@
 #include "game/events/RunEvents.hpp"
 #include "game/backend/GameService.hpp"
 #include "game/profile/MyUtilities.hpp"
-#include "game/shell/menus/Strings.hpp"
+#include "game/text/Strings.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 // The skip animation steps on real time, so a bar skipped from the pause menu (time scale 0)
 // still fills.
-#include "game/missions/MissionRow.hpp"
+#include "game/shell/menus/MissionRow.hpp"
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
@@ -10,7 +10,7 @@
 
 #include <string>
 #include "game/missions/MissionManager.hpp"
-#include "game/missions/MissionPanel.hpp"
+#include "game/shell/menus/MissionPanel.hpp"
 #include "game/run/GameManager.hpp"
 #include "game/shell/sound/AudioManager.hpp"
 
