@@ -1,4 +1,4 @@
-// The pull runs in the coin's frame hook, after the scroller has moved the pieces, so each
+// The pull runs in the coin's frame hook, after LevelManager has moved the pieces, so each
 // step aims at where the rider is in this frame. A coin that the scroll carried past the
 // rider's depth since its last step has met the rider and is collected at once: a pulled coin
 // never goes through the rider, whatever the pull speed and the track speed.

@@ -92,8 +92,6 @@ engine::GameObject* NotesManager::generateNote() {
     } else if (!notes.empty()) {
         note = fromPool(notes[static_cast<std::size_t>(engine().random().range(0, static_cast<int>(notes.size())))]);
     }
-    if (!note) return nullptr;
-    engine::Log::debug("XXXXXXXXXXXXXXXX generated:", note->tag());
     return note;
 }
 

@@ -1,4 +1,4 @@
-// Wake order matters: the pool and the scroller have registered before this wakes, so the
+// Wake order matters: the pool and LevelManager have registered before this wakes, so the
 // pool can be filled and the first pieces laid from here.
 #include "game/run/GameManager.hpp"
 

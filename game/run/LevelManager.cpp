@@ -1,4 +1,4 @@
-// The scroller's frame: score first (it feeds level, skin and colour progress), then bend,
+// LevelManager's frame: score first (it feeds level, skin and colour progress), then bend,
 // speed ramp, motion and at most one recycle.
 #include "game/run/LevelManager.hpp"
 

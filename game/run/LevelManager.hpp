@@ -1,4 +1,4 @@
-// The level scroller: slides the queue of ground pieces towards the rider, recycles the
+// LevelManager: slides the queue of ground pieces towards the rider, recycles the
 // nearest one into a freshly filled piece at the far end, ramps the speed, bends the world,
 // cycles through the worlds of the level, inserts the Day/Night switch tunnel, counts score
 // and coins, ends the run and clears the way on a revive. One per game scene, reached through

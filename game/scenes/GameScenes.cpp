@@ -1,4 +1,4 @@
-// The scene builders. "Game" is the run: the pool, the scroller and the run controller wake in
+// The scene builders. "Game" is the run: the pool, LevelManager and GameManager wake in
 // that order (each object is built inactive, wired, then activated), around them the managers
 // the run calls, the rider, the sky, the camera, the menu with its start area, and the
 // game-over screen; the advertising manager and the popup holder are made on the first load
@@ -62,7 +62,7 @@ using engine::ShapeKind;
 using K = ShapeKit;
 
 // The game data is loaded once per program, like an asset: its run-time counters outlive a
-// scene (the run controller resets them at each start). A load fault plays an empty game.
+// scene (GameManager resets them at each start). A load fault plays an empty game.
 std::shared_ptr<GameDataFile> gameData() {
     static std::shared_ptr<GameDataFile> data = [] {
         std::string error;

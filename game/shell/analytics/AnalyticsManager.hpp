@@ -39,7 +39,7 @@ protected:
 
 private:
     std::vector<Subscription> subscriptions;
-    // Thresholds whose marker is known to be stored: the scroller asks every frame, and a
+    // Thresholds whose marker is known to be stored: LevelManager asks every frame, and a
     // marker once written never goes, so the store is asked once per threshold and scene.
     std::array<bool, scoresToSend.size()> scoreKnown{};
     std::uint64_t reportToken = 0;

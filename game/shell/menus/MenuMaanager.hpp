@@ -98,7 +98,7 @@ public:
     void hideCoinsPanel();
     void toggle(bool active);
 
-    // The level scroller's score, written into the score text without allocating.
+    // LevelManager's score, written into the score text without allocating.
     void showScore(std::int32_t score);
     // The number the resume countdown shows, 0 when none runs.
     std::int32_t resumeCountdown() const;
