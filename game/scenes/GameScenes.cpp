@@ -10,6 +10,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/render/Camera.hpp"
 #include "game/shell/menus/NicknamePanel.hpp"
+#include "game/backend/ProgressSync.hpp"
 #include "game/backend/ScoreSender.hpp"
 #include "game/backend/ServerComponent.hpp"
 #include "game/items/NotesManager.hpp"
@@ -145,6 +146,7 @@ void buildGameScene(engine::Engine& e, std::shared_ptr<GameDataFile> data) {
 
     MyTapdaqManager::ensure(e);
     ServerComponent::ensure(e);
+    ProgressSync::connect();
     GameOverCanvasManager& gameOver = GameOverScreen::build(scene);
 
     GameObject& scrollerObject = scene.createObject("LevelManager", nullptr, false);

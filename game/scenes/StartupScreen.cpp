@@ -12,6 +12,7 @@
 #include "engine/ui/UiRect.hpp"
 #include "engine/ui/UiText.hpp"
 #include "game/scenes/MenuKit.hpp"
+#include "game/backend/ProgressSync.hpp"
 #include "game/backend/ServerComponent.hpp"
 #include "game/backend/signin/OneSignalManager.hpp"
 #include "game/backend/signin/SocialAuth.hpp"
@@ -87,6 +88,7 @@ void buildScreen(engine::Engine& e, SplashManager& splash) {
 // load of the scene finds them there.
 void ensurePersistentServices(engine::Engine& e) {
     ServerComponent::ensure(e);
+    ProgressSync::connect();
     if (!OneSignalManager::Instance) {
         GameObject& object = e.scene().createObject(OneSignalManager::objectName, nullptr, false);
         object.addComponent<OneSignalManager>().onSignalAppId = StartupScreen::pushAppId;

@@ -16,13 +16,10 @@ const std::vector<std::string> coreFolders{"run", "player", "items", "powerups",
 const std::vector<std::string> listenerPrefixes{"#include \"game/shell/", "#include \"game/backend/", "#include \"game/scenes/",
                                                  "#include \"game/verify/"};
 
-// Crossings not yet turned into events: the note tunes' clips are looked up in the sound's
-// catalogue, and the profile still sends and fetches its progress itself. None may be added.
+// The one crossing left: the note tunes' clips are looked up in the sound's catalogue while
+// the notes' data is read. None may be added.
 const std::set<std::string> knownCrossings{
     "game/items/NotesDataFile.cpp: #include \"game/shell/sound/AudioManager.hpp\"",
-    "game/profile/MyUtilities.cpp: #include \"game/backend/GameService.hpp\"",
-    "game/profile/MyUtilities.cpp: #include \"game/backend/ServerComponent.hpp\"",
-    "game/profile/MyUtilities.hpp: #include \"game/backend/LoadingItem.hpp\"",
 };
 
 TEST(Layers, TheRunCoreIncludesNoListener) {

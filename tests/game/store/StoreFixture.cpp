@@ -22,11 +22,6 @@ engine::GameObject* findAnywhere(engine::Scene& scene, std::string_view name) {
 
 }  // namespace
 
-void StoreFixture::TearDown() {
-    MyUtilities::watchProgressUploads({});
-    ProfileFixture::TearDown();
-}
-
 void StoreFixture::load(unsigned seed) {
     registerGameScenes(engine);
     engine.random().setSeed(seed);

@@ -63,8 +63,8 @@ TEST_F(Store, BuyingAtExactlyTheBalanceLeavesNothingOwnsEquipsWithTheSpinAndMove
     load();
     openStore();
     std::vector<bool> ownedAtUpload;
-    MyUtilities::watchProgressUploads([&](const PlayerData& record) {
-        const auto& boards = record.purchasedBoards;
+    const Subscription watch = MyUtilities::progressChanged().subscribe([&](const ProgressChanged& change) {
+        const auto& boards = change.record.purchasedBoards;
         ownedAtUpload.push_back(std::find(boards.begin(), boards.end(), "CarpetGreen") != boards.end());
     });
 
