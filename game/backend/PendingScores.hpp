@@ -1,4 +1,4 @@
-// Scores of runs that ended while the server could not be reached: the run controller submits
+// Scores of runs that ended while the server could not be reached: ScoreSender submits
 // every score through here, and a score whose submit failed waits in the profile, the best one
 // per mode for the week it was made in, until a later submit or the next scene start finds the
 // server answering again. A submit the server refused for load (429, 503) is also sent again

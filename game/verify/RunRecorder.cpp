@@ -7,7 +7,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/HeadlessRunner.hpp"
 #include "engine/core/Log.hpp"
-#include "game/backend/NicknamePanel.hpp"
+#include "game/shell/menus/NicknamePanel.hpp"
 #include "game/profile/LocalDate.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/GameDataLoader.hpp"

@@ -8,6 +8,7 @@
 #include "engine/store/CredentialStore.hpp"
 #include "engine/store/PreferenceStore.hpp"
 #include "game/backend/GameService.hpp"
+#include "game/backend/ProgressSync.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/scenes/GameScenes.hpp"
 #include "game/run/GameManager.hpp"
@@ -246,7 +247,7 @@ TEST_F(VerifiedRuns, EachCheatIsRefusedWithItsReasonAndLeavesTheBoard) {
 TEST_F(VerifiedRuns, ARunWhoseBalanceIsSpentBeforeItsRecordArrivesVerifies) {
     MyUtilities::setCoins(300);
     MyUtilities::setFanous(5);
-    MyUtilities::saveProgressToServer();
+    ProgressSync::save(MyUtilities::currentProgress());
     ASSERT_TRUE(testsupport::pumpUntil(engine, [] { return ServerComponent::Instance->loadingItems.empty(); }));
     std::vector<std::string> refusals;
     play(

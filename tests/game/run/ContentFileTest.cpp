@@ -6,7 +6,7 @@
 #include "game/powerups/SkillDataFile.hpp"
 #include "game/run/ContentFile.hpp"
 #include "game/run/GameDataLoader.hpp"
-#include "game/shell/menus/Strings.hpp"
+#include "game/text/Strings.hpp"
 #include "game/store/BoardDataFile.hpp"
 #include "game/store/CharacterDataFile.hpp"
 #include "game/store/WheelDataFile.hpp"

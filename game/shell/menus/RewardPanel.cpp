@@ -1,4 +1,4 @@
-#include "game/missions/RewardPanel.hpp"
+#include "game/shell/menus/RewardPanel.hpp"
 
 #include "engine/core/GameObject.hpp"
 #include "engine/ui/UiText.hpp"

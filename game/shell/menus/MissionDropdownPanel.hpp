@@ -1,12 +1,14 @@
 // The banner that drops down during play when a mission is completed: it slides in and out
 // through its animator's bool "Show", and its done sign appears waitTime seconds after it
-// arrived. MissionManager shows it through GameManager::Instance->missionDropdownPanel.
+// arrived. It hears of completed missions through the run's events (listenTo).
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "game/events/Subscription.hpp"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Animator;
@@ -14,6 +16,8 @@ class UiText;
 }  // namespace engine
 
 namespace game {
+
+class RunEvents;
 
 class MissionDropdownPanel : public engine::Component {
 public:
@@ -30,6 +34,8 @@ public:
     bool isShowing = false;
     int shownCount = 0;
 
+    // Shows the banner of every mission the run completes.
+    void listenTo(RunEvents& events);
     // Nothing while a banner is on screen: a mission completed meanwhile gets none.
     void show(const std::string& missionText);
 
@@ -39,6 +45,7 @@ protected:
     void onDestroy() override;
 
 private:
+    std::vector<Subscription> subscriptions;
     float sinceShown = 0.0f;
     bool doneSignDue = false;
     std::uint64_t reportToken = 0;

@@ -1,7 +1,7 @@
 // A purchase refreshes the row through setRow in the same click, which already sets the bar to
 // its new fill, so the bar animation ends on the next frame; it runs on when something sets a
 // target without refreshing the row.
-#include "game/powerups/SkillRow.hpp"
+#include "game/shell/menus/SkillRow.hpp"
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
@@ -10,10 +10,10 @@
 #include "engine/ui/UiText.hpp"
 #include "game/powerups/SkillDataFile.hpp"
 #include "game/powerups/SkillManager.hpp"
-#include "game/powerups/SkillPowerupPanel.hpp"
+#include "game/shell/menus/SkillPowerupPanel.hpp"
 #include "game/run/GameManager.hpp"
 #include "game/shell/menus/MenuMaanager.hpp"
-#include "game/shell/menus/Strings.hpp"
+#include "game/text/Strings.hpp"
 #include "game/shell/sound/AudioManager.hpp"
 
 #include <array>

@@ -1,12 +1,13 @@
-#include "game/backend/NicknamePanel.hpp"
+#include "game/shell/menus/NicknamePanel.hpp"
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/ui/UiTextInput.hpp"
+#include "game/events/RunEvents.hpp"
 #include "game/backend/GameService.hpp"
 #include "game/profile/MyUtilities.hpp"
-#include "game/shell/menus/Strings.hpp"
+#include "game/text/Strings.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -39,6 +40,10 @@ void NicknamePanel::awake() {
 void NicknamePanel::onDestroy() {
     engine().stateReport().remove(reportToken);
     alive.reset();
+}
+
+void NicknamePanel::listenTo(RunEvents& events) {
+    subscriptions.push_back(events.nicknameWanted.subscribe([this](const NicknameWanted&) { showNickname(); }));
 }
 
 void NicknamePanel::showNickname() {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
-#include "game/shell/menus/LocalizedText.hpp"
+#include "game/text/LocalizedText.hpp"
 
 #include <glm/vec4.hpp>
 

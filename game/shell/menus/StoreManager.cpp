@@ -1,6 +1,6 @@
 // The ownership record is written before the coins are spent because spending uploads the
 // progress record, which must already list the new item.
-#include "game/store/StoreManager.hpp"
+#include "game/shell/menus/StoreManager.hpp"
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
@@ -11,11 +11,11 @@
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/GameManager.hpp"
 #include "game/shell/analytics/AnalyticsManager.hpp"
-#include "game/shell/menus/Strings.hpp"
-#include "game/store/BoardStoreRow.hpp"
-#include "game/store/CharacterStoreRow.hpp"
+#include "game/text/Strings.hpp"
+#include "game/shell/menus/BoardStoreRow.hpp"
+#include "game/shell/menus/CharacterStoreRow.hpp"
 #include "game/store/SkinManager.hpp"
-#include "game/store/ValidationPanel.hpp"
+#include "game/shell/menus/ValidationPanel.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,8 @@
-#include "game/store/CharacterStoreRow.hpp"
+#include "game/shell/menus/CharacterStoreRow.hpp"
 
 #include "game/run/GameManager.hpp"
 #include "game/store/SkinManager.hpp"
-#include "game/store/StoreManager.hpp"
+#include "game/shell/menus/StoreManager.hpp"
 
 namespace game {
 

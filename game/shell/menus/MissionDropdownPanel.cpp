@@ -1,10 +1,11 @@
 // The banner's two waits run on game time, so a paused game keeps it on screen. Countdowns in
 // the frame hook rather than routines: showing a banner in play allocates nothing.
-#include "game/missions/MissionDropdownPanel.hpp"
+#include "game/shell/menus/MissionDropdownPanel.hpp"
 
 #include "engine/anim/Animator.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/ui/UiText.hpp"
+#include "game/events/RunEvents.hpp"
 
 namespace game {
 
@@ -26,6 +27,10 @@ void MissionDropdownPanel::awake() {
 }
 
 void MissionDropdownPanel::onDestroy() { engine().stateReport().remove(reportToken); }
+
+void MissionDropdownPanel::listenTo(RunEvents& events) {
+    subscriptions.push_back(events.missionCompleted.subscribe([this](const MissionCompleted& event) { show(event.description); }));
+}
 
 void MissionDropdownPanel::show(const std::string& missionText) {
     if (isShowing) return;

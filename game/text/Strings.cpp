@@ -1,5 +1,5 @@
 // Strings tables: read with nlohmann's JSON reader; every fault names the file.
-#include "game/shell/menus/Strings.hpp"
+#include "game/text/Strings.hpp"
 
 #include "engine/core/Log.hpp"
 #include "game/run/ContentFile.hpp"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "game/store/CharacterData.hpp"
-#include "game/store/StoreRow.hpp"
+#include "game/shell/menus/StoreRow.hpp"
 
 namespace game {
 

@@ -1,9 +1,9 @@
-#include "game/store/ValidationPanel.hpp"
+#include "game/shell/menus/ValidationPanel.hpp"
 
 #include "engine/core/GameObject.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "engine/ui/UiText.hpp"
-#include "game/store/StoreRow.hpp"
+#include "game/shell/menus/StoreRow.hpp"
 
 namespace game {
 

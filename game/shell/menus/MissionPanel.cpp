@@ -1,7 +1,7 @@
 // The rows are built once per scene from today's missions; showing the panel refreshes their
 // state, the coins and the gift from the profile.
-#include "game/missions/MissionPanel.hpp"
-#include "game/shell/menus/Strings.hpp"
+#include "game/shell/menus/MissionPanel.hpp"
+#include "game/text/Strings.hpp"
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
@@ -10,9 +10,9 @@
 #include "engine/ui/UiImage.hpp"
 #include "engine/ui/UiText.hpp"
 #include "game/missions/MissionManager.hpp"
-#include "game/missions/MissionRow.hpp"
+#include "game/shell/menus/MissionRow.hpp"
 #include "game/missions/MissionTexts.hpp"
-#include "game/missions/RewardPanel.hpp"
+#include "game/shell/menus/RewardPanel.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/GameManager.hpp"
 #include "game/shell/menus/UiSparkle.hpp"

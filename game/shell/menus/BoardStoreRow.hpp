@@ -3,7 +3,7 @@
 #pragma once
 
 #include "game/store/BoardData.hpp"
-#include "game/store/StoreRow.hpp"
+#include "game/shell/menus/StoreRow.hpp"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 // Rows are filled from the catalogue and the stored levels each time they are refreshed, so a
 // row always shows what the profile holds.
-#include "game/powerups/SkillPowerupPanel.hpp"
+#include "game/shell/menus/SkillPowerupPanel.hpp"
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
@@ -9,9 +9,9 @@
 #include "engine/ui/UiImage.hpp"
 #include "engine/ui/UiText.hpp"
 #include "game/powerups/SkillManager.hpp"
-#include "game/powerups/SkillRow.hpp"
+#include "game/shell/menus/SkillRow.hpp"
 #include "game/profile/MyUtilities.hpp"
-#include "game/shell/menus/Strings.hpp"
+#include "game/text/Strings.hpp"
 
 namespace game {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/store/StoreRow.hpp"
+#include "game/shell/menus/StoreRow.hpp"
 
 #include "engine/core/GameObject.hpp"
 #include "engine/ui/UiImage.hpp"
@@ -7,8 +7,8 @@
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/GameManager.hpp"
 #include "game/shell/menus/MenuMaanager.hpp"
-#include "game/shell/menus/Strings.hpp"
-#include "game/store/StoreManager.hpp"
+#include "game/text/Strings.hpp"
+#include "game/shell/menus/StoreManager.hpp"
 
 #include <string>
 

@@ -1,8 +1,8 @@
-#include "game/store/BoardStoreRow.hpp"
+#include "game/shell/menus/BoardStoreRow.hpp"
 
 #include "game/run/GameManager.hpp"
 #include "game/store/SkinManager.hpp"
-#include "game/store/StoreManager.hpp"
+#include "game/shell/menus/StoreManager.hpp"
 
 namespace game {
 

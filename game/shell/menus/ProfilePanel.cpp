@@ -1,4 +1,4 @@
-#include "game/backend/ProfilePanel.hpp"
+#include "game/shell/menus/ProfilePanel.hpp"
 
 #include "engine/core/Engine.hpp"
 #include "engine/ui/UiText.hpp"

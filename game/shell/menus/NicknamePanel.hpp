@@ -1,16 +1,18 @@
 // The nickname panel: the name the leaderboards show, typed in any script and saved on the
-// server. The run controller opens it on the first entry into the game, when it has no close
-// control and only a successful save closes it; the profile panel opens it later. Until a name
+// server. It opens when the run asks for it (listenTo): on the first entry into the game, when
+// it has no close control and only a successful save closes it, and later from the profile panel. Until a name
 // is stored the field stays empty and shows its hint in the interface's language.
 #pragma once
 
 #include "engine/core/Component.hpp"
-#include "game/shell/menus/LocalizedText.hpp"
+#include "game/events/Subscription.hpp"
+#include "game/text/LocalizedText.hpp"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 class GameObject;
@@ -19,6 +21,7 @@ class UiTextInput;
 
 namespace game {
 
+class RunEvents;
 struct PlayerInfo;
 
 class NicknamePanel : public engine::Component, public LanguageAware {
@@ -31,6 +34,7 @@ public:
     engine::GameObject* closeButton = nullptr;
 
     void languageChanged() override;
+    void listenTo(RunEvents& events);
     void showNickname();
     void hide();
     void save();
@@ -56,6 +60,7 @@ protected:
 private:
     void send(bool retryOnFailure);
 
+    std::vector<Subscription> subscriptions;
     int pending = 0;
     std::uint64_t reportToken = 0;
     std::shared_ptr<int> alive = std::make_shared<int>(0);

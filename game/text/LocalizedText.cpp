@@ -1,8 +1,8 @@
-#include "game/shell/menus/LocalizedText.hpp"
+#include "game/text/LocalizedText.hpp"
 
 #include "engine/core/GameObject.hpp"
 #include "engine/ui/UiText.hpp"
-#include "game/shell/menus/Strings.hpp"
+#include "game/text/Strings.hpp"
 
 namespace game {
 

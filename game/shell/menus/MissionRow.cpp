@@ -1,6 +1,6 @@
 // The skip animation steps on real time, so a bar skipped from the pause menu (time scale 0)
 // still fills.
-#include "game/missions/MissionRow.hpp"
+#include "game/shell/menus/MissionRow.hpp"
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
@@ -10,8 +10,9 @@
 
 #include <string>
 #include "game/missions/MissionManager.hpp"
-#include "game/missions/MissionPanel.hpp"
+#include "game/shell/menus/MissionPanel.hpp"
 #include "game/run/GameManager.hpp"
+#include "game/shell/sound/AudioManager.hpp"
 
 namespace game {
 
@@ -51,7 +52,9 @@ void MissionRow::updateRow(float fill) {
 void MissionRow::skip() {
     GameManager* gm = GameManager::Instance;
     MissionManager* missions = gm ? gm->missionManager : nullptr;
-    if (!missions || !missions->skipMission(id)) return;
+    if (!missions) return;
+    if (gm->audioManager) gm->audioManager->playUI();
+    if (!missions->skipMission(id)) return;
     fillAmount = 1.0f;
     completeMission();
     isAnimating = true;
