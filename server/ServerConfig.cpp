@@ -1,6 +1,7 @@
 // Parsing of the three setting sources and the salt file.
 #include "server/ServerConfig.hpp"
 
+#include "protocol/RequestSignature.hpp"
 #include "server/common/Crypto.hpp"
 
 #include <nlohmann/json.hpp>
@@ -182,7 +183,7 @@ void ServerConfig::loadEnvironment() {
             setter(*this, value);
         }
     }
-    if (const char* salt = std::getenv("LANTERN_SIGNING_SALT"); salt && *salt) {
+    if (const char* salt = std::getenv(protocol::RequestSignature::saltVariable); salt && *salt) {
         signingSalt = salt;
     }
     if (const char* secret = std::getenv("LANTERN_TICKET_SECRET"); secret && *secret) {
@@ -245,7 +246,7 @@ void ServerConfig::finish() {
         }
     }
     if (signingSalt.empty()) {
-        const std::string file = signingSaltFile.empty() ? configDirectory() + "/signing-salt" : signingSaltFile;
+        const std::string file = signingSaltFile.empty() ? configDirectory() + "/" + protocol::RequestSignature::saltFileName : signingSaltFile;
         std::ifstream in(file);
         if (!in) {
             throw std::runtime_error("no signing salt: set LANTERN_SIGNING_SALT, \"signing-salt\" in the config file, "
@@ -266,13 +267,12 @@ void ServerConfig::finish() {
 }
 
 void ServerConfig::validate() const {
-    if (signingSalt.size() != 23) {
-        throw std::runtime_error("the signing salt must be 23 characters long");
+    if (signingSalt.size() != protocol::RequestSignature::saltLength) {
+        throw std::runtime_error("the signing salt must be " + std::to_string(protocol::RequestSignature::saltLength) +
+                                 " characters long");
     }
-    for (const char c : signingSalt) {
-        if (c < 0x21 || c > 0x7e) {
-            throw std::runtime_error("the signing salt must be printable ASCII");
-        }
+    if (!protocol::RequestSignature::isValidSalt(signingSalt)) {
+        throw std::runtime_error("the signing salt must be printable ASCII");
     }
     if (port < 0 || port > 65535) {
         throw std::runtime_error("the port must be between 0 and 65535");

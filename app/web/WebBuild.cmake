@@ -39,6 +39,11 @@ target_include_directories(web_headers SYSTEM INTERFACE ${web_prefix}/include)
 # Bit for bit the same runs as the native builds: no contraction, no fast math.
 set(determinism -ffp-contract=off -fno-fast-math)
 
+file(GLOB PROTOCOL_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/protocol/*.cpp)
+add_library(protocol STATIC ${PROTOCOL_SOURCES})
+target_include_directories(protocol PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(protocol PRIVATE web_crypto)
+
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/*.cpp)
 list(REMOVE_ITEM ENGINE_SOURCES ${PROJECT_SOURCE_DIR}/engine/net/WebClient.cpp
      ${PROJECT_SOURCE_DIR}/engine/platform/Device.cpp ${PROJECT_SOURCE_DIR}/engine/platform/DesktopDevice.cpp
@@ -46,12 +51,12 @@ list(REMOVE_ITEM ENGINE_SOURCES ${PROJECT_SOURCE_DIR}/engine/net/WebClient.cpp
 file(GLOB WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/web/platform/*.cpp)
 add_library(engine STATIC ${ENGINE_SOURCES} ${WEB_PLATFORM_SOURCES})
 target_include_directories(engine PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(engine PUBLIC web_headers PRIVATE web_sqlite web_zlib web_crypto web_fribidi)
+target_link_libraries(engine PUBLIC web_headers PRIVATE protocol web_sqlite web_zlib web_crypto web_fribidi)
 target_compile_options(engine PRIVATE ${determinism})
 
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/game/*.cpp)
 add_library(game STATIC ${GAME_SOURCES})
-target_link_libraries(game PUBLIC engine PRIVATE web_crypto web_zlib)
+target_link_libraries(game PUBLIC engine protocol PRIVATE web_crypto web_zlib)
 target_compile_options(game PRIVATE ${determinism})
 target_compile_definitions(game PRIVATE LANTERN_SOURCE_CONTENT="/content" LANTERN_VERSION="${PROJECT_VERSION}")
 set_property(SOURCE ${PROJECT_SOURCE_DIR}/game/backend/ServerSettings.cpp APPEND PROPERTY COMPILE_DEFINITIONS

@@ -10,7 +10,7 @@
 #include "game/scenes/GameScenes.hpp"
 #include "game/scenes/MenuScreen.hpp"
 #include "game/shell/menus/Language.hpp"
-#include "game/shell/menus/Strings.hpp"
+#include "game/text/Strings.hpp"
 
 #include <benchmark/benchmark.h>
 

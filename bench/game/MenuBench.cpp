@@ -8,7 +8,7 @@
 #include "bench/support/ThrowAwayProfile.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
-#include "game/powerups/SkillPowerupPanel.hpp"
+#include "game/shell/menus/SkillPowerupPanel.hpp"
 #include "game/run/GameManager.hpp"
 #include "game/scenes/GameScenes.hpp"
 #include "game/scenes/MenuScreen.hpp"

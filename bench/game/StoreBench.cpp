@@ -13,7 +13,7 @@
 #include "game/scenes/WheelScreen.hpp"
 #include "game/store/SkinManager.hpp"
 #include "game/store/StoreContent.hpp"
-#include "game/store/StoreManager.hpp"
+#include "game/shell/menus/StoreManager.hpp"
 #include "game/store/WheelManager.hpp"
 
 #include <benchmark/benchmark.h>

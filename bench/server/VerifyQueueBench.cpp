@@ -9,6 +9,7 @@
 // per minute. Each figure comes with the one-minute load average at its end, since the machine
 // may be shared.
 #include "bench/support/ThrowAwayProfile.hpp"
+#include "protocol/Base64.hpp"
 #include "engine/core/HeadlessRunner.hpp"
 #include "game/scenes/GameScenes.hpp"
 #include "game/verify/RunRecorder.hpp"
@@ -159,7 +160,7 @@ struct Bench {
     bool upload(const Run& run, const std::string& address = "", httplib::Client* via = nullptr) {
         httplib::Client& http = via ? *via : *client;
         const std::vector<std::uint8_t> bytes = run.record.encode();
-        const std::string record = server::Crypto::base64Encode(std::string(bytes.begin(), bytes.end()));
+        const std::string record = protocol::Base64::encode(std::string(bytes.begin(), bytes.end()));
         const std::string time = std::to_string(clock.now());
         const std::string value = std::to_string(run.record.score);
         httplib::Headers headers{{"Authorization", "Bearer " + run.token}};

@@ -5,6 +5,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cctype>
+
 namespace engine {
 namespace {
 
@@ -52,12 +55,22 @@ struct WebClient::Transfer {
         body.append(data, size * count);
         return size * count;
     }
-    // Keeps the last status line: after a "100 Continue" the real one follows.
+    // Keeps the last status line and its Retry-After: after a "100 Continue" the real reply follows.
     static size_t onHeader(char* data, size_t size, size_t count, void* self) {
+        auto& transfer = *static_cast<Transfer*>(self);
         std::string_view line(data, size * count);
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
         if (line.starts_with("HTTP/")) {
-            while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-            static_cast<Transfer*>(self)->statusLine = line;
+            transfer.statusLine = line;
+            transfer.state->retryAfter.clear();
+        } else if (constexpr std::string_view name = "retry-after:"; line.size() >= name.size() &&
+                   std::equal(name.begin(), name.end(), line.begin(), [](char a, char b) {
+                       return a == std::tolower(static_cast<unsigned char>(b));
+                   })) {
+            line.remove_prefix(name.size());
+            while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+            while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+            transfer.state->retryAfter = line;
         }
         return size * count;
     }

@@ -31,6 +31,8 @@ const std::string& WebRequest::body() const { return state != nullptr ? state->b
 
 const std::string& WebRequest::error() const { return state != nullptr ? state->error : nothing; }
 
+const std::string& WebRequest::retryAfter() const { return state != nullptr ? state->retryAfter : nothing; }
+
 void WebRequest::abort() {
     if (state == nullptr) return;
     state->onDone = nullptr;

@@ -34,6 +34,8 @@ public:
     // Empty on success; else the transport's message (no connection, time-out), the status
     // line of an error reply ("HTTP/1.1 500 Internal Server Error") or "aborted".
     const std::string& error() const;
+    // The reply's Retry-After header as it was sent (seconds or a date), empty when it had none.
+    const std::string& retryAfter() const;
 
     // Stops the request; it counts as done with the error "aborted" and its completion
     // callback never runs, even when its reply came in this frame. Nothing once delivered.
@@ -51,6 +53,7 @@ private:
         long status = 0;
         std::string body;
         std::string error;
+        std::string retryAfter;
         std::function<void()> onDone;
     };
 

@@ -2,6 +2,8 @@
 // turned into the two 32-byte halves a JSON Web Token carries.
 #include "engine/platform/IdentityProofSigner.hpp"
 
+#include "protocol/Base64.hpp"
+
 #include <openssl/bio.h>
 #include <openssl/bn.h>
 #include <openssl/ecdsa.h>
@@ -101,27 +103,10 @@ std::string IdentityProofSigner::privateKeyPem() const {
     return bioText(bio.get());
 }
 
-std::string IdentityProofSigner::base64Url(const std::string& bytes) {
-    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    std::string out;
-    std::uint32_t buffer = 0;
-    int bits = 0;
-    for (const unsigned char c : bytes) {
-        buffer = (buffer << 8) | c;
-        bits += 8;
-        while (bits >= 6) {
-            bits -= 6;
-            out.push_back(alphabet[(buffer >> bits) & 63]);
-        }
-    }
-    if (bits > 0) out.push_back(alphabet[(buffer << (6 - bits)) & 63]);
-    return out;
-}
-
 std::string IdentityProofSigner::sign(const nlohmann::json& claims, const std::string& algorithmName) const {
     const std::string own = algorithm();
     const std::string header = nlohmann::json{{"alg", algorithmName.empty() ? own : algorithmName}, {"typ", "JWT"}}.dump();
-    const std::string input = base64Url(header) + "." + base64Url(claims.dump());
+    const std::string input = protocol::Base64::encodeUrl(header) + "." + protocol::Base64::encodeUrl(claims.dump());
     const std::unique_ptr<EVP_MD_CTX, MdCtxFree> context(EVP_MD_CTX_new());
     std::size_t length = 0;
     const auto* data = reinterpret_cast<const unsigned char*>(input.data());
@@ -141,7 +126,7 @@ std::string IdentityProofSigner::sign(const nlohmann::json& claims, const std::s
         BN_bn2binpad(ECDSA_SIG_get0_s(parsed.get()), reinterpret_cast<unsigned char*>(raw.data()) + 32, 32);
         signature = std::move(raw);
     }
-    return input + "." + base64Url(signature);
+    return input + "." + protocol::Base64::encodeUrl(signature);
 }
 
 }  // namespace engine

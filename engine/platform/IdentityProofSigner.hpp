@@ -43,8 +43,6 @@ public:
     std::string publicKeyPem() const;
     std::string privateKeyPem() const;
 
-    static std::string base64Url(const std::string& bytes);
-
 private:
     explicit IdentityProofSigner(std::shared_ptr<EVP_PKEY> key) : key(std::move(key)) {}
 

@@ -1,5 +1,5 @@
 // The game's client of the game server: one static operation per endpoint of the server's
-// API, those no part of the game calls included. Each builds its parameters, adds the stored
+// API (protocol's ApiDescription), those no part of the game calls included. Each builds its parameters, adds the stored
 // bearer token where the endpoint needs the account, and hands the request to
 // ServerComponent::Instance. Replies come later through onSuccess (the reply record) or
 // onFailure (a text); either may be empty, and at most one runs.
@@ -11,6 +11,7 @@
 #include "game/backend/Platform.hpp"
 #include "game/backend/ServerComponent.hpp"
 #include "game/backend/ServerResponse.hpp"
+#include "protocol/ApiDescription.hpp"
 
 #include <cstdint>
 #include <string>
@@ -82,11 +83,11 @@ public:
                                              OnFailure onFailure);
 
 private:
+    // Adds "token" = the stored bearer token (empty when none is stored) where the endpoint
+    // takes the account's token.
     template <class Record>
-    static LoadingItemHandle request(const char* endpoint, const char* method, Parameters parameters,
-                                     OnSuccess<Record> onSuccess, OnFailure onFailure, bool isSecure);
-    // Puts "token" = the stored bearer token (empty when none is stored).
-    static Parameters withToken();
+    static LoadingItemHandle request(const protocol::Endpoint& endpoint, Parameters parameters,
+                                     OnSuccess<Record> onSuccess, OnFailure onFailure);
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/store/PreferenceStore.hpp"
 #include "game/backend/GameService.hpp"
+#include "game/backend/ServerComponent.hpp"
 #include "game/profile/MyUtilities.hpp"
 
 #include <array>
@@ -15,6 +16,9 @@ namespace {
 
 // The modes the game submits at game over.
 constexpr std::array<const char*, 2> modes{"single_player", "ramadan"};
+// A score refused for load (429, 503) is sent again at most this often before it waits for
+// the next submit or scene start.
+constexpr int resendsForLoad = 6;
 
 std::string scoreKey(const std::string& mode) { return "PendingScore." + mode; }
 std::string weekKey(const std::string& mode) { return "PendingScoreWeek." + mode; }
@@ -56,7 +60,7 @@ void PendingScores::keep(const std::string& mode, std::int32_t score, std::int64
     store.setString(weekKey(mode), std::to_string(week));
 }
 
-void PendingScores::send(const std::string& mode, std::int32_t score, std::int64_t week) {
+void PendingScores::send(const std::string& mode, std::int32_t score, std::int64_t week, int attempt) {
     GameService::submitScore(
         mode, std::to_string(score),
         [mode, score, week](const ServerResponse&) {
@@ -65,30 +69,35 @@ void PendingScores::send(const std::string& mode, std::int32_t score, std::int64
             if (stillThat) clear(mode);
             sendWaiting();
         },
-        [mode, score, week](const std::string& error) {
-            engine::Log::info("score " + std::to_string(score) + " for " + mode + " waits for the server: " + error);
+        [mode, score, week, attempt](const RequestFailure& failure) {
+            engine::Log::info("score " + std::to_string(score) + " for " + mode + " waits for the server: " +
+                              failure.text);
             keep(mode, score, week);
+            if (failure.refusedForLoad() && attempt <= resendsForLoad && ServerComponent::Instance) {
+                ServerComponent::Instance->sendLater(failure.retryDelay(attempt),
+                                                     [mode, attempt] { sendWaiting(mode, attempt + 1); });
+            }
         });
 }
 
-void PendingScores::submit(const std::string& mode, std::int32_t score) { send(mode, score, thisWeek()); }
+void PendingScores::submit(const std::string& mode, std::int32_t score) { send(mode, score, thisWeek(), 1); }
 
 void PendingScores::sendWaiting() {
+    for (const char* mode : modes) sendWaiting(mode, 1);
+}
+
+void PendingScores::sendWaiting(const std::string& mode, int attempt) {
+    const std::optional<std::int32_t> score = waiting(mode);
+    if (!score) return;
     const std::int64_t week = thisWeek();
-    engine::PreferenceStore& store = MyUtilities::preferences();
-    for (const char* name : modes) {
-        const std::string mode = name;
-        const std::optional<std::int32_t> score = waiting(mode);
-        if (!score) continue;
-        if (store.getString(weekKey(mode), "") != std::to_string(week)) {
-            engine::Log::info("a waiting score for " + mode + " is from a week gone by and is dropped");
-            clear(mode);
-            continue;
-        }
-        // Sent once per call; a success calls this again, and then the score no longer waits.
+    if (MyUtilities::preferences().getString(weekKey(mode), "") != std::to_string(week)) {
+        engine::Log::info("a waiting score for " + mode + " is from a week gone by and is dropped");
         clear(mode);
-        send(mode, *score, week);
+        return;
     }
+    // Sent once per call; a success calls this again, and then the score no longer waits.
+    clear(mode);
+    send(mode, *score, week, attempt);
 }
 
 }  // namespace game

@@ -1,7 +1,8 @@
-// Scores of runs that ended while the server could not be reached: the run controller submits
+// Scores of runs that ended while the server could not be reached: ScoreSender submits
 // every score through here, and a score whose submit failed waits in the profile, the best one
 // per mode for the week it was made in, until a later submit or the next scene start finds the
-// server answering again.
+// server answering again. A submit the server refused for load (429, 503) is also sent again
+// after the wait it names, or a bounded backoff, on the real-time clock.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +26,9 @@ public:
 
 private:
     static void keep(const std::string& mode, std::int32_t score, std::int64_t week);
-    static void send(const std::string& mode, std::int32_t score, std::int64_t week);
+    // attempt counts the sendings since the server last refused for load, from 1.
+    static void send(const std::string& mode, std::int32_t score, std::int64_t week, int attempt);
+    static void sendWaiting(const std::string& mode, int attempt);
 };
 
 }  // namespace game

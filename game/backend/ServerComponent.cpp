@@ -8,11 +8,13 @@
 #include "engine/core/Log.hpp"
 #include "engine/net/WebClient.hpp"
 #include "game/backend/GameService.hpp"
+#include "protocol/ApiDescription.hpp"
+#include "protocol/RequestSignature.hpp"
 
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -45,7 +47,25 @@ std::string errorText(const std::string& body, const std::string& transportError
 
 constexpr const char* offlineText = "offline: the game server is not contacted";
 
+constexpr std::chrono::seconds firstBackoff{5};
+constexpr std::chrono::seconds longestWait{600};
+
 }  // namespace
+
+std::optional<std::chrono::seconds> RequestFailure::readRetryAfter(const std::string& header) {
+    std::int64_t seconds = 0;
+    const auto [end, error] = std::from_chars(header.data(), header.data() + header.size(), seconds);
+    if (header.empty() || error != std::errc() || end != header.data() + header.size() || seconds < 0)
+        return std::nullopt;
+    return std::chrono::seconds(std::min<std::int64_t>(seconds, longestWait.count()));
+}
+
+std::chrono::seconds RequestFailure::retryDelay(int attempt) const {
+    if (retryAfter) return std::clamp(*retryAfter, std::chrono::seconds(1), longestWait);
+    std::chrono::seconds wait = firstBackoff;
+    for (int i = 1; i < attempt && wait < longestWait; ++i) wait *= 2;
+    return std::min(wait, longestWait);
+}
 
 ServerComponent* ServerComponent::Instance = nullptr;
 
@@ -72,19 +92,7 @@ std::int32_t ServerComponent::time() {
     return static_cast<std::int32_t>(std::chrono::duration_cast<std::chrono::seconds>(since).count());
 }
 
-std::string ServerComponent::MD5Hash(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string written;
-    written.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        written += hex[digest[i] >> 4];
-        written += hex[digest[i] & 0x0f];
-    }
-    return written;
-}
+std::string ServerComponent::MD5Hash(const std::string& text) { return protocol::RequestSignature::md5Hex(text); }
 
 void ServerComponent::awake() {
     if (Instance && Instance != this) {
@@ -146,8 +154,8 @@ LoadingItemHandle ServerComponent::sendRequest(const std::string& service, const
     item->path = pathOf(service);
     std::string bearer;
     if (parameters) {
-        if (!parameters->contains("time")) (*parameters)["time"] = std::to_string(time());
-        if (const auto token = parameters->find("token"); token != parameters->end()) {
+        if (!parameters->contains(protocol::field::time)) (*parameters)[protocol::field::time] = std::to_string(time());
+        if (const auto token = parameters->find(protocol::field::token); token != parameters->end()) {
             bearer = std::move(token->second);
             parameters->erase(token);
         }
@@ -159,9 +167,7 @@ LoadingItemHandle ServerComponent::sendRequest(const std::string& service, const
         if (encStr.empty()) {
             notSent = "no signing salt is set, so the signed request was not sent";
         } else {
-            std::string input = encStr;
-            for (const auto& [name, value] : *parameters) input += value;
-            (*parameters)["hash"] = MD5Hash(input);
+            (*parameters)[protocol::field::hash] = protocol::RequestSignature::sign(encStr, *parameters);
         }
     }
 
@@ -214,6 +220,8 @@ engine::Routine ServerComponent::waitForCallback(LoadingItemHandle item, ReplyHa
 
     std::string error = notSent;
     if (error.empty() && !done.succeeded()) error = errorText(done.body(), done.error());
+    RequestFailure failure{{}, notSent.empty() ? done.statusCode() : 0,
+                           notSent.empty() ? RequestFailure::readRetryAfter(done.retryAfter()) : std::nullopt};
     if (error.empty() && callback) {
         if (logReply) engine::Log::debug("reply from ", item->path, ": ", done.body());
         std::string unreadable;
@@ -227,7 +235,17 @@ engine::Routine ServerComponent::waitForCallback(LoadingItemHandle item, ReplyHa
     ++counts.failed;
     counts.lastError = error;
     engine::Log::debug("request to ", item->path, " failed: ", error);
-    if (onError) onError(error);
+    failure.text = std::move(error);
+    if (onError) onError(failure);
+}
+
+void ServerComponent::sendLater(std::chrono::seconds delay, std::function<void()> resend) {
+    startRoutine(waitThenSend(std::chrono::steady_clock::now() + delay, std::move(resend)));
+}
+
+engine::Routine ServerComponent::waitThenSend(std::chrono::steady_clock::time_point at, std::function<void()> resend) {
+    co_await engine::waitUntil([at] { return std::chrono::steady_clock::now() >= at; });
+    resend();
 }
 
 void ServerComponent::unregister(const LoadingItem& item) {

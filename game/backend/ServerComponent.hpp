@@ -1,6 +1,6 @@
 // The request layer between the game and its server: every request of GameService goes out
 // through send(), which stamps the time, moves the bearer token into the "Authorization"
-// header, signs when asked (MD5 over the salt and the values in name order), sends a form
+// header, signs when asked (protocol's RequestSignature), sends a form
 // POST or a GET with a query over the engine's WebClient, and hands the reply, read into the
 // record the caller asked for, or an error text to the caller's callbacks on the main thread.
 // One per program, on a persistent object of its own ("singlton ServerComponent"); scene
@@ -18,6 +18,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -33,7 +34,27 @@ namespace game {
 using Parameters = std::map<std::string, std::string>;
 template <class Record>
 using OnSuccess = std::function<void(const Record&)>;
-using OnFailure = std::function<void(const std::string&)>;
+
+// Why a request failed: the text for the player or the log, the reply's HTTP status (0 when
+// no reply came: offline, no connection, a time-out) and the wait the server asked for in
+// Retry-After. It reads as its text, so a callback that shows only the text takes a string.
+struct RequestFailure {
+    std::string text;
+    long status = 0;
+    std::optional<std::chrono::seconds> retryAfter;
+
+    operator const std::string&() const { return text; }
+
+    // 429 and 503 are the server's "not now": what it refused for load is worth sending again.
+    bool refusedForLoad() const { return status == 429 || status == 503; }
+    // How long to wait before the attempt-th resend (1 for the first) of a request refused for
+    // load: the server's Retry-After when it sent one, else a backoff that doubles from 5 s;
+    // both bounded to 10 minutes, so a bad header cannot park a record for good.
+    std::chrono::seconds retryDelay(int attempt) const;
+    // The Retry-After header's delta-seconds; nothing for a date or anything else.
+    static std::optional<std::chrono::seconds> readRetryAfter(const std::string& header);
+};
+using OnFailure = std::function<void(const RequestFailure&)>;
 
 class ServerComponent : public engine::Component {
 public:
@@ -81,6 +102,11 @@ public:
                            !std::is_same_v<Record, LoginResponse>);
     }
 
+    // Runs resend once delay has passed on the real-time clock (never the run's time or its
+    // random source, so a run plays the same however its requests fare), at a frame; dropped
+    // with the layer. For requests the server refused for load.
+    void sendLater(std::chrono::seconds delay, std::function<void()> resend);
+
     // Cancels one request: neither of its callbacks runs. Nothing for an item that is not in
     // flight or not stoppable.
     void stop(const LoadingItemHandle& item);
@@ -118,6 +144,7 @@ private:
     // notSent: why the request did not go out (offline, no salt); empty when it did.
     engine::Routine waitForCallback(LoadingItemHandle item, ReplyHandler callback, OnFailure onError, bool logReply,
                                     std::string notSent);
+    engine::Routine waitThenSend(std::chrono::steady_clock::time_point at, std::function<void()> resend);
     void unregister(const LoadingItem& item);
     std::string pathOf(const std::string& service) const;
 

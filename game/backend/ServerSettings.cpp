@@ -3,6 +3,7 @@
 #include "game/backend/ServerSettings.hpp"
 
 #include "engine/core/Log.hpp"
+#include "protocol/RequestSignature.hpp"
 
 #include <cstdlib>
 #include <fstream>
@@ -24,19 +25,16 @@ std::string environment(const char* name) {
 
 std::string defaultSaltFile() {
     if (std::string file = environment("LANTERN_SIGNING_SALT_FILE"); !file.empty()) return file;
-    if (std::string config = environment("XDG_CONFIG_HOME"); !config.empty()) return config + "/lantern-run/signing-salt";
-    if (std::string home = environment("HOME"); !home.empty()) return home + "/.config/lantern-run/signing-salt";
+    if (std::string config = environment("XDG_CONFIG_HOME"); !config.empty())
+        return config + "/lantern-run/" + protocol::RequestSignature::saltFileName;
+    if (std::string home = environment("HOME"); !home.empty())
+        return home + "/.config/lantern-run/" + protocol::RequestSignature::saltFileName;
     return {};
 }
 
 }  // namespace
 
-bool ServerSettings::isValidSalt(const std::string& salt) {
-    if (salt.size() != 23) return false;
-    for (const char c : salt)
-        if (c < 0x21 || c > 0x7e) return false;
-    return true;
-}
+bool ServerSettings::isValidSalt(const std::string& salt) { return protocol::RequestSignature::isValidSalt(salt); }
 
 std::optional<std::string> ServerSettings::readSaltFile(const std::string& path, std::string& error) {
     std::ifstream file(path, std::ios::binary);
@@ -76,7 +74,7 @@ ServerSettings ServerSettings::fromEnvironment() {
     if (std::string ca = environment("LANTERN_CA_FILE"); !ca.empty()) settings.caFile = ca;
     const std::string offline = environment("LANTERN_OFFLINE");
     settings.offline = offline == "1" || offline == "true";
-    if (std::string salt = environment("LANTERN_SIGNING_SALT"); isValidSalt(salt)) {
+    if (std::string salt = environment(protocol::RequestSignature::saltVariable); isValidSalt(salt)) {
         settings.salt = salt;
     } else if (const std::string file = defaultSaltFile(); !file.empty()) {
         std::string ignored;

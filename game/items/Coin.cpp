@@ -1,4 +1,4 @@
-// The pull runs in the coin's frame hook, after the scroller has moved the pieces, so each
+// The pull runs in the coin's frame hook, after LevelManager has moved the pieces, so each
 // step aims at where the rider is in this frame. A coin that the scroll carried past the
 // rider's depth since its last step has met the rider and is collected at once: a pulled coin
 // never goes through the rider, whatever the pull speed and the track speed.
@@ -14,7 +14,6 @@
 #include "game/powerups/SkillManager.hpp"
 #include "game/run/GameManager.hpp"
 #include "game/run/LevelManager.hpp"
-#include "game/shell/sound/AudioManager.hpp"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -124,7 +123,7 @@ void Coin::earnCoin() {
     if (!gameObject().activeInHierarchy()) return;
     if (LevelManager::Instance) LevelManager::Instance->resetCoin(gameObject());
     GameManager* gm = GameManager::Instance;
-    if (gm && gm->audioManager) gm->audioManager->playAudio(gm->audioManager->coinEffectClip);
+    if (gm) gm->events.pickedUp.publish({PickUpKind::Coin});
     if (gm && gm->missionManager) gm->missionManager->notify(MissionID::CollectCoins, -1);
     if (gm && gm->notesManager) ++gm->notesManager->counts.coinsCollected;
     startedPulling = false;

@@ -1,4 +1,4 @@
-// A coin laid on a ground piece by the generator: it spins, shows a split double look while
+// A coin laid on a ground piece by ObstacleManager: it spins, shows a split double look while
 // DoubleCoins runs, follows the rider once the magnet volume has touched it, and is collected
 // on touching the rider (or coming within 0.1 of it while pulled). Pooled; ObstacleManager
 // places and re-initialises it.

@@ -4,7 +4,6 @@
 #include "engine/physics/TriggerVolume.hpp"
 #include "game/items/NotesManager.hpp"
 #include "game/run/GameManager.hpp"
-#include "game/shell/sound/AudioManager.hpp"
 
 namespace game {
 
@@ -17,7 +16,7 @@ void EventCollectable::earn() {
     GameManager* gm = GameManager::Instance;
     if (gm) {
         gm->resetEventCollectableCountdown(gameObject());
-        if (gm->audioManager) gm->audioManager->playItemsEffect(gm->audioManager->doubleCoinsClip);
+        gm->events.pickedUp.publish({PickUpKind::EventCollectable});
         if (gm->notesManager) ++gm->notesManager->counts.eventCollectablesCollected;
     }
     gameObject().setActive(false);

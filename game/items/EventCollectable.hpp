@@ -1,5 +1,5 @@
 // An event collectable on the track, counted for the event leaderboard: placed in place of a
-// coin line when the run controller's timer says one is due, collected by touching the rider.
+// coin line when GameManager's timer says one is due, collected by touching the rider.
 // Not pulled by the magnet. On the "EventCollectable" template; pooled.
 #pragma once
 

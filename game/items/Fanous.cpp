@@ -4,7 +4,6 @@
 #include "engine/physics/TriggerVolume.hpp"
 #include "game/items/NotesManager.hpp"
 #include "game/run/GameManager.hpp"
-#include "game/shell/sound/AudioManager.hpp"
 
 namespace game {
 
@@ -17,7 +16,7 @@ void Fanous::earn() {
     GameManager* gm = GameManager::Instance;
     if (gm) {
         gm->resetFanous(gameObject());
-        if (gm->audioManager) gm->audioManager->playItemsEffect(gm->audioManager->doubleCoinsClip);
+        gm->events.pickedUp.publish({PickUpKind::Lantern});
         if (gm->notesManager) ++gm->notesManager->counts.fanousCollected;
     }
     gameObject().setActive(false);

@@ -1,5 +1,5 @@
-// One per ground piece: holds the moving elements the generator placed on it and starts them
-// all in the same frame once the piece comes within the distance the scroller gives.
+// One per ground piece: holds the moving elements ObstacleManager placed on it and starts them
+// all in the same frame once the piece comes within the distance LevelManager gives.
 #pragma once
 
 #include "engine/core/Component.hpp"

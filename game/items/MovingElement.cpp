@@ -1,4 +1,4 @@
-// The coins are placed when the element is switched on, before the generator moves it to its
+// The coins are placed when the element is switched on, before ObstacleManager moves it to its
 // slot; they sit in the item holder, so they follow the element there and as it drives.
 #include "game/items/MovingElement.hpp"
 

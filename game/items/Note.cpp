@@ -8,7 +8,6 @@
 #include "game/items/NotesManager.hpp"
 #include "game/run/GameManager.hpp"
 #include "game/run/ObstacleManager.hpp"
-#include "game/shell/sound/AudioManager.hpp"
 
 namespace game {
 
@@ -29,7 +28,7 @@ void Note::earn() {
         if (const auto listed = pieces.find(gameObject().parent()); listed != pieces.end())
             std::erase(listed->second, &gameObject());
     }
-    if (gm && gm->audioManager) gm->audioManager->playDoubleCoins();
+    if (gm) gm->events.pickedUp.publish({PickUpKind::Note});
     gameObject().setActive(false);
 }
 

@@ -33,10 +33,7 @@ const NoteData* NotesDataFile::getNoteDataById(NoteID id) const {
 }
 
 std::optional<NotesDataFile> NotesDataFile::load(const std::string& path, std::string& error) {
-    const std::optional<nlohmann::json> document = ContentFile::read(path, error);
-    if (!document) return std::nullopt;
-    try {
-        const nlohmann::json& json = *document;
+    return ContentFile::load(path, error, [](const nlohmann::json& json) {
         NotesDataFile data;
         data.noteGenerationTimeInterval = json.at("noteGenerationTimeInterval").get<int>();
         data.goldenNoteTimeInterval = json.at("goldenNoteTimeInterval").get<int>();
@@ -46,10 +43,7 @@ std::optional<NotesDataFile> NotesDataFile::load(const std::string& path, std::s
         data.goldenNoteClip = readClip(json.at("goldenNoteClip"));
         for (const auto& clip : json.at("clips")) data.clips.push_back(readClip(clip));
         return data;
-    } catch (const nlohmann::json::exception& e) {
-        error = path + ": " + e.what();
-        return std::nullopt;
-    }
+    });
 }
 
 std::string NotesDataFile::validate() const {

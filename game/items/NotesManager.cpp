@@ -11,7 +11,6 @@
 #include "game/run/GameManager.hpp"
 #include "game/run/LevelManager.hpp"
 #include "game/run/ObjectPooler.hpp"
-#include "game/shell/sound/AudioManager.hpp"
 
 #include <algorithm>
 
@@ -93,15 +92,13 @@ engine::GameObject* NotesManager::generateNote() {
     } else if (!notes.empty()) {
         note = fromPool(notes[static_cast<std::size_t>(engine().random().range(0, static_cast<int>(notes.size())))]);
     }
-    if (!note) return nullptr;
-    engine::Log::debug("XXXXXXXXXXXXXXXX generated:", note->tag());
     return note;
 }
 
 void NotesManager::activateNote(const Note& note) {
-    AudioManager* audio = GameManager::Instance ? GameManager::Instance->audioManager : nullptr;
+    GameManager* gm = GameManager::Instance;
     if (note.id == NoteID::GoldenNote) {
-        if (audio) audio->switchToNote(notesDataFile->goldenNoteClip);
+        if (gm) gm->events.noteTuneChosen.publish({notesDataFile->goldenNoteClip});
         return;
     }
     latestSelected = note.id;
@@ -115,7 +112,7 @@ void NotesManager::activateNote(const Note& note) {
         if (drawn >= left) ++drawn;
         selectedClip = clips[drawn];
     }
-    if (audio) audio->switchToNote(selectedClip);
+    if (gm) gm->events.noteTuneChosen.publish({selectedClip});
 }
 
 void NotesManager::resetTimer() {

@@ -1,5 +1,5 @@
 // The musical notes of the event: decides when a note is due (a chance every
-// noteGenerationTimeInterval seconds of the run), which note the generator places (the golden
+// noteGenerationTimeInterval seconds of the run), which note ObstacleManager places (the golden
 // note when its time has come), and which tune a collected note plays. Also keeps the run's
 // item counts for the state dump. One per game scene, reached as GameManager.notesManager.
 #pragma once

@@ -1,4 +1,4 @@
-// The row waits for the frame after enabling, so the generator has finished placing and
+// The row waits for the frame after enabling, so ObstacleManager has finished placing and
 // attaching the ramp before the coins read its world position.
 #include "game/items/RaampContBoatCoins.hpp"
 

@@ -1,4 +1,4 @@
-// The coin row waits for the first frame after enabling, when the generator has put the wagon
+// The coin row waits for the first frame after enabling, when ObstacleManager has put the wagon
 // in its slot on the piece.
 #include "game/items/RandomWagon.hpp"
 

@@ -15,10 +15,7 @@ const MissionData* MissionDataFile::getMissionById(MissionID id) const {
 }
 
 std::optional<MissionDataFile> MissionDataFile::load(const std::string& path, std::string& error) {
-    const std::optional<nlohmann::json> document = ContentFile::read(path, error);
-    if (!document) return std::nullopt;
-    try {
-        const nlohmann::json& json = *document;
+    return ContentFile::load(path, error, [](const nlohmann::json& json) {
         MissionDataFile data;
         data.minFanousAmount = json.value("minFanousAmount", 0);
         data.maxFanousAmount = json.value("maxFanousAmount", 0);
@@ -27,10 +24,7 @@ std::optional<MissionDataFile> MissionDataFile::load(const std::string& path, st
         data.missionsCount = json.value("missionsCount", 3);
         data.missions = json.at("missions").get<std::vector<MissionData>>();
         return data;
-    } catch (const nlohmann::json::exception& e) {
-        error = path + ": " + e.what();
-        return std::nullopt;
-    }
+    });
 }
 
 std::string MissionDataFile::validate() const {

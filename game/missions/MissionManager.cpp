@@ -5,13 +5,10 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/store/PreferenceStore.hpp"
-#include "game/missions/MissionDropdownPanel.hpp"
 #include "game/missions/MissionTexts.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/GameDataLoader.hpp"
 #include "game/run/GameManager.hpp"
-#include "game/shell/sound/AudioManager.hpp"
-#include "game/shell/menus/MenuMaanager.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -157,19 +154,17 @@ void MissionManager::notify(MissionID id, int value) {
     if (!mission->isCompleted) return;
     GameManager* gm = GameManager::Instance;
     const MissionData* data = list().getMissionById(id);
-    if (gm && gm->missionDropdownPanel && data) gm->missionDropdownPanel->show(missionDescription(*data));
+    if (gm && data) gm->events.missionCompleted.publish({missionDescription(*data)});
 }
 
 bool MissionManager::skipMission(MissionID id) {
     const MissionData* data = list().getMissionById(id);
-    GameManager* gm = GameManager::Instance;
-    if (gm && gm->audioManager) gm->audioManager->playUI();
     if (!data) {
         engine::Log::debug("missions: no mission " + std::string(missionName(id)) + " to skip");
         return false;
     }
     if (MyUtilities::getCoins() < data->price) {
-        if (gm && gm->menuManager) gm->menuManager->showCoinsPanel();
+        if (GameManager::Instance) GameManager::Instance->events.coinsShort.publish({});
         return false;
     }
     MyUtilities::spendCoins(data->price);

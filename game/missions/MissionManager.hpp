@@ -1,7 +1,7 @@
 // The daily missions of the game scene: the draw of the day's missions from the designer's
 // list, their progress through notify (the game's one mission-progress protocol), skipping a
 // mission for coins, and the completion banner. Reached as GameManager::Instance->missionManager;
-// the run controller calls init and the day's draw before the first frame.
+// GameManager calls init and the day's draw before the first frame.
 #pragma once
 
 #include "engine/core/Component.hpp"

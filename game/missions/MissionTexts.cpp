@@ -1,7 +1,7 @@
 #include "game/missions/MissionTexts.hpp"
 
 #include "game/missions/MissionData.hpp"
-#include "game/shell/menus/Strings.hpp"
+#include "game/text/Strings.hpp"
 
 #include <array>
 

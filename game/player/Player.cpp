@@ -18,7 +18,6 @@
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/GameManager.hpp"
 #include "game/run/LevelManager.hpp"
-#include "game/shell/sound/AudioManager.hpp"
 #include "game/store/SkinManager.hpp"
 
 #include <algorithm>
@@ -27,7 +26,9 @@
 namespace game {
 namespace {
 
-AudioManager* audio() { return GameManager::Instance ? GameManager::Instance->audioManager : nullptr; }
+void tell(RiderMove move) {
+    if (GameManager::Instance) GameManager::Instance->events.riderMoved.publish({move});
+}
 
 void notifyMission(MissionID id) {
     if (GameManager::Instance && GameManager::Instance->missionManager) GameManager::Instance->missionManager->notify(id, -1);
@@ -171,7 +172,7 @@ void Player::moveLeft() {
     nextPosition.x = allowedPositions[static_cast<std::size_t>(positionIndex)];
     if (follow) follow->moveLeft();
     trigger("left");
-    if (auto* a = audio()) a->playSlide();
+    tell(RiderMove::Slide);
 }
 
 void Player::moveRight() {
@@ -181,7 +182,7 @@ void Player::moveRight() {
     nextPosition.x = allowedPositions[static_cast<std::size_t>(positionIndex)];
     if (follow) follow->moveRight();
     trigger("right");
-    if (auto* a = audio()) a->playSlide();
+    tell(RiderMove::Slide);
 }
 
 void Player::moveUp() {
@@ -193,14 +194,14 @@ void Player::moveUp() {
     isGrounded = false;
     nextPosition.y = currentYPosition + jumpingHeight;
     currentYPosition = groundYPosition;
-    if (auto* a = audio()) a->playSlide();
+    tell(RiderMove::Slide);
 }
 
 void Player::moveDown() {
     if (runOver() || !reachedFloor) return;
     trigger("crouch");
     nextPosition.y = currentYPosition;
-    if (auto* a = audio()) a->playCrouch();
+    tell(RiderMove::Crouch);
     isJumping = false;
 }
 
@@ -226,7 +227,7 @@ void Player::fly() {
     reachedFloor = false;
     isFlying = true;
     if (LevelManager::Instance) LevelManager::Instance->movementSpeed += inFlightSpeedBoost;
-    if (auto* a = audio()) a->playTakeOff();
+    tell(RiderMove::TakeOff);
     setActive(flyParticles, true);
 }
 
@@ -241,7 +242,7 @@ void Player::flyFall() {
     currentJumpSpeed = flySpeed;
     trigger("Fall");
     if (follow) follow->fallFromFly();
-    if (auto* a = audio()) a->playLanding();
+    tell(RiderMove::Landing);
     setActive(flyParticles, false);
 }
 
@@ -327,7 +328,7 @@ void Player::spin(bool allowRotation) {
     rotationLimit = 360.0f;
     if (!allowRotation) return;
     setActive(storeParticles, true);
-    if (auto* a = audio()) a->playRotate();
+    tell(RiderMove::Spin);
 }
 
 void Player::facePlayer(bool facing) {
@@ -375,14 +376,7 @@ void Player::hitObstacle(const std::string& obstacleName, engine::GameObject* ob
         return;
     }
     if (isShielded || isInvincible) return;
-    if (AudioManager* a = audio()) {
-        if (obstacleName == "Obstacle") a->playHitWall();
-        else if (obstacleName == "Obstacle_Up" || obstacleName == "Obstacle_Down" || obstacleName == "Obstacle_UpDown" ||
-                 obstacleName == "Obstacle_Vase")
-            a->playObstacle1();
-        else if (obstacleName == "Obstacle_Chicken" || obstacleName == "Obstacle_ChickenOne") a->playHitChicken();
-        else if (obstacleName == "Obstacle_Avoid") a->playHitCarriage();
-    }
+    if (GameManager::Instance) GameManager::Instance->events.riderDied.publish({obstacleName});
     if (LevelManager::Instance) LevelManager::Instance->setGameOver(obstacle);
 }
 

@@ -1,5 +1,5 @@
 // One power-up's designer numbers (duration, upgrade levels, prices, wear-off) and its
-// stored upgrade level and consumption count. The power-up runtime and the upgrade panel use it.
+// stored upgrade level and consumption count. SkillManager and the upgrade panel use it.
 #pragma once
 
 #include "game/powerups/SkillName.hpp"

@@ -16,17 +16,11 @@ const SkillData* SkillDataFile::getSkillById(SkillName id) const {
 }
 
 std::optional<SkillDataFile> SkillDataFile::load(const std::string& path, std::string& error) {
-    const std::optional<nlohmann::json> document = ContentFile::read(path, error);
-    if (!document) return std::nullopt;
-    try {
-        const nlohmann::json& json = *document;
+    return ContentFile::load(path, error, [](const nlohmann::json& json) {
         SkillDataFile catalogue;
         catalogue.skills = json.at("skills").get<std::vector<SkillData>>();
         return catalogue;
-    } catch (const nlohmann::json::exception& e) {
-        error = path + ": " + e.what();
-        return std::nullopt;
-    }
+    });
 }
 
 std::string SkillDataFile::validate() const {

@@ -17,7 +17,6 @@
 #include "game/run/LevelManager.hpp"
 #include "game/run/ObjectPooler.hpp"
 #include "game/run/ObstacleManager.hpp"
-#include "game/shell/sound/AudioManager.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -27,18 +26,17 @@ namespace {
 struct Effect {
     void (SkillManager::*start)();
     void (SkillManager::*end)();
-    bool sound;
     MissionID mission;
 };
 
-// Indexed by SkillName. The flight plays its own sound.
+// Indexed by SkillName.
 constexpr Effect effects[] = {
-    {&SkillManager::startDoubleCoins, &SkillManager::endDoubleCoins, true, MissionID::TakeDoubleCoin},
-    {&SkillManager::fly, &SkillManager::endFly, false, MissionID::TakeFly},
-    {&SkillManager::activateMagnet, &SkillManager::desactivateMagnet, true, MissionID::TakeMagnet},
-    {&SkillManager::activateSpeedBoost, &SkillManager::desactivateSpeedBoost, true, MissionID::TakeSpeed},
-    {&SkillManager::startShield, &SkillManager::endShield, true, MissionID::TakeShield},
-    {&SkillManager::startDoubleScore, &SkillManager::endDoubleSCore, true, MissionID::TakeDoubleScore},
+    {&SkillManager::startDoubleCoins, &SkillManager::endDoubleCoins, MissionID::TakeDoubleCoin},
+    {&SkillManager::fly, &SkillManager::endFly, MissionID::TakeFly},
+    {&SkillManager::activateMagnet, &SkillManager::desactivateMagnet, MissionID::TakeMagnet},
+    {&SkillManager::activateSpeedBoost, &SkillManager::desactivateSpeedBoost, MissionID::TakeSpeed},
+    {&SkillManager::startShield, &SkillManager::endShield, MissionID::TakeShield},
+    {&SkillManager::startDoubleScore, &SkillManager::endDoubleSCore, MissionID::TakeDoubleScore},
 };
 
 constexpr float flightCoinSpacing = 6.0f;
@@ -136,7 +134,7 @@ void SkillManager::activateSkillById(SkillName skillName) {
         record.activate([this, &effect] { (this->*effect.start)(); }, [this, &effect] { (this->*effect.end)(); });
         break;
     }
-    if (effect.sound && hub() && hub()->audioManager) hub()->audioManager->playDoubleCoins();
+    if (hub()) hub()->events.powerUpStarted.publish({skillName});
     report(effect.mission);
 }
 
@@ -201,7 +199,7 @@ void SkillManager::fly() {
         return;
     }
     const float z0 = player->transform().position().z;
-    if (gm->audioManager) gm->audioManager->playLamp();
+    gm->events.flightStarted.publish({});
     player->fly();
     for (std::int32_t i = 0; i < coinsAmount; ++i) {
         const float z = z0 + player->inFlightSpeedBoost + flightCoinSpacing * static_cast<float>(i);

@@ -1,4 +1,4 @@
-// The power-up runtime of the game scene: turns pick-ups into timed effects (double coins,
+// SkillManager, one per game scene: turns pick-ups into timed effects (double coins,
 // flight with a line of coins ending in a note, magnet, speed boost, shield, double score),
 // shows their countdown icons, chooses the pick-up that replaces a coin line, ends every
 // effect when the rider dies, wears levels off at game over and sells upgrades. Reached as
@@ -46,7 +46,7 @@ public:
     void startGame();
     void updateSkills();
     void activateSkillById(SkillName skillName);
-    // The pick-up to place in place of a coin line (inactive, for the generator to place), or
+    // The pick-up to place in place of a coin line (inactive, for ObstacleManager to place), or
     // nullptr when the pool has no free one of the drawn kind.
     engine::GameObject* generateSkill();
     void death();

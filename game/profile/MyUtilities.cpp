@@ -6,15 +6,12 @@
 #include "engine/core/Log.hpp"
 #include "engine/store/CredentialStore.hpp"
 #include "engine/store/PreferenceStore.hpp"
-#include "game/backend/GameService.hpp"
-#include "game/backend/ServerComponent.hpp"
 #include "game/store/ItemOwnership.hpp"
 #include "game/store/StoreContent.hpp"
 
 #include <algorithm>
 #include <ctime>
 #include <limits>
-#include <deque>
 #include <memory>
 
 namespace game {
@@ -125,24 +122,24 @@ std::int32_t MyUtilities::getCoins() { return store().getInt(coinsKey, 0); }
 void MyUtilities::setCoins(std::int32_t coins) { store().setInt(coinsKey, coins); }
 void MyUtilities::earnCoins(std::int32_t bonus) {
     store().setInt(coinsKey, saturatingAdd(getCoins(), bonus));
-    saveProgressToServer();
+    publishProgress();
 }
 void MyUtilities::spendCoins(std::int32_t spent) {
     store().setInt(coinsKey, saturatingAdd(getCoins(), -static_cast<std::int64_t>(spent)));
     flush();
-    saveProgressToServer();
+    publishProgress();
 }
 
 std::int32_t MyUtilities::getFanous() { return store().getInt(SPECIALCURRENCY, 0); }
 void MyUtilities::setFanous(std::int32_t specialCurrency) { store().setInt(SPECIALCURRENCY, specialCurrency); }
 void MyUtilities::earnFanous(std::int32_t bonus) {
     store().setInt(SPECIALCURRENCY, saturatingAdd(getFanous(), bonus));
-    saveProgressToServer();
+    publishProgress();
 }
 void MyUtilities::spendFanous(std::int32_t spent) {
     store().setInt(SPECIALCURRENCY, saturatingAdd(getFanous(), -static_cast<std::int64_t>(spent)));
     flush();
-    saveProgressToServer();
+    publishProgress();
 }
 
 std::int32_t MyUtilities::getEventCollectable() { return store().getInt(EVENTCOLLECTABLE, 0); }
@@ -237,82 +234,14 @@ PlayerData MyUtilities::currentProgress() {
     return record;
 }
 
-namespace {
-MyUtilities::ProgressWatcher& progressWatcher() {
-    static MyUtilities::ProgressWatcher watcher;
-    return watcher;
-}
-}  // namespace
-
-void MyUtilities::watchProgressUploads(ProgressWatcher watcher) { progressWatcher() = std::move(watcher); }
-
-namespace {
-
-// Progress records go out one at a time, in the order they were made. Two uploads in flight at
-// once could reach the server in either order and leave the older record stored (a coin
-// upload landing after the lantern upload that followed it would take the lanterns back).
-struct ProgressUploads {
-    std::deque<std::string> waiting;
-    LoadingItemHandle inFlight;
-    // The layer the upload in flight went through: a new layer (a new engine) never answers
-    // for the old one's requests, so its upload no longer holds the queue.
-    const ServerComponent* layer = nullptr;
-};
-
-ProgressUploads& progressUploads() {
-    static ProgressUploads uploads;
-    return uploads;
+EventChannel<ProgressChanged>& MyUtilities::progressChanged() {
+    static EventChannel<ProgressChanged> channel;
+    return channel;
 }
 
-bool uploadInFlight() {
-    const ProgressUploads& uploads = progressUploads();
-    return uploads.inFlight && !uploads.inFlight->completed && uploads.layer == ServerComponent::Instance;
-}
-
-void sendNextProgress() {
-    ProgressUploads& uploads = progressUploads();
-    uploads.inFlight.reset();
-    if (uploads.waiting.empty()) return;
-    std::string text = std::move(uploads.waiting.front());
-    uploads.waiting.pop_front();
-    uploads.layer = ServerComponent::Instance;
-    uploads.inFlight = GameService::saveProgress(
-        [](const ProgressResponse& reply) {
-            engine::Log::debug("progress saved: result ", reply.result, ", progress ", reply.progress);
-            sendNextProgress();
-        },
-        [](const std::string& message) {
-            engine::Log::debug("progress upload failed: ", message);
-            sendNextProgress();
-        },
-        text);
-    uploads.inFlight->stoppable = false;
-    if (uploads.inFlight->completed) sendNextProgress();
-}
-
-}  // namespace
-
-void MyUtilities::saveProgressToServer() {
+void MyUtilities::publishProgress() {
     const PlayerData record = currentProgress();
-    if (progressWatcher()) progressWatcher()(record);
-    ProgressUploads& uploads = progressUploads();
-    if (uploads.layer != ServerComponent::Instance) {
-        uploads.waiting.clear();
-        uploads.inFlight.reset();
-    }
-    uploads.waiting.push_back(record.toText());
-    if (!uploadInFlight()) sendNextProgress();
-}
-
-LoadingItemHandle MyUtilities::loadProgressFromServer(std::function<void()> callback) {
-    return GameService::getProgress(
-        [callback](const ProgressResponse& reply) {
-            parseProgress(reply.progress);
-            if (callback) callback();
-        },
-        [callback](const std::string&) {
-            if (callback) callback();
-        });
+    progressChanged().publish({record});
 }
 
 void MyUtilities::parseProgress(const std::string& data) {

@@ -5,7 +5,7 @@
 // The bearer token lives in the credential store, never in the plain one.
 #pragma once
 
-#include "game/backend/LoadingItem.hpp"
+#include "game/events/EventChannel.hpp"
 #include "game/profile/PlayerData.hpp"
 #include "game/store/Board.hpp"
 #include "game/store/Character.hpp"
@@ -23,6 +23,10 @@ class CredentialStore;
 }  // namespace engine
 
 namespace game {
+
+struct ProgressChanged {
+    const PlayerData& record;
+};
 
 class MyUtilities {
 public:
@@ -120,23 +124,17 @@ public:
     static bool hasPlatformId();
     static void setPlatformId(std::string_view platformId);
 
-    // Sends the whole progress record (both currencies, every owned board and character) to
-    // the server: a signed upload that a general stop of requests never cancels. Called
-    // after every earn or spend of coins or lanterns; failures are logged and dropped.
-    static void saveProgressToServer();
-    // Fetches the server's record, merges it (parseProgress) and then runs callback, which
-    // also runs, with nothing changed, when the download fails.
-    static LoadingItemHandle loadProgressFromServer(std::function<void()> callback);
+    // Told after every earn or spend of coins or lanterns, with the whole progress record
+    // (both currencies, every owned board and character) as it is then: ProgressSync sends it.
+    static EventChannel<ProgressChanged>& progressChanged();
     // Merges a progress text: a higher balance wins, owned items are only ever added.
     // Nothing changes for an empty text or one that is not a progress record.
     static void parseProgress(const std::string& data);
-    // The record of the device as saveProgressToServer sends it.
+    // The record of the device as progressChanged tells it.
     static PlayerData currentProgress();
-    // Called at every progress upload with the record that goes out; tests watch what it holds.
-    using ProgressWatcher = std::function<void(const PlayerData&)>;
-    static void watchProgressUploads(ProgressWatcher watcher);
 
 private:
+    static void publishProgress();
     static void toggleKey(std::string_view key);
 };
 

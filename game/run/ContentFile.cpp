@@ -5,8 +5,23 @@
 #include "game/run/DataNumbers.hpp"
 
 #include <fstream>
+#include <string_view>
 
 namespace game {
+namespace {
+
+// The library's words without its error number: " at line 3, column 7: syntax error ...", or
+// ": number overflow ..." for a fault it cannot place.
+std::string whereParsingStopped(const nlohmann::json::exception& e) {
+    std::string_view words = e.what();
+    if (const std::size_t end = words.find("] "); words.starts_with('[') && end != std::string_view::npos)
+        words.remove_prefix(end + 2);
+    constexpr std::string_view lead = "parse error";
+    if (words.starts_with(lead)) return std::string(words.substr(lead.size()));
+    return ": " + std::string(words);
+}
+
+}  // namespace
 
 std::optional<nlohmann::json> ContentFile::read(const std::filesystem::path& file, std::string& error) {
     std::error_code kind;
@@ -22,13 +37,12 @@ std::optional<nlohmann::json> ContentFile::read(const std::filesystem::path& fil
     }
     nlohmann::json document;
     try {
-        document = nlohmann::json::parse(in, nullptr, false);
+        document = nlohmann::json::parse(in);
     } catch (const std::ios_base::failure&) {
         error = file.string() + ": cannot read the file";
         return std::nullopt;
-    }
-    if (document.is_discarded()) {
-        error = file.string() + ": not valid JSON";
+    } catch (const nlohmann::json::exception& e) {
+        error = file.string() + ": not valid JSON" + whereParsingStopped(e);
         return std::nullopt;
     }
     if (const std::string fault = DataNumbers::findOutOfRange(document); !fault.empty()) {

@@ -1,5 +1,5 @@
-// JSON to data assets. Parsing faults and wrong value types are caught here, at the edge of
-// the file, and turned into a message; nothing past this point sees an exception.
+// JSON to data assets. Parsing faults and wrong value types are caught at the edge of the file
+// (ContentFile::load) and turned into a message; nothing past this point sees an exception.
 #include "game/run/GameDataLoader.hpp"
 
 #include "game/run/ContentFile.hpp"
@@ -13,13 +13,8 @@ namespace {
 
 using nlohmann::json;
 
-std::optional<json> readJson(const std::filesystem::path& file, std::string& error) {
-    std::optional<json> value = ContentFile::read(file, error);
-    if (value && !value->is_object()) {
-        error = file.string() + ": the top level must be an object";
-        return std::nullopt;
-    }
-    return value;
+void requireObject(const json& document) {
+    if (!document.is_object()) throw ContentFile::Fault("the top level must be an object");
 }
 
 template <class T>
@@ -66,51 +61,40 @@ bool readLevel(const json& j, LevelDataFile& level, std::string& problem) {
 }  // namespace
 
 std::shared_ptr<LevelDataFile> GameDataLoader::loadLevel(const std::filesystem::path& levelFile, std::string& error) {
-    const auto j = readJson(levelFile, error);
-    if (!j) return nullptr;
-    auto level = std::make_shared<LevelDataFile>();
-    level->name = levelFile.stem().string();
-    std::string problem;
-    try {
-        if (!readLevel(*j, *level, problem)) {
-            error = levelFile.string() + ": " + problem;
-            return nullptr;
-        }
-    } catch (const json::exception& e) {
-        error = levelFile.string() + ": " + e.what();
-        return nullptr;
-    }
-    return level;
+    auto level = ContentFile::load(levelFile, error, [&](const json& j) {
+        requireObject(j);
+        auto read = std::make_shared<LevelDataFile>();
+        read->name = levelFile.stem().string();
+        if (std::string problem; !readLevel(j, *read, problem)) throw ContentFile::Fault(problem);
+        return read;
+    });
+    return level ? *level : nullptr;
 }
 
 std::shared_ptr<GameDataFile> GameDataLoader::loadGame(const std::filesystem::path& gameFile, std::string& error) {
-    const auto j = readJson(gameFile, error);
-    if (!j) return nullptr;
-    auto data = std::make_shared<GameDataFile>();
     std::vector<std::string> levelFiles;
-    try {
-        take(*j, "FanousGenerationTimeInterval", data->FanousGenerationTimeInterval);
-        take(*j, "chanceOfGettingFanous", data->chanceOfGettingFanous);
-        take(*j, "initialRevivalCost", data->initialRevivalCost);
-        take(*j, "incrementLevelEvery", data->incrementLevelEvery);
-        take(*j, "eventCollectableTimeInterval", data->eventCollectableTimeInterval);
-        take(*j, "chanceOfGettingEventCollectable", data->chanceOfGettingEventCollectable);
-        take(*j, "ChangeColorEvery", data->ChangeColorEvery);
-        take(*j, "switchSkinEvery", data->switchSkinEvery);
-        if (const auto it = j->find("scoreColors"); it != j->end())
+    const auto read = ContentFile::load(gameFile, error, [&](const json& j) {
+        requireObject(j);
+        auto data = std::make_shared<GameDataFile>();
+        take(j, "FanousGenerationTimeInterval", data->FanousGenerationTimeInterval);
+        take(j, "chanceOfGettingFanous", data->chanceOfGettingFanous);
+        take(j, "initialRevivalCost", data->initialRevivalCost);
+        take(j, "incrementLevelEvery", data->incrementLevelEvery);
+        take(j, "eventCollectableTimeInterval", data->eventCollectableTimeInterval);
+        take(j, "chanceOfGettingEventCollectable", data->chanceOfGettingEventCollectable);
+        take(j, "ChangeColorEvery", data->ChangeColorEvery);
+        take(j, "switchSkinEvery", data->switchSkinEvery);
+        if (const auto it = j.find("scoreColors"); it != j.end())
             for (const json& c : *it) {
                 const auto v = c.get<std::vector<float>>();
-                if (v.size() != 4) {
-                    error = gameFile.string() + ": a score colour needs four numbers (r, g, b, a)";
-                    return nullptr;
-                }
+                if (v.size() != 4) throw ContentFile::Fault("a score colour needs four numbers (r, g, b, a)");
                 data->scoreColors.emplace_back(v[0], v[1], v[2], v[3]);
             }
-        take(*j, "levels", levelFiles);
-    } catch (const json::exception& e) {
-        error = gameFile.string() + ": " + e.what();
-        return nullptr;
-    }
+        take(j, "levels", levelFiles);
+        return data;
+    });
+    if (!read) return nullptr;
+    const std::shared_ptr<GameDataFile>& data = *read;
     for (const std::string& name : levelFiles) {
         auto level = loadLevel(gameFile.parent_path() / name, error);
         if (!level) return nullptr;

@@ -1,4 +1,4 @@
-// Wake order matters: the pool and the scroller have registered before this wakes, so the
+// Wake order matters: the pool and LevelManager have registered before this wakes, so the
 // pool can be filled and the first pieces laid from here.
 #include "game/run/GameManager.hpp"
 
@@ -6,8 +6,6 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
-#include "game/backend/PendingScores.hpp"
-#include "game/backend/NicknamePanel.hpp"
 #include "game/items/Coin.hpp"
 #include "game/items/NotesManager.hpp"
 #include "game/missions/MissionManager.hpp"
@@ -20,11 +18,6 @@
 #include "game/run/ObjectPooler.hpp"
 #include "game/run/SwitchSkinChunk.hpp"
 #include "game/run/ObstacleManager.hpp"
-#include "game/shell/analytics/AnalyticsManager.hpp"
-#include "game/shell/sound/AudioManager.hpp"
-#include "game/shell/gameover/GameOverCanvasManager.hpp"
-#include "game/shell/menus/MenuMaanager.hpp"
-#include "game/shell/ads/MyTapdaqManager.hpp"
 #include "game/store/Prize.hpp"
 #include "game/store/WheelManager.hpp"
 
@@ -67,7 +60,7 @@ void GameManager::awake() {
     // A name can only be saved against an account: without one (a first start with no network)
     // the first-entry panel, which only a saved name closes, would keep a new player from ever
     // playing. It opens at the first scene start that has an account.
-    if (MyUtilities::isFirstEntry() && MyUtilities::hasPlayerToken() && nicknamePanel) nicknamePanel->showNickname();
+    if (MyUtilities::isFirstEntry() && MyUtilities::hasPlayerToken()) events.nicknameWanted.publish({});
     if (levelManager) levelManager->init();
     else engine::Log::error("game manager has no level scroller");
 
@@ -101,7 +94,7 @@ void GameManager::setData() {
 void GameManager::start() {
     startsAtOnce = MyUtilities::takePlayAgain();
     // Scores that waited for the server since an earlier run go now, if it answers.
-    PendingScores::sendWaiting();
+    events.gameSceneStarted.publish({});
     if (missionManager) {
         missionManager->init();
         if (MyUtilities::isToday()) {
@@ -112,10 +105,7 @@ void GameManager::start() {
         }
     }
     if (wheelManager) wheelManager->winCallback = [this](const Prize& prize) { wheelWinCallback(prize); };
-    if (menuManager) {
-        if (wheelManager && wheelManager->hasWheel(MyUtilities::getWheelTime())) menuManager->showWheelButton();
-        else menuManager->hideWheelButton();
-    }
+    events.wheelReady.publish({wheelManager && wheelManager->hasWheel(MyUtilities::getWheelTime())});
 }
 
 void GameManager::update() {
@@ -144,7 +134,7 @@ void GameManager::startGame() {
     eventCollectableAtStart = eventCollectable;
     eventCollectableText = std::to_string(eventCollectable);
     if (skillManager) skillManager->startGame();
-    if (menuManager) menuManager->startGame();
+    events.runStarted.publish({});
     if (levelManager) levelManager->isStarted = true;
     playTime = 0.0f;
 }
@@ -155,14 +145,10 @@ void GameManager::gameOver(int score, int coins) {
     if (notesManager) MyUtilities::setGoldeNoteTime(notesManager->goldenTimeCounter);
     MyUtilities::setEventCollectable(eventCollectable);
     isDead = true;
-    if (gameOverCanvas) gameOverCanvas->gameOver(coins, std::max(0, collectedFanousAllGame - spentFanous));
     fanous = 0;
-    PendingScores::submit("single_player", score);
-    PendingScores::submit("ramadan", eventCollectable);
-    if (MyUtilities::getBestScore() == score && analyticsManager) analyticsManager->sendNewHighScoreAnalytics();
+    events.runOver.publish({score, coins, std::max(0, collectedFanousAllGame - spentFanous), eventCollectable});
     MyUtilities::addWheelTime(playTime);
     if (skillManager) skillManager->gameOver();
-    if (audioManager) audioManager->resetToBackground();
     if (notesManager) notesManager->resetTimer();
     playTime = 0.0f;
     // The run's banked coins, lanterns and records go to the disk before the offer shows.
@@ -178,26 +164,13 @@ bool GameManager::revive() {
     updateFanous();
     isDead = false;
     if (LevelManager::Instance) LevelManager::Instance->revive();
-    if (menuManager) menuManager->showPause();
     ++reviveCounter;
     return true;
-}
-
-void GameManager::reviveForAd() {
-    if (!MyTapdaqManager::Instance) {
-        engine::Log::debug("no advertising manager; no rewarded video");
-        return;
-    }
-    // Through Instance, not this: the video closes frames later.
-    MyTapdaqManager::Instance->showRewardedVideo([] {
-        if (Instance) Instance->reviveForAdCallback();
-    });
 }
 
 void GameManager::reviveForAdCallback() {
     revivedForAd = true;
     isDead = false;
-    if (menuManager) menuManager->showPause();
     if (LevelManager::Instance) LevelManager::Instance->revive();
 }
 
@@ -220,10 +193,9 @@ void GameManager::incrementWorldSkinCounter(float value) {
 
 void GameManager::incrementScoreColor(float value) {
     if (!gameDatafile->updateColor(value)) return;
-    if (menuManager) menuManager->updateScoreColor(gameDatafile->getCurrentScoreColor());
     ++milestoneTriggers;
     if (doubleScoreAnimator2) doubleScoreAnimator2->setTrigger("Milestone");
-    if (audioManager) audioManager->playAudio(audioManager->lampClip);
+    events.scoreMilestone.publish({gameDatafile->getCurrentScoreColor()});
 }
 
 void GameManager::setBackgroundSkin(WorldSkin currentSkin) {
@@ -290,17 +262,17 @@ void GameManager::endDoubleScoreAnimation() {
 
 void GameManager::claimReward() {
     MyUtilities::claimGift();
-    if (audioManager) audioManager->playAudio(audioManager->claimRewardClip);
+    events.rewardClaimed.publish({});
 }
 
 void GameManager::showNickname() {
-    if (nicknamePanel) nicknamePanel->showNickname();
+    events.nicknameWanted.publish({});
 }
 
 void GameManager::wheelWinCallback(const Prize& prize) {
     if (prize.bonusFanous > 0) MyUtilities::earnFanous(prize.bonusFanous);
     else MyUtilities::earnCoins(prize.bonusCoins);
-    if (menuManager) menuManager->hideWheelButton();
+    events.wheelReady.publish({false});
     MyUtilities::resetWheel();
 }
 

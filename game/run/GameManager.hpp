@@ -1,10 +1,12 @@
 // The hub of the game scene: holds every manager of the scene, wires them on wake (pool, then
 // level data, generator and scroller), starts the run, keeps the lantern and event-collectable
-// timers, moves the run through levels, Day/Night and score colours, ends the run, banks and
-// submits, and sells revives. One per game scene, reached through Instance.
+// timers, moves the run through levels, Day/Night and score colours, ends the run and banks
+// it, and sells revives; what happens is published on its RunEvents for the listeners. One
+// per game scene, reached through Instance.
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "game/events/RunEvents.hpp"
 #include "game/run/GameDataFile.hpp"
 #include "game/run/LevelDataFile.hpp"
 
@@ -42,6 +44,8 @@ class GameManager : public engine::Component {
 public:
     static GameManager* Instance;
 
+    // What happened in the run, for the listeners the scene builder subscribes.
+    RunEvents events;
     bool DebugMode = false;
     LevelDataFile* levelDataFile = nullptr;
     std::shared_ptr<GameDataFile> gameDatafile;
@@ -91,7 +95,6 @@ public:
     bool canRevive() const { return reviveCounter < 3; }
     bool hasEnoughCoinsToRevive() const;
     bool revive();
-    void reviveForAd();
     void reviveForAdCallback();
     void incrementLevel(float value);
     void incrementWorldSkinCounter(float value);

@@ -1,6 +1,6 @@
 // One token of a lane-definition string, read once: empty slot, obstacle number (with the
 // moving and coin-carrying marks and its run key) or something outside the grammar. The
-// validator, the generator and the passability checker all read tokens through it.
+// validator, ObstacleManager and the passability checker all read tokens through it.
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
 // One layout variant: a lane-definition string per lane (left, middle, right) for one ground
-// piece. Plain data inside the level assets; the generator reads it.
+// piece. Plain data inside the level assets; ObstacleManager reads it.
 #pragma once
 
 #include <string>

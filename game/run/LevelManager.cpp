@@ -1,4 +1,4 @@
-// The scroller's frame: score first (it feeds level, skin and colour progress), then bend,
+// LevelManager's frame: score first (it feeds level, skin and colour progress), then bend,
 // speed ramp, motion and at most one recycle.
 #include "game/run/LevelManager.hpp"
 
@@ -16,9 +16,6 @@
 #include "game/run/ObstacleManager.hpp"
 #include "game/run/SwitchSkinChunk.hpp"
 #include "game/run/Tunnel.hpp"
-#include "game/shell/analytics/AnalyticsManager.hpp"
-#include "game/shell/gameover/GameOverCanvasManager.hpp"
-#include "game/shell/menus/MenuMaanager.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -117,7 +114,7 @@ void LevelManager::init() {
     for (const auto& [world, names] : worldMapToChunks)
         for (const std::string& name : names) tagOfTemplate(name);
     createGround(numberOfGroundItemstoCreate);
-    if (gameOverCanvas) gameOverCanvas->setAlpha(0.0f);
+    if (GameManager::Instance) GameManager::Instance->events.trackLaid.publish({});
     coins = 0;
     score = 0;
     scoreCounter = 0.0f;
@@ -288,10 +285,7 @@ void LevelManager::updateScore(float value) {
         else
             report();
     }
-    // A coin the magnet still pulls in after the crash counts, but the heads-up display keeps
-    // the score the run ended on, which the summary shows and the boards were sent.
-    if (gm->menuManager && !isGameOver) gm->menuManager->showScore(score);
-    if (gm->analyticsManager) gm->analyticsManager->sendScoreAnalytics(score);
+    gm->events.scoreChanged.publish({score, isGameOver});
 }
 
 void LevelManager::resetCoin(engine::GameObject& coin) {
@@ -357,7 +351,7 @@ void LevelManager::revive() {
     currentSpeedTimer = 0.0f;
     lastObstacleCollided = nullptr;
     if (player) player->revive();
-    if (gameOverCanvas) gameOverCanvas->gameObject().setActive(false);
+    if (GameManager::Instance) GameManager::Instance->events.revived.publish({});
     isGameOver = false;
     movementSpeed = initialMovementSpeed;
 }

@@ -1,4 +1,4 @@
-// The level scroller: slides the queue of ground pieces towards the rider, recycles the
+// LevelManager: slides the queue of ground pieces towards the rider, recycles the
 // nearest one into a freshly filled piece at the far end, ramps the speed, bends the world,
 // cycles through the worlds of the level, inserts the Day/Night switch tunnel, counts score
 // and coins, ends the run and clears the way on a revive. One per game scene, reached through
@@ -21,7 +21,6 @@ class GameObject;
 
 namespace game {
 
-class GameOverCanvasManager;
 class Player;
 
 class LevelManager : public engine::Component {
@@ -38,7 +37,6 @@ public:
     // The current world's chunk templates: a view into worldMapToChunks, which is only filled
     // in awake, so switching worlds copies nothing.
     std::span<const std::string> chunks;
-    GameOverCanvasManager* gameOverCanvas = nullptr;
     Player* player = nullptr;
     std::int32_t numberOfGroundItemstoCreate = 3;
     float groundLength = 20.0f;

@@ -1,6 +1,6 @@
 // The game scene's pool of ready-made copies (pieces, tunnels, obstacles, coins, items),
 // handed out by tag. A copy is free while it is not active in the scene; returning one is
-// deactivating it. Filled by GameManager on wake; used by the scroller, the generator and the
+// deactivating it. Filled by GameManager on wake; used by LevelManager, ObstacleManager and the
 // item and power-up code.
 #pragma once
 

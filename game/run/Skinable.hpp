@@ -1,5 +1,5 @@
 // Base of everything with a Day and a Night look: ground chunks, obstacles, the sky. The
-// scroller and the generator call setSkin with the game data's current skin on placement.
+// scroller and ObstacleManager call setSkin with the game data's current skin on placement.
 #pragma once
 
 #include "engine/core/Component.hpp"

@@ -1,4 +1,4 @@
-// The Day/Night switch piece the scroller inserts when the skin changes; when the rider passes
+// The Day/Night switch piece LevelManager inserts when the skin changes; when the rider passes
 // it the sky takes skinID.
 #pragma once
 

@@ -1,5 +1,5 @@
 // The three worlds a run passes through and the two skins (Day and Night) every piece and
-// obstacle can wear; shared by the data assets, the scroller, the generator and the skins.
+// obstacle can wear; shared by the data assets, LevelManager, ObstacleManager and the skins.
 #pragma once
 
 #include <cstdint>

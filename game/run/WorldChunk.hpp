@@ -1,4 +1,4 @@
-// The ground-chunk templates (by template name) that belong to one world; set on the scroller
+// The ground-chunk templates (by template name) that belong to one world; set on LevelManager
 // by the scene.
 #pragma once
 

@@ -1,4 +1,4 @@
-// A piece spans local z -20.5 to 24.5 (the generator puts slot p at p - 20). Desert pieces
+// A piece spans local z -20.5 to 24.5 (ObstacleManager puts slot p at p - 20). Desert pieces
 // lie among dunes and palms, river pieces on a causeway between water and boats, village
 // pieces between whitewashed walls with arches and lanterns.
 #include "game/scenes/ChunkTemplates.hpp"

@@ -16,8 +16,8 @@
 #include "game/profile/MyUtilities.hpp"
 #include "game/shell/gameover/GameOverCanvasManager.hpp"
 #include "game/shell/menus/Heart.hpp"
-#include "game/shell/menus/Strings.hpp"
-#include "game/shell/menus/LocalizedText.hpp"
+#include "game/text/Strings.hpp"
+#include "game/text/LocalizedText.hpp"
 
 #include <glm/vec4.hpp>
 

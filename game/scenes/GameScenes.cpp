@@ -1,4 +1,4 @@
-// The scene builders. "Game" is the run: the pool, the scroller and the run controller wake in
+// The scene builders. "Game" is the run: the pool, LevelManager and GameManager wake in
 // that order (each object is built inactive, wired, then activated), around them the managers
 // the run calls, the rider, the sky, the camera, the menu with its start area, and the
 // game-over screen; the advertising manager and the popup holder are made on the first load
@@ -9,10 +9,12 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/render/Camera.hpp"
-#include "game/backend/NicknamePanel.hpp"
+#include "game/shell/menus/NicknamePanel.hpp"
+#include "game/backend/ProgressSync.hpp"
+#include "game/backend/ScoreSender.hpp"
 #include "game/backend/ServerComponent.hpp"
 #include "game/items/NotesManager.hpp"
-#include "game/missions/MissionDropdownPanel.hpp"
+#include "game/shell/menus/MissionDropdownPanel.hpp"
 #include "game/missions/MissionManager.hpp"
 #include "game/player/CameraFollow.hpp"
 #include "game/player/Player.hpp"
@@ -34,6 +36,7 @@
 #include "game/scenes/ObstacleTemplates.hpp"
 #include "game/scenes/PowerupTemplates.hpp"
 #include "game/scenes/RiderTemplates.hpp"
+#include "game/scenes/RunListeners.hpp"
 #include "game/scenes/ShapeKit.hpp"
 #include "game/scenes/StoreMenuMount.hpp"
 #include "game/scenes/StartupScreen.hpp"
@@ -50,6 +53,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 
 namespace game {
 namespace {
@@ -59,7 +63,7 @@ using engine::ShapeKind;
 using K = ShapeKit;
 
 // The game data is loaded once per program, like an asset: its run-time counters outlive a
-// scene (the run controller resets them at each start). A load fault plays an empty game.
+// scene (GameManager resets them at each start). A load fault plays an empty game.
 std::shared_ptr<GameDataFile> gameData() {
     static std::shared_ptr<GameDataFile> data = [] {
         std::string error;
@@ -142,6 +146,7 @@ void buildGameScene(engine::Engine& e, std::shared_ptr<GameDataFile> data) {
 
     MyTapdaqManager::ensure(e);
     ServerComponent::ensure(e);
+    ProgressSync::connect();
     GameOverCanvasManager& gameOver = GameOverScreen::build(scene);
 
     GameObject& scrollerObject = scene.createObject("LevelManager", nullptr, false);
@@ -154,7 +159,6 @@ void buildGameScene(engine::Engine& e, std::shared_ptr<GameDataFile> data) {
     scroller.initialMovementSpeed = 8.0f;
     scroller.coinScoreBonus = 1;
     scroller.player = &player;
-    scroller.gameOverCanvas = &gameOver;
     scrollerObject.setActive(true);
 
     GameObject& managers = scene.createObject("Managers");
@@ -197,6 +201,9 @@ void buildGameScene(engine::Engine& e, std::shared_ptr<GameDataFile> data) {
     gm.backgroundCanvas = &sky;
     gm.doubleScoreAnimator = built.scoreBanner.bannerAnimator;
     gm.doubleScoreAnimator2 = built.scoreBanner.scoreAnimator;
+    const RunListeners listeners{&gameOver, &managers.addComponent<ScoreSender>(), &menu, &analytics, &audio, &built.nickname, &built.banner};
+    assert(listeners.complete());
+    listeners.connect(gm.events);
     controller.setActive(true);
 
     GameObject& camera = scene.createObject("MainCamera");

@@ -15,15 +15,15 @@
 #include "engine/ui/UiScrollView.hpp"
 #include "engine/ui/UiText.hpp"
 #include "engine/ui/UiTextInput.hpp"
-#include "game/backend/NicknamePanel.hpp"
-#include "game/backend/ProfilePanel.hpp"
+#include "game/shell/menus/NicknamePanel.hpp"
+#include "game/shell/menus/ProfilePanel.hpp"
 #include "game/backend/leaderboard/EventLeaderboardManager.hpp"
 #include "game/backend/leaderboard/LeaderboardManager.hpp"
 #include "game/backend/leaderboard/LeaderboardRow.hpp"
 #include "game/scenes/MenuKit.hpp"
 #include "game/shell/menus/MenuMaanager.hpp"
-#include "game/shell/menus/Strings.hpp"
-#include "game/shell/menus/LocalizedText.hpp"
+#include "game/text/Strings.hpp"
+#include "game/text/LocalizedText.hpp"
 
 #include <string>
 

@@ -6,7 +6,7 @@
 #include "engine/ui/UiImage.hpp"
 #include "engine/ui/UiRect.hpp"
 #include "engine/ui/UiText.hpp"
-#include "game/shell/menus/LocalizedText.hpp"
+#include "game/text/LocalizedText.hpp"
 
 namespace game::menukit {
 

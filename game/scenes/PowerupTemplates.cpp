@@ -21,7 +21,7 @@
 #include "game/powerups/SkillCooldownUI.hpp"
 #include "game/powerups/SkillManager.hpp"
 #include "game/powerups/SpeedBoost.hpp"
-#include "game/shell/menus/Strings.hpp"
+#include "game/text/Strings.hpp"
 
 #include <array>
 #include <cmath>

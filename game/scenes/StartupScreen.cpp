@@ -12,14 +12,15 @@
 #include "engine/ui/UiRect.hpp"
 #include "engine/ui/UiText.hpp"
 #include "game/scenes/MenuKit.hpp"
+#include "game/backend/ProgressSync.hpp"
 #include "game/backend/ServerComponent.hpp"
 #include "game/backend/signin/OneSignalManager.hpp"
 #include "game/backend/signin/SocialAuth.hpp"
 #include "game/backend/signin/SplashManager.hpp"
 #include "game/backend/signin/StartupProgressMark.hpp"
 #include "game/backend/signin/StartupSky.hpp"
-#include "game/shell/menus/Strings.hpp"
-#include "game/shell/menus/LocalizedText.hpp"
+#include "game/text/Strings.hpp"
+#include "game/text/LocalizedText.hpp"
 #include "game/shell/menus/LanguageWatch.hpp"
 
 #include <glm/vec4.hpp>
@@ -87,6 +88,7 @@ void buildScreen(engine::Engine& e, SplashManager& splash) {
 // load of the scene finds them there.
 void ensurePersistentServices(engine::Engine& e) {
     ServerComponent::ensure(e);
+    ProgressSync::connect();
     if (!OneSignalManager::Instance) {
         GameObject& object = e.scene().createObject(OneSignalManager::objectName, nullptr, false);
         object.addComponent<OneSignalManager>().onSignalAppId = StartupScreen::pushAppId;

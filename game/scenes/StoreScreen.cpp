@@ -11,11 +11,11 @@
 #include "engine/ui/UiScrollView.hpp"
 #include "engine/ui/UiText.hpp"
 #include "game/scenes/MenuKit.hpp"
-#include "game/shell/menus/Strings.hpp"
-#include "game/store/BoardStoreRow.hpp"
-#include "game/store/CharacterStoreRow.hpp"
-#include "game/store/StoreManager.hpp"
-#include "game/store/ValidationPanel.hpp"
+#include "game/text/Strings.hpp"
+#include "game/shell/menus/BoardStoreRow.hpp"
+#include "game/shell/menus/CharacterStoreRow.hpp"
+#include "game/shell/menus/StoreManager.hpp"
+#include "game/shell/menus/ValidationPanel.hpp"
 
 #include <glm/vec4.hpp>
 

@@ -15,16 +15,11 @@ const BoardData* BoardDataFile::getBoard(Board name) const {
 }
 
 std::optional<BoardDataFile> BoardDataFile::load(const std::string& path, std::string& error) {
-    const std::optional<nlohmann::json> document = ContentFile::read(path, error);
-    if (!document) return std::nullopt;
-    try {
+    return ContentFile::load(path, error, [](const nlohmann::json& json) {
         BoardDataFile catalogue;
-        catalogue.boards = document->at("boards").get<std::vector<BoardData>>();
+        catalogue.boards = json.at("boards").get<std::vector<BoardData>>();
         return catalogue;
-    } catch (const nlohmann::json::exception& e) {
-        error = path + ": " + e.what();
-        return std::nullopt;
-    }
+    });
 }
 
 std::string BoardDataFile::validate() const {

@@ -15,16 +15,11 @@ const CharacterData* CharacterDataFile::getCharacter(Character character) const 
 }
 
 std::optional<CharacterDataFile> CharacterDataFile::load(const std::string& path, std::string& error) {
-    const std::optional<nlohmann::json> document = ContentFile::read(path, error);
-    if (!document) return std::nullopt;
-    try {
+    return ContentFile::load(path, error, [](const nlohmann::json& json) {
         CharacterDataFile catalogue;
-        catalogue.characters = document->at("characters").get<std::vector<CharacterData>>();
+        catalogue.characters = json.at("characters").get<std::vector<CharacterData>>();
         return catalogue;
-    } catch (const nlohmann::json::exception& e) {
-        error = path + ": " + e.what();
-        return std::nullopt;
-    }
+    });
 }
 
 std::string CharacterDataFile::validate() const {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
-#include "game/shell/menus/LocalizedText.hpp"
+#include "game/text/LocalizedText.hpp"
 
 #include <cstdint>
 #include <string>

@@ -13,20 +13,14 @@ void from_json(const nlohmann::json& json, PrizeData& data) {
 }
 
 std::optional<WheelDataFile> WheelDataFile::load(const std::string& path, std::string& error) {
-    const std::optional<nlohmann::json> document = ContentFile::read(path, error);
-    if (!document) return std::nullopt;
-    try {
-        const nlohmann::json& json = *document;
+    return ContentFile::load(path, error, [](const nlohmann::json& json) {
         WheelDataFile data;
         data.baseSpeed = json.at("baseSpeed").get<float>();
         data.fullSpinsAmount = json.at("fullSpinsAmount").get<std::int32_t>();
         data.gameplaySecondsTillWheel = json.at("gameplaySecondsTillWheel").get<std::int32_t>();
         data.prizes = json.at("prizes").get<std::vector<PrizeData>>();
         return data;
-    } catch (const nlohmann::json::exception& e) {
-        error = path + ": " + e.what();
-        return std::nullopt;
-    }
+    });
 }
 
 std::string WheelDataFile::validate(std::size_t segments) const {

@@ -9,7 +9,7 @@
 #include "engine/sound/AudioSource.hpp"
 #include "engine/ui/UiButton.hpp"
 #include "engine/ui/UiText.hpp"
-#include "game/shell/menus/Strings.hpp"
+#include "game/text/Strings.hpp"
 #include "game/store/Pointer.hpp"
 #include "game/store/Prize.hpp"
 

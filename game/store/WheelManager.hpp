@@ -1,6 +1,6 @@
 // The prize wheel of the game scene (GameManager::Instance->wheelManager): it draws the prize
 // once per scene load, spins on the spin button's tap, slows down along a fixed law per frame,
-// hands the drawn prize to the run controller's win callback and shows the win. The pegs and
+// hands the drawn prize to GameManager's win callback and shows the win. The pegs and
 // the pointer tick along as decoration; they never decide the prize.
 #pragma once
 

@@ -6,6 +6,7 @@
 #include "game/backend/ConfigLinks.hpp"
 #include "game/missions/MissionManager.hpp"
 #include "game/powerups/SkillManager.hpp"
+#include "game/profile/LocalDate.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/shell/analytics/AnalyticsManager.hpp"
 #include "game/shell/hints/FirstRunHints.hpp"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 
 namespace game {
@@ -75,18 +75,6 @@ const char* typeName(Entry::Type type) {
     case Entry::Type::Text: return "a text";
     }
     return "";
-}
-
-// "MM / dd / yyyy" as YYYY-MM-DD, comparable as text; empty when it is no such day.
-std::string dayAsIso(const std::string& text) {
-    int month = 0, day = 0, year = 0;
-    char rest = 0;
-    if (std::sscanf(text.c_str(), "%d / %d / %d%c", &month, &day, &year, &rest) != 3 || month < 1 || month > 12 ||
-        day < 1 || day > 31 || year < 2000 || year > 9999)
-        return {};
-    char iso[16];
-    std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", year, month, day);
-    return iso;
 }
 
 bool inList(const std::vector<std::string>& list, std::string_view name) {
@@ -188,7 +176,7 @@ private:
             return ownedCharacter(entry.text) ? std::string() : "plays the character \"" + entry.text + "\", which the player's progress does not own";
         case Rule::Day: {
             if (auto wrong = expect(Entry::Type::Text); !wrong.empty()) return wrong;
-            const std::string day = dayAsIso(entry.text);
+            const std::string day = LocalDate::fromDayText(entry.text);
             if (day.empty()) return "holds no day for " + quoted;
             return day <= record.date ? std::string() : "holds missions of " + day + ", after the record's day " + record.date;
         }

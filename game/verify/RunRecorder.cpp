@@ -7,7 +7,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/HeadlessRunner.hpp"
 #include "engine/core/Log.hpp"
-#include "game/backend/NicknamePanel.hpp"
+#include "game/shell/menus/NicknamePanel.hpp"
 #include "game/profile/LocalDate.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/GameDataLoader.hpp"
@@ -19,7 +19,6 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -37,16 +36,6 @@ std::uint64_t followingSeed(std::uint64_t seed) {
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
     return z ^ (z >> 31);
 }
-
-// "MM / dd / yyyy" of the profile's day text as YYYY-MM-DD.
-std::string isoDate(const std::string& dayText) {
-    int month = 0, day = 0, year = 0;
-    if (std::sscanf(dayText.c_str(), "%d / %d / %d", &month, &day, &year) != 3) return {};
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
-    return text;
-}
-
 
 class Sha256 {
 public:
@@ -140,7 +129,7 @@ void RunRecorder::sceneLoading(const std::string& name) {
     record = RunRecord{};
     record.gameVersion = gameVersion();
     record.seed = seed;
-    record.date = isoDate(MyUtilities::dayText());
+    record.date = LocalDate::fromDayText(MyUtilities::dayText());
     record.profile = MyUtilities::preferences().entries();
     record.tunnelLookIndex = Tunnel::globalIndex;
     record.tunnelLooksUsed = Tunnel::usedIndexes;

@@ -7,8 +7,7 @@
 #include "game/backend/GameService.hpp"
 #include "game/backend/ServerComponent.hpp"
 #include "game/profile/MyUtilities.hpp"
-
-#include <openssl/evp.h>
+#include "protocol/Base64.hpp"
 
 #include <charconv>
 
@@ -19,6 +18,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto retryAfterFailure = std::chrono::seconds(30);
 constexpr auto expiryMargin = std::chrono::seconds(60);
+// Sent again at most this often after 429 or 503; with the doubling backoff that spans about
+// five minutes, well inside a ticket's life.
+constexpr int resendsForLoad = 6;
 
 struct Held {
     RunTicketKeeper::Ticket ticket;
@@ -39,13 +41,6 @@ struct State {
 State& state() {
     static State instance;
     return instance;
-}
-
-std::string base64(const std::vector<std::uint8_t>& bytes) {
-    std::string text((bytes.size() + 2) / 3 * 4 + 1, '\0');
-    const int size = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes.data(), static_cast<int>(bytes.size()));
-    text.resize(static_cast<std::size_t>(size));
-    return text;
 }
 
 }  // namespace
@@ -102,17 +97,34 @@ std::optional<RunTicketKeeper::Ticket> RunTicketKeeper::take() {
 
 void RunTicketKeeper::upload(const std::string& ticket, const RunRecord& record) {
     ++state().counts.uploadsSent;
+    sendRecord(ticket, std::to_string(record.score), protocol::Base64::encode(record.encode()), 1);
+}
+
+void RunTicketKeeper::sendRecord(const std::string& ticket, const std::string& score, const std::string& record,
+                                 int attempt) {
     const std::uint64_t generation = state().generation;
     GameService::uploadRunRecord(
-        ticket, std::to_string(record.score), base64(record.encode()),
+        ticket, score, record,
         [generation](const ServerResponse&) {
             if (generation == state().generation) ++state().counts.uploadsAccepted;
         },
-        [generation](const std::string& error) {
-            engine::Log::warning("run record: not taken by the server (" + error + ")");
+        [generation, ticket, score, record, attempt](const RequestFailure& failure) {
             if (generation != state().generation) return;
+            // A record the server had no room for is kept and sent again; its ticket stays
+            // unused on the server until then.
+            if (failure.refusedForLoad() && attempt <= resendsForLoad && ServerComponent::Instance) {
+                const std::chrono::seconds wait = failure.retryDelay(attempt);
+                engine::Log::info("run record: the server is busy (" + failure.text + "); sent again in " +
+                                  std::to_string(wait.count()) + " s");
+                ++state().counts.uploadsDeferred;
+                ServerComponent::Instance->sendLater(wait, [generation, ticket, score, record, attempt] {
+                    if (generation == state().generation) sendRecord(ticket, score, record, attempt + 1);
+                });
+                return;
+            }
+            engine::Log::warning("run record: not taken by the server (" + failure.text + ")");
             ++state().counts.uploadsRefused;
-            state().counts.lastRefusal = error;
+            state().counts.lastRefusal = failure.text;
         });
 }
 

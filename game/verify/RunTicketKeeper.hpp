@@ -26,7 +26,9 @@ public:
     static void keepOneReady();
     // The held ticket, while it is still good for a whole run and for the account now signed in.
     static std::optional<Ticket> take();
-    // Sends the record of a run played from the ticket, after its score was submitted.
+    // Sends the record of a run played from the ticket, after its score was submitted. A
+    // record the server refuses for load (429, 503) is sent again after the wait it names,
+    // else after a bounded backoff, timed on the real-time clock; other refusals are final.
     static void upload(const std::string& ticket, const RunRecord& record);
     // Forgets the held ticket and any pause after a failure.
     static void reset();
@@ -42,9 +44,16 @@ public:
         int uploadsSent = 0;
         int uploadsAccepted = 0;
         int uploadsRefused = 0;
+        // Refusals for load after which the record was kept to be sent again.
+        int uploadsDeferred = 0;
         std::string lastRefusal;
     };
     static const Counts& counts();
+
+private:
+    // attempt counts from 1, the first sending.
+    static void sendRecord(const std::string& ticket, const std::string& score, const std::string& record,
+                           int attempt);
 };
 
 }  // namespace game

@@ -20,26 +20,8 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr std::size_t maxParameters = 16;
-constexpr std::size_t defaultLimit = 256;
-constexpr int maxBoardSize = 100;
 const std::string defaultName = "Player";
 const std::string bannedMessage = "This account is banned";
-
-// Longest value accepted per parameter, in bytes; names not listed get defaultLimit.
-const std::map<std::string, std::size_t>& parameterLimits() {
-    static const std::map<std::string, std::size_t> limits = {
-        {"time", 20},       {"hash", 32},           {"mode", 32},          {"value", 10},   {"type", 6},
-        {"location", 7},    {"limit", 3},           {"platform", 16},      {"platform_id", 128},
-        {"name", NameRules::longestBytes},
-        {"replace", 16},    {"onesignalid", 128},   {"progress", 8000},    {"key", 64},     {"keys", 1024},
-        {"token", 64},      {"identity_proof", 4096},
-        // A run record, base64: 42 KB of record, 27 minutes of constant touch input; with the
-        // form's escapes it still fits the 64 KiB body.
-        {"ticket", 192},    {"record", 56000},
-    };
-    return limits;
-}
 
 const std::string& required(const std::map<std::string, std::string>& params, const std::string& name) {
     const auto found = params.find(name);
@@ -115,9 +97,9 @@ GameApi::GameApi(GameStore& store, const ServerConfig& config, const Clock& cloc
     : store_(store), config_(config), geo_(geo), log_(log), clock_(clock),
       identity_(config.identityTrust, config.identityProofLifetimeSeconds),
       signature_(config.signingSalt, config.timeSkewSeconds, clock),
-      requests_(config.rateLimitPerSecond, config.rateLimitBurst),
-      accountRequests_(config.rateLimitPerSecond, config.rateLimitBurst),
-      accounts_(config.accountsPerMinute / 60.0, std::max(1.0, config.accountsPerMinute)),
+      requests_(clock, config.rateLimitPerSecond, config.rateLimitBurst),
+      accountRequests_(clock, config.rateLimitPerSecond, config.rateLimitBurst),
+      accounts_(clock, config.accountsPerMinute / 60.0, std::max(1.0, config.accountsPerMinute)),
       tickets_(store, config, clock, log) {
     install();
 }
@@ -211,7 +193,7 @@ bool GameApi::answerLater(HttpRequest& request, const boost::asio::any_io_execut
             }
         }
         Call call{request, {}, clientAddress(request), {}, {}};
-        check(request, call, Access::Signed);
+        check(request, call, protocol::Access::Signed);
         score = submitted(call);
         playerId = call.player.id;
     } catch (const NeedsDatabase&) {
@@ -258,44 +240,34 @@ void GameApi::install() {
         return store_.healthy() ? jsonReply(200, json{{"status", "ok"}}) : refusal(503, "The database does not answer");
     });
 
-    const std::string v1 = "/api/v1";
-    route("POST", v1 + "/anonymous", Access::Open, [this](Call& c) { return anonymous(c); });
-    route("POST", v1 + "/retrieveAccount", Access::Open, [this](Call& c) { return retrieveAccount(c); });
-    route("POST", v1 + "/user/associateAccount", Access::Bearer, [this](Call& c) { return associateAccount(c); });
-    route("POST", v1 + "/user/name", Access::Bearer, [this](Call& c) { return setName(c); });
-    route("POST", v1 + "/user/score", Access::Signed, [this](Call& c) { return submitScore(c); });
-    for (const std::string& form : pathForms(v1 + "/user/score")) {
+    using Api = protocol::ApiDescription;
+    route(Api::anonymous, [this](Call& c) { return anonymous(c); });
+    route(Api::retrieveAccount, [this](Call& c) { return retrieveAccount(c); });
+    route(Api::associateAccount, [this](Call& c) { return associateAccount(c); });
+    route(Api::setName, [this](Call& c) { return setName(c); });
+    route(Api::submitScore, [this](Call& c) { return submitScore(c); });
+    for (const std::string& form : pathForms(std::string(Api::submitScore.path))) {
         answeredLater_.insert(form);
     }
-    routeBytes("POST", v1 + "/score/getTopByMode", Access::Bearer, [this](Call& c) { return topByMode(c); });
-    for (const std::string& form : pathForms(v1 + "/score/getTopByMode")) {
+    routeBytes(Api::topByMode, [this](Call& c) { return topByMode(c); });
+    for (const std::string& form : pathForms(std::string(Api::topByMode.path))) {
         answeredAtOnce_.insert(form);
     }
-    route("POST", v1 + "/user/onesignal", Access::Bearer, [this](Call& c) { return setPushId(c); });
-    route("POST", v1 + "/user/profile", Access::Bearer, [this](Call& c) { return profile(c); });
-    route("GET", v1 + "/user/progress", Access::Bearer, [this](Call& c) { return getProgress(c); });
-    route("POST", v1 + "/user/progress", Access::Signed, [this](Call& c) { return saveProgress(c); });
-    route("POST", v1 + "/user/config", Access::Open, [this](Call& c) { return config(c); });
-    route("POST", v1 + "/user/keyConfig", Access::Bearer, [this](Call& c) { return configByKey(c); });
-    route("POST", v1 + "/user/keysConfig", Access::Bearer, [this](Call& c) { return configByKeys(c); });
-    route("POST", v1 + "/run/ticket", Access::Bearer, [this](Call& c) { return runTicket(c); });
-    route("POST", v1 + "/run/record", Access::Signed, [this](Call& c) { return runRecord(c); });
+    route(Api::setPushId, [this](Call& c) { return setPushId(c); });
+    route(Api::profile, [this](Call& c) { return profile(c); });
+    route(Api::getProgress, [this](Call& c) { return getProgress(c); });
+    route(Api::saveProgress, [this](Call& c) { return saveProgress(c); });
+    route(Api::config, [this](Call& c) { return config(c); });
+    route(Api::configByKey, [this](Call& c) { return configByKey(c); });
+    route(Api::configByKeys, [this](Call& c) { return configByKeys(c); });
+    route(Api::runTicket, [this](Call& c) { return runTicket(c); });
+    route(Api::runRecord, [this](Call& c) { return runRecord(c); });
 
-    notOffered("GET", v1 + "/user/winBox", "boxes");
-    notOffered("POST", v1 + "/user/checkBoxes", "boxes");
-    notOffered("POST", v1 + "/user/box", "boxes");
-    notOffered("POST", v1 + "/user/upgradeBox", "boxes");
-    notOffered("GET", v1 + "/user/userBoxDetails", "boxes");
-    notOffered("GET", v1 + "/user/checkRows", "boxes");
-    notOffered("GET", v1 + "/user/inventory", "cards");
-    notOffered("POST", v1 + "/user/buyCardReward", "cards");
-    notOffered("GET", v1 + "/user/unlockedFamilyRewards", "card families");
-    notOffered("GET", v1 + "/user/userCurrencies", "currencies");
-    notOffered("POST", v1 + "/user/objectives", "objectives");
-    notOffered("POST", v1 + "/user/saveObjectivesStars", "objectives");
-    notOffered("POST", v1 + "/user/getTrophies", "trophies");
-    notOffered("POST", v1 + "/user/updateMultiplayerScore", "trophies");
-    notOffered("POST", v1 + "/facebook", "sign-in with that platform");
+    for (const protocol::Endpoint& endpoint : Api::endpoints()) {
+        if (!endpoint.notOffered.empty()) {
+            notOffered(endpoint);
+        }
+    }
 }
 
 // The game joins a base URL that ends in "/" with paths that begin with one, so it asks for
@@ -307,14 +279,14 @@ void GameApi::allow(const std::string& method, const std::string& path) {
     methods += (methods.empty() ? "" : ", ") + method;
 }
 
-void GameApi::route(const std::string& method, const std::string& path, Access access, Handler handler) {
-    routeBytes(method, path, access, [handler = std::move(handler)](Call& call) {
+void GameApi::route(const protocol::Endpoint& endpoint, Handler handler) {
+    routeBytes(endpoint, [handler = std::move(handler)](Call& call) {
         return handler(call).dump(-1, ' ', false, json::error_handler_t::replace);
     });
 }
 
-void GameApi::routeBytes(const std::string& method, const std::string& path, Access access, BytesHandler handler) {
-    auto serve = [this, access, handler = std::move(handler)](HttpRequest& req) {
+void GameApi::routeBytes(const protocol::Endpoint& endpoint, BytesHandler handler) {
+    auto serve = [this, access = endpoint.access, handler = std::move(handler)](HttpRequest& req) {
         try {
             Call call{req, {}, clientAddress(req), {}, {}};
             check(req, call, access);
@@ -325,18 +297,17 @@ void GameApi::routeBytes(const std::string& method, const std::string& path, Acc
             return failureReply(std::current_exception());
         }
     };
-    for (const std::string& form : pathForms(path)) {
-        add(method, form, serve);
+    for (const std::string& form : pathForms(std::string(endpoint.path))) {
+        add(std::string(endpoint.method), form, serve);
     }
 }
 
-void GameApi::check(HttpRequest& req, Call& call, Access access) {
-    if (req.params.size() > maxParameters) {
+void GameApi::check(HttpRequest& req, Call& call, protocol::Access access) {
+    if (req.params.size() > protocol::ApiDescription::maxParameters) {
         throw ApiError(400, "Too many parameters");
     }
     for (const auto& [name, value] : req.params) {
-        const auto limit = parameterLimits().find(name);
-        const std::size_t most = limit == parameterLimits().end() ? defaultLimit : limit->second;
+        const std::size_t most = protocol::ApiDescription::longestValue(name);
         if (value.size() > most) {
             throw ApiError(400, name + " is too long (at most " + std::to_string(most) + " bytes)");
         }
@@ -344,7 +315,7 @@ void GameApi::check(HttpRequest& req, Call& call, Access access) {
             throw ApiError(400, name + " is given more than once");
         }
     }
-    if (access != Access::Open) {
+    if (access != protocol::Access::Open) {
         authenticate(call);
         // One account spread over many addresses is still one client.
         if (!req.accountLimitChecked) {
@@ -354,7 +325,7 @@ void GameApi::check(HttpRequest& req, Call& call, Access access) {
             }
         }
     }
-    if (access == Access::Signed) {
+    if (access == protocol::Access::Signed) {
         signature_.verify(call.params);
     }
 }
@@ -378,9 +349,11 @@ HttpResponse GameApi::failureReply(const std::exception_ptr& failure) {
     return refusal(500, "The server could not complete the request");
 }
 
-void GameApi::notOffered(const std::string& method, const std::string& path, const std::string& what) {
-    for (const std::string& form : pathForms(path)) {
-        add(method, form, [what](const HttpRequest&) { return refusal(501, "This server does not offer " + what); });
+void GameApi::notOffered(const protocol::Endpoint& endpoint) {
+    const std::string what(endpoint.notOffered);
+    for (const std::string& form : pathForms(std::string(endpoint.path))) {
+        add(std::string(endpoint.method), form,
+            [what](const HttpRequest&) { return refusal(501, "This server does not offer " + what); });
     }
 }
 
@@ -542,7 +515,7 @@ std::string GameApi::topByMode(Call& call) {
         throw ApiError(400, "location must be world or country");
     }
     const std::string limitText = optionalParam(call.params, "limit");
-    const int limit = limitText.empty() ? 25 : static_cast<int>(wholeNumber("limit", limitText, 1, maxBoardSize));
+    const int limit = limitText.empty() ? 25 : static_cast<int>(wholeNumber("limit", limitText, 1, protocol::ApiDescription::maxBoardSize));
     checkModeOffered(mode);
     const Period period = type == "weekly" ? Period::Weekly : Period::Total;
     const std::string country = location == "country" ? call.player.location.country : "";

@@ -1,8 +1,10 @@
 // The game's HTTP API under /api/v1: request checks (parameter limits, bearer token, signature,
-// rate limits), the handlers of every path the game knows, and the JSON replies it reads.
+// rate limits), the handlers of every path the game knows, and the JSON replies it reads. The
+// paths, methods, access and limits are protocol's ApiDescription, which the game sends by.
 // GameServer hands it every request the HTTP layer reads.
 #pragma once
 
+#include "protocol/ApiDescription.hpp"
 #include "server/http/AccessLog.hpp"
 #include "server/http/HttpRequest.hpp"
 #include "server/common/Clock.hpp"
@@ -67,7 +69,6 @@ private:
         std::string token;
         Player player;
     };
-    enum class Access { Open, Bearer, Signed };
     using Handler = std::function<nlohmann::json(Call&)>;
     using BytesHandler = std::function<std::string(Call&)>;
 
@@ -77,15 +78,15 @@ private:
     // The request log's line and the counters of an answered request.
     void answered(const HttpRequest& request, const HttpResponse& response, std::chrono::steady_clock::time_point started);
     // Parameter limits, then the bearer token, the account's rate and the signature as `access` asks.
-    void check(HttpRequest& request, Call& call, Access access);
+    void check(HttpRequest& request, Call& call, protocol::Access access);
     // The reply to a request that failed with `failure`.
     HttpResponse failureReply(const std::exception_ptr& failure);
     // A submit's mode and score, checked.
     std::pair<std::string, std::int64_t> submitted(const Call& call) const;
     void add(const std::string& method, const std::string& path, Endpoint endpoint);
-    void route(const std::string& method, const std::string& path, Access access, Handler handler);
-    void routeBytes(const std::string& method, const std::string& path, Access access, BytesHandler handler);
-    void notOffered(const std::string& method, const std::string& path, const std::string& what);
+    void route(const protocol::Endpoint& endpoint, Handler handler);
+    void routeBytes(const protocol::Endpoint& endpoint, BytesHandler handler);
+    void notOffered(const protocol::Endpoint& endpoint);
     HttpResponse dispatch(HttpRequest& request);
     void allow(const std::string& method, const std::string& path);
     static std::array<std::string, 2> pathForms(const std::string& path);

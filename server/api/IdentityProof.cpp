@@ -4,6 +4,7 @@
 // token cannot pick a weaker check ("none", or HMAC keyed with a public key).
 #include "server/api/IdentityProof.hpp"
 
+#include "protocol/Base64.hpp"
 #include "server/api/ApiError.hpp"
 
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@
 #include <openssl/x509.h>
 
 #include <fstream>
+#include <optional>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
@@ -45,35 +47,12 @@ struct SigFree {
     throw ApiError(401, "The platform's identity proof was refused: " + reason);
 }
 
-bool base64UrlDecode(std::string_view text, std::string& out) {
-    out.clear();
-    std::uint32_t buffer = 0;
-    int bits = 0;
-    for (const char c : text) {
-        int value = -1;
-        if (c >= 'A' && c <= 'Z') value = c - 'A';
-        else if (c >= 'a' && c <= 'z') value = c - 'a' + 26;
-        else if (c >= '0' && c <= '9') value = c - '0' + 52;
-        else if (c == '-') value = 62;
-        else if (c == '_') value = 63;
-        else return false;
-        buffer = (buffer << 6) | static_cast<std::uint32_t>(value);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<char>((buffer >> bits) & 0xff));
-        }
-    }
-    // A leftover of six bits cannot come from whole bytes; other leftovers must be zero padding.
-    return bits < 6 && (buffer & ((1u << bits) - 1)) == 0;
-}
-
 json decodeJsonPart(std::string_view part, const char* what) {
-    std::string bytes;
-    if (!base64UrlDecode(part, bytes)) {
+    const std::optional<std::string> bytes = protocol::Base64::decodeUrl(part);
+    if (!bytes) {
         refuse(std::string("its ") + what + " is not base64url");
     }
-    json value = json::parse(bytes, nullptr, false);
+    json value = json::parse(*bytes, nullptr, false);
     if (!value.is_object()) {
         refuse(std::string("its ") + what + " is not a JSON object");
     }
@@ -224,10 +203,12 @@ void IdentityProof::verify(const std::string& platform, const std::string& userI
     }
     const json header = decodeJsonPart(std::string_view(proof).substr(0, firstDot), "header");
     const json claims = decodeJsonPart(std::string_view(proof).substr(firstDot + 1, secondDot - firstDot - 1), "claims");
-    std::string signature;
-    if (!base64UrlDecode(std::string_view(proof).substr(secondDot + 1), signature)) {
+    const std::optional<std::string> decodedSignature =
+        protocol::Base64::decodeUrl(std::string_view(proof).substr(secondDot + 1));
+    if (!decodedSignature) {
         refuse("its signature is not base64url");
     }
+    const std::string& signature = *decodedSignature;
     const auto named = header.find("alg");
     const std::string algorithm = named != header.end() && named->is_string() ? named->get<std::string>() : "";
     if (algorithm != "RS256" && algorithm != "ES256") {

@@ -4,6 +4,8 @@
 // it, and the operator's rename too.
 #pragma once
 
+#include "protocol/ApiDescription.hpp"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -13,7 +15,7 @@ namespace server {
 
 class NameRules {
 public:
-    static constexpr std::size_t longestBytes = 96;
+    static constexpr std::size_t longestBytes = protocol::ApiDescription::longestName;
 
     // Why the name cannot be shown, as a message for the player; nothing when it can.
     static std::optional<std::string> problem(std::string_view name);

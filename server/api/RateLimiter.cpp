@@ -9,8 +9,8 @@ namespace {
 constexpr int forgetPerRequest = 2;
 }
 
-RateLimiter::RateLimiter(double perSecond, double burst, std::size_t capacity)
-    : perSecond_(perSecond), burst_(std::max(burst, 1.0)), capacity_(std::max<std::size_t>(capacity, 1)) {
+RateLimiter::RateLimiter(const Clock& clock, double perSecond, double burst, std::size_t capacity)
+    : clock_(clock), perSecond_(perSecond), burst_(std::max(burst, 1.0)), capacity_(std::max<std::size_t>(capacity, 1)) {
     buckets_.reserve(capacity_ + 1);
 }
 
@@ -18,7 +18,7 @@ bool RateLimiter::allow(const std::string& address) {
     if (perSecond_ <= 0) {
         return true;
     }
-    const auto now = std::chrono::steady_clock::now();
+    const std::chrono::milliseconds now = clock_.steady();
     const std::lock_guard lock(mutex_);
     // A bucket that has refilled completely behaves exactly like a missing one.
     const double refill = burst_ / perSecond_;

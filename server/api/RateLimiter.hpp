@@ -1,9 +1,12 @@
 // Token buckets per client address: each address may spend `burst` requests at once and earns
-// `perSecond` back. GameApi keeps one for all requests and one for new accounts. The table
-// holds at most `capacity` addresses, least recently seen first; every request forgets at most
+// `perSecond` back, on the server's clock (the steady reading). GameApi keeps one for all
+// requests and one for new accounts. The table holds at most `capacity` addresses, least
+// recently seen first; every request forgets at most
 // two of the oldest that have refilled (or, when full, the oldest), so no request pays for a
 // sweep of the whole table and a flood of fresh addresses cannot grow it.
 #pragma once
+
+#include "server/common/Clock.hpp"
 
 #include <chrono>
 #include <cstddef>
@@ -16,8 +19,8 @@ namespace server {
 
 class RateLimiter {
 public:
-    // perSecond 0 turns the limiter off.
-    RateLimiter(double perSecond, double burst, std::size_t capacity = 100000);
+    // perSecond 0 turns the limiter off. Time is the clock's steady reading.
+    RateLimiter(const Clock& clock, double perSecond, double burst, std::size_t capacity = 100000);
     bool allow(const std::string& address);
     std::size_t tracked();
 
@@ -25,10 +28,11 @@ private:
     struct Bucket {
         std::string address;
         double tokens;
-        std::chrono::steady_clock::time_point updated;
+        std::chrono::milliseconds updated;
     };
     using Order = std::list<Bucket>;
 
+    const Clock& clock_;
     const double perSecond_;
     const double burst_;
     const std::size_t capacity_;

@@ -1,6 +1,7 @@
-// The digest input is built exactly as the game builds it: no names, no separators.
+// The digest is protocol's RequestSignature, the one the game signs with.
 #include "server/api/SignatureCheck.hpp"
 
+#include "protocol/RequestSignature.hpp"
 #include "server/api/ApiError.hpp"
 #include "server/common/Crypto.hpp"
 
@@ -12,14 +13,7 @@ SignatureCheck::SignatureCheck(std::string salt, std::int64_t skewSeconds, const
     : salt_(std::move(salt)), skew_(skewSeconds), clock_(clock) {}
 
 std::string SignatureCheck::sign(const std::map<std::string, std::string>& params) const {
-    // std::map orders by byte-wise name comparison, the order the game signs in.
-    std::string input = salt_;
-    for (const auto& [name, value] : params) {
-        if (name != "hash") {
-            input += value;
-        }
-    }
-    return Crypto::md5Hex(input);
+    return protocol::RequestSignature::sign(salt_, params);
 }
 
 void SignatureCheck::verify(const std::map<std::string, std::string>& params) const {

@@ -1,6 +1,6 @@
-// Checks the signature that the game puts on score and progress requests: "hash" must be the
-// MD5 of the shared salt followed by every other parameter's value in ascending name order,
-// and "time" must lie within the allowed skew of the server's clock. Used by GameApi.
+// Checks the signature that the game puts on score and progress requests: "hash" must be
+// protocol's RequestSignature of the other parameters, and "time" must lie within the allowed
+// skew of the server's clock. Used by GameApi.
 #pragma once
 
 #include "server/common/Clock.hpp"

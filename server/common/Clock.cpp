@@ -1,7 +1,9 @@
-// Week arithmetic shared by every clock.
+// Week arithmetic shared by every clock, and the steady reading of a clock that has no finer one.
 #include "server/common/Clock.hpp"
 
 namespace server {
+
+std::chrono::milliseconds Clock::steady() const { return std::chrono::seconds(now()); }
 
 std::int64_t Clock::weekStart(std::int64_t seconds) {
     constexpr std::int64_t day = 86400;

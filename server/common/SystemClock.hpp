@@ -8,6 +8,7 @@ namespace server {
 class SystemClock final : public Clock {
 public:
     std::int64_t now() const override;
+    std::chrono::milliseconds steady() const override;
 };
 
 } // namespace server

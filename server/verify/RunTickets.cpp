@@ -2,6 +2,7 @@
 // and expiry are checked before the store is asked; the store's row makes it one-time.
 #include "server/verify/RunTickets.hpp"
 
+#include "protocol/Base64.hpp"
 #include "server/api/ApiError.hpp"
 #include "server/common/Crypto.hpp"
 
@@ -97,7 +98,7 @@ void RunTickets::adoptRecordFiles() {
         std::ifstream in(fileOf(run.ticketId), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (in && !bytes.empty()) {
-            store_.keepRecord(run.ticketId, Crypto::base64Encode(bytes));
+            store_.keepRecord(run.ticketId, protocol::Base64::encode(bytes));
             std::error_code ignored;
             std::filesystem::remove(fileOf(run.ticketId), ignored);
         } else {
@@ -152,7 +153,7 @@ void RunTickets::accept(std::int64_t playerId, const std::string& ticketText, st
     if (ticket->expiresAt < clock_.now()) {
         refuse(playerId, 403, "the ticket has expired");
     }
-    const auto bytes = Crypto::base64Decode(record);
+    const auto bytes = protocol::Base64::decode(record);
     if (!bytes || bytes->empty()) {
         refuse(playerId, 400, "the record is not base64");
     }
@@ -192,7 +193,7 @@ std::optional<RecordVerifier::Job> RunTickets::leaseJob() {
         std::optional<QueuedRun> run = store_.leaseRun(leaseOwner_, config_.verifyLeaseSeconds);
         if (!run) return std::nullopt;
         const std::string file = fileOf(run->ticketId);
-        const auto bytes = Crypto::base64Decode(run->record);
+        const auto bytes = protocol::Base64::decode(run->record);
         if (!bytes || !writeFile(file, *bytes)) {
             const std::optional<std::int64_t> settled =
                 store_.settleLeasedRun(run->ticketId, leaseOwner_, false, "rejected: the record could not be stored", 0);

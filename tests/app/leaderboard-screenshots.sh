@@ -12,6 +12,7 @@ server_binary="$2"
 out="$3"
 mkdir -p "$out"
 SCREEN=1920x1400 source "$(dirname "$0")/screenshot-kit.sh"
+source "$(dirname "$0")/../support/game-server.sh"
 
 # The server on a throw-away database, seeded, on a free port; stopped by its id at the end.
 work="$out/leaderboard-server"
@@ -23,21 +24,10 @@ unset LANTERN_CONFIG
 database="sqlite:$work/game.db"
 "$server_binary" seed --development --players 300 --database "$database" >"$work/seed.log" 2>&1 \
   || { cat "$work/seed.log" >&2; fail "the seed failed"; }
-# The log exists before the server starts, so the wait for its port never reads a missing file.
-: >"$work/server.log"
 # Every signed score goes on the boards (--boards all): the scores are submitted without runs.
-"$server_binary" serve --listen 127.0.0.1 --port 0 --database "$database" --rate-limit 0 --accounts-per-minute 0 --boards all \
-  >"$work/server.log" 2>&1 &
-server_pid=$!
-trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null || true' EXIT
-port=""
-for _ in $(seq 200); do
-  port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server.log" | head -n 1)
-  [ -n "$port" ] && break
-  sleep 0.05
-done
-[ -n "$port" ] || { cat "$work/server.log" >&2; fail "the server did not start"; }
-export LANTERN_SERVER_URL="http://127.0.0.1:$port/"
+start_game_server "$server_binary" "$work/server.log" --database "$database" --rate-limit 0 --accounts-per-minute 0 \
+  --boards all
+export LANTERN_SERVER_URL="$server_url"
 token=$(curl -fsS -X POST -d "time=$(date +%s)" "${LANTERN_SERVER_URL}/api/v1/anonymous" | jq -r .data.token)
 [ -n "$token" ] && [ "$token" != null ] || fail "no account from the server"
 curl -fsS -X POST -H "Authorization: Bearer $token" --data-urlencode "name=Lantern Rider" -d "time=$(date +%s)" \

@@ -12,6 +12,7 @@ runner="$3"
 out="$4"
 mkdir -p "$out"
 SCREEN=1280x720 source "$(dirname "$0")/screenshot-kit.sh"
+source "$(dirname "$0")/../support/game-server.sh"
 
 work="$out/verified-run"
 rm -rf "$work"
@@ -19,19 +20,9 @@ mkdir -p "$work"
 export LANTERN_SIGNING_SALT="Test-Salt-0123456789abc"
 export XDG_CONFIG_HOME="$work" XDG_DATA_HOME="$work"
 unset LANTERN_CONFIG LANTERN_OFFLINE
-: >"$work/server.log"
-"$server_binary" serve --listen 127.0.0.1 --port 0 --database "sqlite:$work/game.db" --rate-limit 0 \
-  --accounts-per-minute 0 --boards verified --record-directory "$work/records" >"$work/server.log" 2>&1 &
-server_pid=$!
-trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null || true' EXIT
-port=""
-for _ in $(seq 200); do
-  port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server.log" | head -n 1)
-  [ -n "$port" ] && break
-  sleep 0.05
-done
-[ -n "$port" ] || { cat "$work/server.log" >&2; fail "the server did not start"; }
-export LANTERN_SERVER_URL="http://127.0.0.1:$port/"
+start_game_server "$server_binary" "$work/server.log" --database "sqlite:$work/game.db" --rate-limit 0 \
+  --accounts-per-minute 0 --boards verified --record-directory "$work/records"
+export LANTERN_SERVER_URL="$server_url"
 export LANTERN_PROFILE_DIR="$work/profile"
 
 "${xvfb[@]}" "$game" --seconds 6 >"$work/first.log" 2>&1 || { cat "$work/first.log" >&2; fail "the first launch failed"; }

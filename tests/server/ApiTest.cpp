@@ -4,6 +4,9 @@
 #include "ApiServerFixture.hpp"
 #include "ProofMinter.hpp"
 #include "ServerTestSupport.hpp"
+#include "protocol/ApiDescription.hpp"
+#include "protocol/Base64.hpp"
+#include "protocol/RequestSignature.hpp"
 #include "server/common/Crypto.hpp"
 #include "server/GameServer.hpp"
 #include "server/common/ManualClock.hpp"
@@ -468,6 +471,72 @@ TEST_P(ApiTest, EndpointsNotOfferedAnswerWithAnErrorMessage) {
         EXPECT_NE(reply.body.value("message", "").find("does not offer"), std::string::npos) << path;
     }
     EXPECT_EQ(post("/api/v1/no/such/path", {}, token).status, 404);
+}
+
+// Requests built from protocol's description alone (path, method, fields, token, signature)
+// reach the handler of every path the server offers, and every field at its described
+// longest passes the server's limit while one byte more is refused by name, so neither side
+// can change a path, a method, a field, the signing rule or a limit without the other.
+TEST_P(ApiTest, RequestsBuiltFromTheSharedDescriptionAreTheOnesTheServerTakes) {
+    using protocol::ApiDescription;
+    using protocol::Endpoint;
+    namespace field = protocol::field;
+    start();
+    const std::string token = anonymous();
+    const httplib::Params user = platformUser("g-described");
+    ASSERT_EQ(post("/api/v1/user/associateAccount", user, token).status, 200);
+    const Reply ticket = post("/api/v1/run/ticket", {}, token);
+    ASSERT_EQ(ticket.status, 200);
+    std::map<std::string, std::string> samples = {
+        {field::name, "Layla"},         {field::replace, "from_device"},       {field::value, "120"},
+        {field::mode, "single_player"}, {field::type, "weekly"},               {field::location, "world"},
+        {field::limit, "10"},           {field::onesignalId, "push-1"},        {field::progress, R"({"coins":5})"},
+        {field::key, "b"},              {field::keys, "b,android_url"},        {field::record, protocol::Base64::encode("x")},
+        {field::ticket, ticket.body["data"]["ticket"].get<std::string>()},
+        {field::id, "5"},               {field::customId, "card-1"},           {field::currencyName, "gems"},
+        {field::level, "3"},            {field::stars, "3"},                   {field::win, "1"},
+        {field::opponentTrophies, "10"}, {field::opponentId, "p-2"},           {field::facebookToken, "fb"},
+    };
+    for (const auto& [name, value] : user) samples[name] = value;
+    const auto send = [&](const Endpoint& endpoint, std::map<std::string, std::string> params) {
+        params[field::time] = std::to_string(clock.now());
+        if (endpoint.access == protocol::Access::Signed) {
+            params[field::hash] = protocol::RequestSignature::sign(server::testing::testSalt, params);
+        }
+        const std::string bearer = endpoint.access == protocol::Access::Open ? "" : token;
+        if (endpoint.method == "GET") {
+            httplib::Params query(params.begin(), params.end());
+            return get(httplib::append_query_params(std::string(endpoint.path), query), bearer);
+        }
+        return post(std::string(endpoint.path), httplib::Params(params.begin(), params.end()), bearer);
+    };
+    for (const Endpoint& endpoint : ApiDescription::endpoints()) {
+        const std::string path(endpoint.path);
+        std::map<std::string, std::string> params;
+        for (const std::string_view name : endpoint.fields) {
+            if (!name.empty()) params[std::string(name)] = samples.at(std::string(name));
+        }
+        const Reply reply = send(endpoint, params);
+        if (!endpoint.notOffered.empty()) {
+            EXPECT_EQ(reply.status, 501) << path;
+        } else if (endpoint.path == ApiDescription::runRecord.path) {
+            // The handler itself answers: this fixture has no verify program.
+            EXPECT_EQ(reply.body.value("message", ""), "This server does not verify run records") << reply.body.dump();
+        } else {
+            EXPECT_EQ(reply.status, 200) << endpoint.method << " " << path << ": " << reply.body.dump();
+        }
+        for (const std::string_view name : endpoint.fields) {
+            if (name.empty() || !endpoint.notOffered.empty()) continue;
+            const std::size_t longest = ApiDescription::longestValue(name);
+            const auto tooLong = [&](std::size_t size) {
+                auto stretched = params;
+                stretched[std::string(name)] = std::string(size, '7');
+                return send(endpoint, stretched).body.value("message", "").find("is too long") != std::string::npos;
+            };
+            EXPECT_FALSE(tooLong(longest)) << path << " " << name;
+            EXPECT_TRUE(tooLong(longest + 1)) << path << " " << name;
+        }
+    }
 }
 
 // The game's URLs are its base URL ("http://host/") followed by "/api/...".

@@ -3,6 +3,7 @@
 // acknowledgement every instance shows every acknowledged best score on its board. Run records
 // uploaded to all three are replayed once each, also while one instance is killed and restarted.
 #include "ServerTestSupport.hpp"
+#include "protocol/Base64.hpp"
 #include "server/common/Crypto.hpp"
 
 #include <gtest/gtest.h>
@@ -218,7 +219,7 @@ TEST(Cluster, ThreeInstancesReplayEachRecordOnceWhileOneIsKilledAndRestarted) {
         const auto issued = http.Post("/api/v1/run/ticket", auth, httplib::Params{});
         ASSERT_TRUE(issued && issued->status == 200);
         const std::string ticket = json::parse(issued->body)["data"]["ticket"];
-        const std::string record = Crypto::base64Encode("a record");
+        const std::string record = protocol::Base64::encode("a record");
         const std::string stamp = std::to_string(unixNow());
         const std::string value = std::to_string(1000 + r);
         const auto uploaded = http.Post("/api/v1/run/record", auth,

@@ -1,6 +1,7 @@
 // The identity proof check on its own: a good proof of each algorithm passes, and every way a
 // proof can be wrong is refused with the reason in the message.
 #include "ProofMinter.hpp"
+#include "protocol/Base64.hpp"
 #include "ServerTestSupport.hpp"
 #include "server/api/ApiError.hpp"
 #include "server/api/IdentityProof.hpp"
@@ -90,10 +91,10 @@ TEST(IdentityProof, AcceptsGoodProofsAndRefusesEveryFaultWithItsReason) {
         {"another issuer", "google", "g-1", trusted.ec.mint(claims([](auto& c) { c["iss"] = "x"; })), 401,
          "not issued"},
         {"algorithm none", "google", "g-1",
-         ProofMinter::base64Url(R"({"alg":"none"})") + "." + ProofMinter::base64Url(claims(same).dump()) + ".", 401,
+         protocol::Base64::encodeUrl(R"({"alg":"none"})") + "." + protocol::Base64::encodeUrl(claims(same).dump()) + ".", 401,
          "only RS256 and ES256"},
         {"algorithm not a text", "google", "g-1",
-         ProofMinter::base64Url(R"({"alg":7})") + "." + ProofMinter::base64Url(claims(same).dump()) + ".", 401,
+         protocol::Base64::encodeUrl(R"({"alg":7})") + "." + protocol::Base64::encodeUrl(claims(same).dump()) + ".", 401,
          "only RS256 and ES256"},
         {"EC key claimed as RS256", "google", "g-1", trusted.ec.mint(claims(same), "RS256"), 401,
          "does not match a key"},

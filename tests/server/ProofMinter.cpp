@@ -2,6 +2,8 @@
 // the two 32-byte halves a JSON Web Token carries.
 #include "ProofMinter.hpp"
 
+#include "protocol/Base64.hpp"
+
 #include <openssl/bio.h>
 #include <openssl/bn.h>
 #include <openssl/ecdsa.h>
@@ -29,30 +31,13 @@ std::string ProofMinter::publicKeyPem() const {
     return pem;
 }
 
-std::string ProofMinter::base64Url(const std::string& bytes) {
-    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    std::string out;
-    std::uint32_t buffer = 0;
-    int bits = 0;
-    for (const unsigned char c : bytes) {
-        buffer = (buffer << 8) | c;
-        bits += 8;
-        while (bits >= 6) {
-            bits -= 6;
-            out.push_back(alphabet[(buffer >> bits) & 63]);
-        }
-    }
-    if (bits > 0) out.push_back(alphabet[(buffer << (6 - bits)) & 63]);
-    return out;
-}
-
 std::string ProofMinter::mint(const nlohmann::json& claims, const std::string& algorithm) const {
     const std::string alg = algorithm.empty() ? (kind_ == Kind::Ec ? "ES256" : "RS256") : algorithm;
     return mintTexts(nlohmann::json{{"alg", alg}, {"typ", "JWT"}}.dump(), claims.dump());
 }
 
 std::string ProofMinter::mintTexts(const std::string& header, const std::string& claims) const {
-    const std::string input = base64Url(header) + "." + base64Url(claims);
+    const std::string input = protocol::Base64::encodeUrl(header) + "." + protocol::Base64::encodeUrl(claims);
     EVP_MD_CTX* context = EVP_MD_CTX_new();
     std::size_t length = 0;
     EVP_DigestSignInit(context, nullptr, EVP_sha256(), nullptr, key_.get());
@@ -71,7 +56,7 @@ std::string ProofMinter::mintTexts(const std::string& header, const std::string&
         ECDSA_SIG_free(parsed);
         signature = raw;
     }
-    return input + "." + base64Url(signature);
+    return input + "." + protocol::Base64::encodeUrl(signature);
 }
 
 nlohmann::json ProofMinter::claimsFor(const std::string& userId, std::int64_t now, const std::string& issuer,

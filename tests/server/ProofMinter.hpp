@@ -27,7 +27,6 @@ public:
     static nlohmann::json claimsFor(const std::string& userId, std::int64_t now, const std::string& issuer = "test-issuer",
                                     const std::string& audience = "test-game");
 
-    static std::string base64Url(const std::string& bytes);
 
 private:
     Kind kind_;

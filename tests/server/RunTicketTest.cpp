@@ -6,6 +6,7 @@
 // its reason in the log; the queue's bounds refuse at once and keep nothing, and accounts take
 // turns; records a server of an earlier version left in files are checked after the next start.
 #include "ApiServerFixture.hpp"
+#include "protocol/Base64.hpp"
 #include "ServerTestSupport.hpp"
 #include "server/common/Crypto.hpp"
 #include "server/GameServer.hpp"
@@ -78,7 +79,7 @@ protected:
     Reply upload(const std::string& token, const std::string& ticketText, std::int64_t value, const std::string& record,
                  bool encode = true) {
         const std::string stamp = std::to_string(clock.now());
-        const std::string encoded = encode ? Crypto::base64Encode(record) : record;
+        const std::string encoded = encode ? protocol::Base64::encode(record) : record;
         const std::string score = std::to_string(value);
         return post("//api/v1/run/record",
                     {{"ticket", ticketText}, {"value", score}, {"record", encoded}, {"time", stamp},
@@ -100,7 +101,7 @@ protected:
     // The upload's status and its Retry-After, if any.
     std::pair<int, std::string> uploadWithRetry(const std::string& token, const std::string& ticketText) {
         const std::string stamp = std::to_string(clock.now());
-        const std::string encoded = Crypto::base64Encode("honest");
+        const std::string encoded = protocol::Base64::encode("honest");
         const auto result = client->Post(
             "/api/v1/run/record", {{"Authorization", "Bearer " + token}},
             httplib::Params{{"ticket", ticketText}, {"value", "40"}, {"record", encoded}, {"time", stamp},

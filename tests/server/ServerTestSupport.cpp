@@ -3,7 +3,6 @@
 #include "ServerTestSupport.hpp"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <libpq-fe.h>
 
 #include <arpa/inet.h>
@@ -11,7 +10,6 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <pwd.h>
 #include <sys/wait.h>
@@ -20,7 +18,6 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <cstdlib>
 #include <thread>
 #include <memory>
@@ -30,14 +27,6 @@
 namespace server::testing {
 
 namespace {
-
-// The end of a server's log, for a failure message that outlives the test's directory.
-std::string tailOf(const std::filesystem::path& logFile) {
-    std::ifstream in(logFile);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    constexpr std::size_t shown = 2000;
-    return text.size() > shown ? text.substr(text.size() - shown) : text;
-}
 
 const std::filesystem::path pgBin = "/usr/lib/postgresql/15/bin";
 
@@ -196,79 +185,27 @@ bool RawConnection::receive(std::chrono::milliseconds most) {
     return closed_;
 }
 
-int freePort() {
-    // Below the kernel's ephemeral range (32768 on), so no outgoing connection of a test running
-    // beside this one can take the port between this check and the server's bind.
-    static std::mt19937 pick{std::random_device{}()};
-    std::uniform_int_distribution<int> ports(20000, 32000);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const int port = ports(pick);
-        const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        const bool free = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        close(fd);
-        if (free) return port;
-    }
-    throw std::runtime_error("no free port between 20000 and 32000");
-}
-
 ServerProcess::ServerProcess(const std::string& databaseUrl, int port, const std::filesystem::path& logFile,
-                             const std::string& salt, const std::vector<std::string>& extraFlags, unsigned openFiles) {
-    std::vector<std::string> args = {GAME_SERVER_BINARY, "serve", "--listen", "127.0.0.1", "--port",
-                                     std::to_string(port), "--database", databaseUrl, "--threads", "16",
-                                     "--rate-limit", "0", "--accounts-per-minute", "0", "--boards", "all"};
+                             const std::string& salt, const std::vector<std::string>& extraFlags, unsigned openFiles)
+    : launcher_(settings(databaseUrl, port, logFile, salt, extraFlags, openFiles)) {
+    if (!launcher_.running()) {
+        ADD_FAILURE() << launcher_.problem();
+    }
+}
+
+testsupport::GameServerLauncher::Settings ServerProcess::settings(const std::string& databaseUrl, int port,
+                                                                  const std::filesystem::path& logFile,
+                                                                  const std::string& salt,
+                                                                  const std::vector<std::string>& extraFlags,
+                                                                  unsigned openFiles) {
+    std::vector<std::string> args = {"serve", "--listen", "127.0.0.1", "--port", std::to_string(port), "--database",
+                                     databaseUrl, "--threads", "16", "--rate-limit", "0", "--accounts-per-minute", "0",
+                                     "--boards", "all"};
     args.insert(args.end(), extraFlags.begin(), extraFlags.end());
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    pid_ = fork();
-    if (pid_ == 0) {
-        const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        dup2(log, STDOUT_FILENO);
-        dup2(log, STDERR_FILENO);
-        setenv("LANTERN_SIGNING_SALT", salt.c_str(), 1);
-        if (openFiles > 0) {
-            const rlimit files{openFiles, openFiles};
-            setrlimit(RLIMIT_NOFILE, &files);
-        }
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    httplib::Client probe("127.0.0.1", port);
-    for (int attempt = 0; attempt < 300; ++attempt) {
-        if (const auto reply = probe.Get("/healthz"); reply && reply->status == 200) {
-            return;
-        }
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            ADD_FAILURE() << "game-server ended before it became healthy (status " << status << "): " << tailOf(logFile);
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ADD_FAILURE() << "game-server did not become healthy: " << tailOf(logFile);
+    return {GAME_SERVER_BINARY, std::move(args), logFile, {{"LANTERN_SIGNING_SALT", salt}}, {}, openFiles, SIGKILL};
 }
 
-ServerProcess::~ServerProcess() {
-    if (pid_ > 0) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-}
-
-int ServerProcess::signalAndWait(int signal) {
-    kill(pid_, signal);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-}
+int ServerProcess::signalAndWait(int signal) { return launcher_.signalAndWait(signal); }
 
 std::optional<std::string> freshDatabaseUrl(Backend backend, const TempDir& dir) {
     if (backend == Backend::Sqlite) {

@@ -3,6 +3,9 @@
 // databases of either back end.
 #pragma once
 
+#include "tests/support/FreePort.hpp"
+#include "tests/support/GameServerLauncher.hpp"
+
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -74,26 +77,28 @@ private:
     std::string received_;
 };
 
-// A loopback port below the ephemeral range that was free a moment ago.
-int freePort();
+using testsupport::freePort;
 
 // The built game-server program, serving `databaseUrl` on loopback `port` with the rate limits
 // off, every submitted score on the boards (`extraFlags` may ask for verified ones) and its log
-// appended to `logFile`; the constructor waits until it answers /healthz. `openFiles`, when not
-// 0, is the open-file limit (soft and hard) the program starts under.
+// appended to `logFile`; the constructor waits until it listens, and the end kills it.
+// `openFiles`, when not 0, is the open-file limit (soft and hard) the program starts under.
 class ServerProcess {
 public:
     ServerProcess(const std::string& databaseUrl, int port, const std::filesystem::path& logFile,
                   const std::string& salt, const std::vector<std::string>& extraFlags = {}, unsigned openFiles = 0);
-    ~ServerProcess();
-    ServerProcess(const ServerProcess&) = delete;
-    ServerProcess& operator=(const ServerProcess&) = delete;
 
     // Sends the signal and returns the exit status (or -signal when killed by it).
     int signalAndWait(int signal);
 
 private:
-    pid_t pid_ = -1;
+    static testsupport::GameServerLauncher::Settings settings(const std::string& databaseUrl, int port,
+                                                              const std::filesystem::path& logFile,
+                                                              const std::string& salt,
+                                                              const std::vector<std::string>& extraFlags,
+                                                              unsigned openFiles);
+
+    testsupport::GameServerLauncher launcher_;
 };
 
 // A fresh database URL for the back end, or nothing (and a skip) when it cannot be had.

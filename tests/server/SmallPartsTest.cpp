@@ -339,9 +339,15 @@ TEST(ConnectionTable, SharesRoomAndRefusals) {
     EXPECT_TRUE(small.idle(second, [] {}));
 }
 
-TEST(RateLimiter, RefusesPastTheBurstAndKeepsItsTableBounded) {
-    RateLimiter limiter(0.001, 2, 100);
+TEST(RateLimiter, RefusesPastTheBurstRefillsOnTheClockAndKeepsItsTableBounded) {
+    ManualClock clock(1000);
+    RateLimiter limiter(clock, 0.001, 2, 100);
     EXPECT_TRUE(limiter.allow("a"));
+    EXPECT_TRUE(limiter.allow("a"));
+    EXPECT_FALSE(limiter.allow("a"));
+    clock.advance(999);
+    EXPECT_FALSE(limiter.allow("a")) << "a token came back before its thousand seconds";
+    clock.advance(1);
     EXPECT_TRUE(limiter.allow("a"));
     EXPECT_FALSE(limiter.allow("a"));
     for (int i = 0; i < 50; ++i) {
@@ -353,11 +359,11 @@ TEST(RateLimiter, RefusesPastTheBurstAndKeepsItsTableBounded) {
     }
     EXPECT_LE(limiter.tracked(), 100u);
     // Addresses that have refilled are forgotten as requests come, without a sweep.
-    RateLimiter quick(1000, 1, 100);
+    RateLimiter quick(clock, 1000, 1, 100);
     for (int i = 0; i < 50; ++i) {
         quick.allow("c" + std::to_string(i));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    clock.advance(1);
     for (int i = 0; i < 30; ++i) {
         quick.allow("same");
     }

@@ -85,6 +85,8 @@ public:
         std::string contentType = "application/json";
         // How long the server waits before it answers.
         std::chrono::milliseconds delay{0};
+        // Further header lines, as "Name: value".
+        std::vector<std::string> headers{};
     };
 
     CaptureServer() {
@@ -119,6 +121,12 @@ public:
         mode = Mode::Answer;
         answerWith = std::move(reply);
     }
+    // The next requests get these replies, one each in turn; those after them the usual one.
+    void answerFirst(std::vector<Reply> replies) {
+        const std::lock_guard lock(guard);
+        mode = Mode::Answer;
+        firstReplies.insert(firstReplies.end(), replies.begin(), replies.end());
+    }
     void hang() {
         const std::lock_guard lock(guard);
         mode = Mode::Hang;
@@ -136,6 +144,8 @@ public:
         const std::lock_guard lock(guard);
         return captured.size();
     }
+    // Replies sent in full so far, so a test can wait for one that must come to nothing.
+    std::size_t answered() const { return sent; }
     void clear() {
         const std::lock_guard lock(guard);
         captured.clear();
@@ -177,6 +187,10 @@ private:
             captured.push_back(std::move(request));
             now = mode;
             reply = answerWith;
+            if (now == Mode::Answer && !firstReplies.empty()) {
+                reply = std::move(firstReplies.front());
+                firstReplies.erase(firstReplies.begin());
+            }
         }
         if (now == Mode::Hang) {
             hung.push_back(connection);
@@ -184,11 +198,13 @@ private:
         }
         if (now == Mode::Answer) {
             std::this_thread::sleep_for(reply.delay);
-            const std::string text = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason(reply.status) +
-                                     "\r\nContent-Type: " + reply.contentType +
-                                     "\r\nContent-Length: " + std::to_string(reply.body.size()) +
-                                     "\r\nConnection: close\r\n\r\n" + reply.body;
+            std::string text = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason(reply.status) +
+                               "\r\nContent-Type: " + reply.contentType +
+                               "\r\nContent-Length: " + std::to_string(reply.body.size());
+            for (const std::string& header : reply.headers) text += "\r\n" + header;
+            text += "\r\nConnection: close\r\n\r\n" + reply.body;
             ::send(connection, text.data(), text.size(), MSG_NOSIGNAL);
+            ++sent;
         }
         ::close(connection);
     }
@@ -233,6 +249,7 @@ private:
             case 400: return "Bad Request";
             case 401: return "Unauthorized";
             case 404: return "Not Found";
+            case 429: return "Too Many Requests";
             case 500: return "Internal Server Error";
             case 503: return "Service Unavailable";
             default: return "Status";
@@ -246,7 +263,9 @@ private:
     mutable std::mutex guard;
     Mode mode = Mode::Answer;
     Reply answerWith;
+    std::vector<Reply> firstReplies;
     std::vector<CapturedRequest> captured;
+    std::atomic<std::size_t> sent{0};
     std::vector<int> hung;
 };
 

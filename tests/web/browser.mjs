@@ -60,7 +60,9 @@ export async function tap(page, touch, name, seconds = 20) {
   const end = Date.now() + seconds * 1000;
   let rect = null;
   while (!(rect = await elementRect(page, name))) {
-    if (Date.now() > end) throw new Error(`no element named ${name} on the screen`);
+    if (Date.now() > end) {
+      throw new Error(`no element named ${name} on the screen; the last state: ${JSON.stringify(await state(page)).slice(0, 4000)}`);
+    }
     await page.waitForTimeout(50);
   }
   const at = [rect.x + rect.width / 2, rect.y + rect.height / 2];

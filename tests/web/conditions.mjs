@@ -2,11 +2,14 @@
 // without WebGL2 shows a clear message instead of the game; a browser that refuses storage
 // (IndexedDB failing) lets the game play and says progress will not be kept on this device; a
 // page closed just after a death keeps the coins that death banked, as the desktop's store
-// keeps them through a kill.
-//   node conditions.mjs BASE_URL
+// keeps them through a kill, and the run's record goes out on a keepalive fetch as the page
+// closes and reaches the server (web-test.sh finds it there by the score written to
+// OUT_DIR/closed.json).
+//   node conditions.mjs BASE_URL OUT_DIR
+import fs from "node:fs";
 import { launch, phone, state, waitForState, tap, swipe } from "./browser.mjs";
 
-const [base] = process.argv.slice(2);
+const [base, out] = process.argv.slice(2);
 const atHome = (s) => s.menu && s.menu.section === "Home" && s.signIn && s.signIn.account.hasToken;
 
 async function shownMessage(page, id) {
@@ -72,29 +75,52 @@ try {
     await context.close();
   }
   {
-    const { context, page, touch } = await phone(browser, 390, 844, 2);
-    await page.goto(base);
-    await waitForState(page, atHome, "Home");
-    // Runs until one banks coins at its death; the close comes at once after it.
-    let banked = 0;
-    for (let run = 0; run < 5 && banked === 0; ++run) {
+    const { context, page: first, touch: firstTouch } = await phone(browser, 390, 844, 2);
+    // The POSTs sent on a keepalive fetch once the page began to close, noted where the
+    // profile's next page reads them: an XMLHttpRequest may be cancelled with a closing page.
+    // This script's pagehide listener comes before the page's own.
+    await context.addInitScript(() => {
+      let closing = false;
+      window.addEventListener("pagehide", () => { closing = true; });
+      const plain = window.fetch;
+      window.fetch = function (url, init) {
+        if (init && init.keepalive && closing) {
+          const path = new URL(url, location.href).pathname.replace(/^\/+/, "/");
+          localStorage.setItem("keptWhileClosing", `${localStorage.getItem("keptWhileClosing") || ""} ${path}`);
+        }
+        return plain.apply(this, arguments);
+      };
+    });
+    // Runs, each from a fresh opening of the page, until one banks coins at its death (blind
+    // swipes often die before the first coin line); the close comes at once after that death.
+    // What the death stored besides the coins (best score, games played) must survive too.
+    let page = first;
+    let touch = firstTouch;
+    let banked = null;
+    let last = null;
+    for (let run = 0; run < 5 && !(banked && banked.coins > 0); ++run) {
       if (run > 0) {
-        const shown = (s) => s.gameOverScreen && ["Offer", "Result"].includes(s.gameOverScreen.state);
-        const over = await waitForState(page, shown, "the game-over screen");
-        if (over.gameOverScreen.state === "Offer") await tap(page, touch, "DeclineButton");
-        await waitForState(page, (s) => s.gameOverScreen && s.gameOverScreen.state === "Result", "the run's result");
-        await tap(page, touch, "RestartButton");
+        page = await context.newPage();
+        touch = await context.newCDPSession(page);
       }
-      await playToDeath(page, touch, { playedAgain: run > 0 });
-      banked = (await waitForState(page, (s) => s.stored, "the stored balances")).stored.coins;
+      await page.goto(base);
+      await waitForState(page, atHome, "Home");
+      last = await playToDeath(page, touch, { playedAgain: false });
+      banked = (await waitForState(page, (s) => s.stored, "the stored balances")).stored;
+      await page.close();
     }
-    if (banked === 0) throw new Error("five runs picked up no coin");
-    await page.close();
     const again = await context.newPage();
     await again.goto(base);
     const home = await waitForState(again, atHome, "Home after the page was closed");
-    if (home.stored.coins < banked) throw new Error(`${banked} coins banked at the death, ${home.stored.coins} after the page was closed`);
-    console.log(`closed after a death: ${banked} coins banked, ${home.stored.coins} at the next opening`);
+    if (home.stored.coins < banked.coins) throw new Error(`${banked.coins} coins banked at the death, ${home.stored.coins} after the page was closed`);
+    for (const key of ["bestScore", "playedGames"])
+      if (home.stored[key] !== banked[key]) throw new Error(`${key} ${banked[key]} at the death, ${home.stored[key]} after the page was closed`);
+    const kept = await again.evaluate(() => localStorage.getItem("keptWhileClosing") || "");
+    if (!kept.split(" ").includes("/api/v1/run/record")) throw new Error(`the run's record did not go out on a keepalive fetch as the page closed (kept: "${kept}")`);
+    fs.writeFileSync(`${out}/closed.json`, JSON.stringify({ score: last.scroller.score }));
+    console.log(`closed after a death: ${banked.coins} coins banked, ${home.stored.coins} at the next opening; ` +
+                `best ${home.stored.bestScore}, ${home.stored.playedGames} played; the run scored ${last.scroller.score}, ` +
+                `sent as the page closed:${kept}`);
     await context.close();
   }
 } finally {

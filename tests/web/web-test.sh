@@ -15,16 +15,13 @@ rm -rf "$out"
 mkdir -p "$out"
 [ -d "$here/node_modules/playwright-core" ] || (cd "$here" && npm ci --no-audit --no-fund >/dev/null)
 
-port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
-"$server" --config "$(dirname "$server")/dev-config.json" --database "sqlite:$out/server.db" --listen 127.0.0.1 \
-  --port "$port" --web-root "$site" --record-directory "$out/records" --ticket-secret-file "$out/ticket-secret" \
-  >"$out/server.log" 2>&1 &
-pid=$!
-trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true' EXIT
-for _ in $(seq 100); do curl -fsS --max-time 1 "http://127.0.0.1:$port/healthz" >/dev/null 2>&1 && break; sleep 0.1; done
+source "$root/tests/support/game-server.sh"
+start_game_server "$server" "$out/server.log" --config "$(dirname "$server")/dev-config.json" \
+  --database "sqlite:$out/server.db" --web-root "$site" --record-directory "$out/records" \
+  --ticket-secret-file "$out/ticket-secret"
 
-node "$here/play.mjs" "http://127.0.0.1:$port/" "$out"
-node "$here/conditions.mjs" "http://127.0.0.1:$port/"
+node "$here/play.mjs" "$server_url" "$out"
+node "$here/conditions.mjs" "$server_url" "$out"
 
 game=/bin/true
 source "$root/tests/app/screenshot-kit.sh"
@@ -52,6 +49,11 @@ rejected="$(sqlite3 "$out/server.db" "SELECT group_concat(reason, '; ') FROM run
 [ "$(count queued)" = 0 ] || fail "the server has not verified the browser's runs after a minute"
 [ "$(count verified)" -ge "$runs" ] || fail "the server verified $(count verified) of the browser's runs, $runs uploaded at least"
 echo "ok: the server verified the browser's $(count verified) runs"
+# The run that ended just before its page closed was sent as the page went away.
+closed="$(jq .score "$out/closed.json")"
+[ "$(sqlite3 "$out/server.db" "SELECT count(*) FROM run_tickets WHERE state = 'verified' AND score = $closed")" -ge 1 ] ||
+  fail "the record of the run whose page closed after its death (score $closed) did not reach the server"
+echo "ok: the record sent as the page closed reached the server (score $closed)"
 
 # Each screen's best score is on the boards (both screens played as players of their own),
 # the verified one too.

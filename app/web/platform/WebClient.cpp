@@ -4,13 +4,22 @@
 // follows redirects itself before the page sees a reply (same-origin ones; a cross-origin one
 // fails on the missing CORS headers), so a redirect is not refused here as it is on the desktop.
 // Certificates are the browser's business: extraCaFile means nothing here.
+// A form POST goes on fetch() with keepalive instead while the browser's allowance for such
+// bodies lasts: the browser carries it to the server even when the page is closed meanwhile,
+// where an XMLHttpRequest is cancelled with the page, and the run record and progress sent as
+// the page is hidden would be lost.
 #include "engine/net/WebClient.hpp"
 
 #include <emscripten.h>
 #include <emscripten/fetch.h>
+#include <strings.h>
 
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 // emscripten_fetch_close frees a fetch without stopping its XMLHttpRequest, whose late events
 // would then write into freed memory; so a fetch still running is stopped here first.
@@ -19,10 +28,100 @@ EM_JS(void, lantern_abort_fetch, (unsigned id), {
     if (xhr) xhr.abort();
 });
 
+// Returns 0, sending nothing, when the body would take the page's keepalive bodies in flight
+// past the 64 KiB browsers allow. The reply reaches lantern_keepalive_done unless the request
+// was stopped first, with the reply's Retry-After; status -1 is a reply announced larger than
+// maxBytes, 0 no reply.
+EM_JS(int, lantern_keepalive_fetch, (unsigned id, const char* url, const char* const* headers, const char* body, int size,
+                                     int timeoutMs, double maxBytes), {
+    var allowance = 65536;
+    var kept = Module.lanternKeepalive || (Module.lanternKeepalive = { inFlight: 0, requests: {} });
+    if (kept.inFlight + size > allowance) return 0;
+    var init = { method: "POST", headers: {}, keepalive: true, credentials: "same-origin", cache: "no-store" };
+    for (var at = headers; HEAPU32[at >> 2]; at += 8) init.headers[UTF8ToString(HEAPU32[at >> 2])] = UTF8ToString(HEAPU32[(at + 4) >> 2]);
+    init.body = HEAPU8.slice(body, body + size);
+    var controller = new AbortController();
+    init.signal = controller.signal;
+    var entry = { controller: controller, size: size, timer: 0 };
+    if (timeoutMs > 0) entry.timer = setTimeout(function() { controller.abort(); }, timeoutMs);
+    kept.inFlight += size;
+    kept.requests[id] = entry;
+    var settle = function(status, text, bytes, retryAfter) {
+        if (kept.requests[id] !== entry) return;
+        delete kept.requests[id];
+        kept.inFlight -= size;
+        clearTimeout(entry.timer);
+        var length = bytes ? bytes.length : 0;
+        var data = _malloc(length + 1);
+        HEAPU8.set(bytes || [], data);
+        var textSize = lengthBytesUTF8(text) + 1;
+        var textCopy = _malloc(textSize);
+        stringToUTF8(text, textCopy, textSize);
+        var waitSize = lengthBytesUTF8(retryAfter || "") + 1;
+        var waitCopy = _malloc(waitSize);
+        stringToUTF8(retryAfter || "", waitCopy, waitSize);
+        _lantern_keepalive_done(id, status, textCopy, data, length, waitCopy);
+        _free(waitCopy);
+        _free(textCopy);
+        _free(data);
+    };
+    fetch(UTF8ToString(url), init).then(function(reply) {
+        if (Number(reply.headers.get("Content-Length") || 0) > maxBytes) {
+            controller.abort();
+            settle(-1, "", null);
+            return;
+        }
+        return reply.arrayBuffer().then(function(data) {
+            settle(reply.status, reply.statusText, new Uint8Array(data), reply.headers.get("Retry-After"));
+        });
+    }).catch(function() { settle(0, "", null); });
+    return 1;
+});
+
+EM_JS(void, lantern_keepalive_stop, (unsigned id), {
+    var kept = Module.lanternKeepalive;
+    var entry = kept && kept.requests[id];
+    if (!entry) return;
+    delete kept.requests[id];
+    kept.inFlight -= entry.size;
+    clearTimeout(entry.timer);
+    entry.controller.abort();
+});
+
 namespace engine {
 namespace {
 
 constexpr unsigned short fetchDone = 4;
+
+struct KeptReply {
+    int status = 0;
+    std::string_view statusText;
+    std::string_view body;
+    std::string_view retryAfter;
+};
+
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return "";
+    return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
+}
+
+std::string retryAfterOf(emscripten_fetch_t* fetch) {
+    std::string text(emscripten_fetch_get_response_headers_length(fetch) + 1, '\0');
+    emscripten_fetch_get_response_headers(fetch, text.data(), text.size());
+    char** pairs = emscripten_fetch_unpack_response_headers(text.c_str());
+    std::string found;
+    for (char** at = pairs; at != nullptr && at[0] != nullptr && at[1] != nullptr; at += 2)
+        if (strcasecmp(at[0], "retry-after") == 0) found = at[1];
+    emscripten_fetch_free_unpacked_response_headers(pairs);
+    return trimmed(found);
+}
+
+// The transfers whose keepalive fetch may still answer, by the id the page's script knows.
+std::unordered_map<unsigned, std::function<void(const KeptReply&)>>& keptTransfers() {
+    static std::unordered_map<unsigned, std::function<void(const KeptReply&)>> waiting;
+    return waiting;
+}
 
 }  // namespace
 
@@ -33,6 +132,10 @@ struct WebClient::Transfer {
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
     ~Transfer() {
+        if (keptId != 0) {
+            if (keptTransfers().erase(keptId) != 0) lantern_keepalive_stop(keptId);
+            return;
+        }
         if (fetch == nullptr) return;
         // Closing calls the error callback of a fetch in flight; it must find nothing to do.
         outcome = Outcome::Closing;
@@ -40,7 +143,41 @@ struct WebClient::Transfer {
         emscripten_fetch_close(fetch);
     }
 
+    // Sends on a keepalive fetch; false when the browser's allowance has no room for the body.
+    bool sendKept(const std::string& url) {
+        static unsigned lastId = 0;
+        const unsigned id = ++lastId;
+        keptTransfers().emplace(id, [this](const KeptReply& reply) {
+            keptId = 0;
+            status = reply.status < 0 ? 0 : reply.status;
+            statusText = reply.statusText;
+            replyBody.assign(reply.body);
+            retryAfter = trimmed(reply.retryAfter);
+            arrived(reply.status < 0 ? Outcome::TooLarge : reply.status == 0 ? Outcome::Failed : Outcome::Finished);
+        });
+        if (lantern_keepalive_fetch(id, url.c_str(), headerPointers.data(), body.data(), static_cast<int>(body.size()),
+                                    static_cast<int>(timeoutMs), static_cast<double>(maxReplyBytes)) == 0) {
+            keptTransfers().erase(id);
+            return false;
+        }
+        keptId = id;
+        return true;
+    }
+
+    // The reply as the browser gave it, from either kind of request.
+    void takeFetchReply() {
+        status = fetch->status;
+        statusText = fetch->statusText;
+        if (fetch->data != nullptr) replyBody.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
+        retryAfter = retryAfterOf(fetch);
+    }
+
     emscripten_fetch_t* fetch = nullptr;
+    unsigned keptId = 0;
+    int status = 0;
+    std::string statusText;
+    std::string replyBody;
+    std::string retryAfter;
     std::shared_ptr<WebRequest::State> state;
     WebClient* client = nullptr;
     // The fetch keeps pointers into these until it is closed.
@@ -71,6 +208,20 @@ struct WebClient::Transfer {
 };
 
 void WebClient::MultiCleanup::operator()(void*) const {}
+
+}  // namespace engine
+
+extern "C" EMSCRIPTEN_KEEPALIVE void lantern_keepalive_done(unsigned id, int status, const char* statusText, const char* body,
+                                                            int size, const char* retryAfter) {
+    auto& waiting = engine::keptTransfers();
+    const auto found = waiting.find(id);
+    if (found == waiting.end()) return;
+    const auto delivered = std::move(found->second);
+    waiting.erase(found);
+    delivered({status, statusText, std::string_view(body, static_cast<std::size_t>(size)), retryAfter});
+}
+
+namespace engine {
 
 WebClient::WebClient() : WebClient(Limits{}) {}
 
@@ -150,8 +301,8 @@ WebRequest WebClient::send(Request request) {
     attributes.onerror = &Transfer::onError;
     attributes.onprogress = &Transfer::onProgress;
 
-    transfer->fetch = emscripten_fetch(&attributes, url.c_str());
-    if (transfer->fetch == nullptr) {
+    if (request.method != Method::PostForm || !transfer->sendKept(url)) transfer->fetch = emscripten_fetch(&attributes, url.c_str());
+    if (transfer->fetch == nullptr && transfer->keptId == 0) {
         state->done = true;
         state->error = "the browser refused the request";
         stillborn.push_back(state);
@@ -175,25 +326,26 @@ void WebClient::cancel(WebRequest::State& state) {
 
 void WebClient::finish(Transfer& transfer, int) {
     WebRequest::State& state = *transfer.state;
-    const emscripten_fetch_t& fetch = *transfer.fetch;
-    state.status = fetch.status;
+    if (transfer.fetch != nullptr) transfer.takeFetchReply();
+    state.status = transfer.status;
     const std::string tooLarge = "the reply is larger than " + std::to_string(transfer.maxReplyBytes) + " bytes; request given up";
     if (transfer.outcome == Transfer::Outcome::TooLarge) {
         state.error = tooLarge;
-    } else if (fetch.status == 0) {
+    } else if (transfer.status == 0) {
         const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - transfer.started);
         if (transfer.timeoutMs > 0 && waited.count() >= transfer.timeoutMs)
             state.error = "timed out: no complete reply within " + std::to_string(transfer.timeoutMs) + " ms";
         else
             state.error = "no connection to the server";
     } else {
-        if (fetch.data != nullptr) state.body.assign(fetch.data, static_cast<std::size_t>(fetch.numBytes));
+        state.body = std::move(transfer.replyBody);
+        state.retryAfter = std::move(transfer.retryAfter);
         if (state.body.size() > transfer.maxReplyBytes) {
             state.error = tooLarge;
             std::string().swap(state.body);
-        } else if (fetch.status >= 400) {
-            state.error = "HTTP status " + std::to_string(fetch.status) +
-                          (fetch.statusText[0] != '\0' ? std::string(" ") + fetch.statusText : std::string());
+        } else if (transfer.status >= 400) {
+            state.error = "HTTP status " + std::to_string(transfer.status) +
+                          (!transfer.statusText.empty() ? " " + transfer.statusText : std::string());
         }
     }
     state.client = nullptr;

@@ -10,7 +10,7 @@
 #include "game/backend/GameService.hpp"
 #include "game/backend/leaderboard/LeaderboardRow.hpp"
 #include "game/profile/MyUtilities.hpp"
-#include "game/shell/menus/Strings.hpp"
+#include "game/text/Strings.hpp"
 
 #include <nlohmann/json.hpp>
 

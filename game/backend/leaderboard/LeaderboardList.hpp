@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
-#include "game/shell/menus/LocalizedText.hpp"
+#include "game/text/LocalizedText.hpp"
 #include "game/backend/ServerResponse.hpp"
 
 #include <nlohmann/json_fwd.hpp>

@@ -8,6 +8,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/platform/PlatformSignIn.hpp"
 #include "game/backend/GameService.hpp"
+#include "game/backend/ProgressSync.hpp"
 #include "game/backend/signin/OneSignalManager.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/verify/RunTicketKeeper.hpp"
@@ -187,7 +188,7 @@ bool SocialAuth::keepAccount(const LoginResponse& response, const std::string& p
     MyUtilities::setPlatformId(platformUserId);
     startPush();
     state = SignInState::LoadingProgress;
-    MyUtilities::loadProgressFromServer([self = self] { onFlow(self, &SocialAuth::loadMenu); });
+    ProgressSync::load([self = self] { onFlow(self, &SocialAuth::loadMenu); });
     return true;
 }
 

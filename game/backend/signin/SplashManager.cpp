@@ -7,6 +7,7 @@
 #include "engine/core/Log.hpp"
 #include "game/backend/ConfigLinks.hpp"
 #include "game/backend/GameService.hpp"
+#include "game/backend/ProgressSync.hpp"
 #include "game/backend/signin/OneSignalManager.hpp"
 #include "game/backend/signin/SocialAuth.hpp"
 #include "game/profile/MyUtilities.hpp"
@@ -107,7 +108,7 @@ void SplashManager::checkForUpdate(const std::vector<ConfigData>& configData) {
         return;
     }
     startSignIn();
-    MyUtilities::loadProgressFromServer(nullptr);
+    ProgressSync::load(nullptr);
 }
 
 void SplashManager::sendToStore() { engine().platform().device().openUrl(storeUrl); }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/store/PreferenceStore.hpp"
+#include "game/events/RunEvents.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/store/Board.hpp"
 #include "game/store/Character.hpp"
@@ -24,6 +25,13 @@ std::string AnalyticsManager::scoreMarker(std::int32_t threshold) { return "SCOR
 std::string AnalyticsManager::carpetMarker(std::int32_t ownedCarpets) { return std::to_string(ownedCarpets) + "_CARPETS_OWNED"; }
 std::string AnalyticsManager::characterMarker(std::int32_t ownedCharacters) {
     return std::to_string(ownedCharacters) + "_Characters_OWNED";
+}
+
+void AnalyticsManager::listenTo(RunEvents& events) {
+    subscriptions.push_back(events.scoreChanged.subscribe([this](const ScoreChanged& event) { sendScoreAnalytics(event.score); }));
+    subscriptions.push_back(events.runOver.subscribe([this](const RunOver& event) {
+        if (MyUtilities::getBestScore() == event.score) sendNewHighScoreAnalytics();
+    }));
 }
 
 void AnalyticsManager::sendScoreAnalytics(std::int32_t score) {

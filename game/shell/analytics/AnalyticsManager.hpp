@@ -1,9 +1,11 @@
 // Milestones noted once per device as marker entries in the preference store: the first run
 // that reaches a score threshold, every fifth owned board, every count of two or more owned
-// characters. Nothing leaves the device. The scroller reports scores, the store owned counts.
+// characters. Nothing leaves the device. Scores come from the run's events, owned counts from
+// the store.
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "game/events/Subscription.hpp"
 
 #include <array>
 #include <cstdint>
@@ -11,6 +13,8 @@
 #include <vector>
 
 namespace game {
+
+class RunEvents;
 
 class AnalyticsManager : public engine::Component {
 public:
@@ -20,6 +24,7 @@ public:
     static std::string carpetMarker(std::int32_t ownedCarpets);
     static std::string characterMarker(std::int32_t ownedCharacters);
 
+    void listenTo(RunEvents& events);
     void sendScoreAnalytics(std::int32_t score);
     void sendCarpetAnalytics(std::int32_t ownedCarpets);
     void sendCharacterAnalytics(std::int32_t ownedCharacters);
@@ -33,7 +38,8 @@ protected:
     void onDestroy() override;
 
 private:
-    // Thresholds whose marker is known to be stored: the scroller asks every frame, and a
+    std::vector<Subscription> subscriptions;
+    // Thresholds whose marker is known to be stored: LevelManager asks every frame, and a
     // marker once written never goes, so the store is asked once per threshold and scene.
     std::array<bool, scoresToSend.size()> scoreKnown{};
     std::uint64_t reportToken = 0;

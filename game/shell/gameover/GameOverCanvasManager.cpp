@@ -10,12 +10,13 @@
 #include "engine/ui/UiGroup.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "engine/ui/UiText.hpp"
+#include "game/events/RunEvents.hpp"
 #include "game/run/GameManager.hpp"
 #include "game/run/LevelManager.hpp"
 #include "game/shell/menus/MenuMaanager.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/shell/ads/MyTapdaqManager.hpp"
-#include "game/shell/menus/Strings.hpp"
+#include "game/text/Strings.hpp"
 
 #include <algorithm>
 #include <string>
@@ -83,6 +84,12 @@ void GameOverCanvasManager::update() {
 
 void GameOverCanvasManager::setAlpha(float alpha) {
     if (canvasGroup) canvasGroup->alpha = alpha;
+}
+
+void GameOverCanvasManager::listenTo(RunEvents& events) {
+    subscriptions.push_back(events.runOver.subscribe([this](const RunOver& event) { gameOver(event.coins, event.lanterns); }));
+    subscriptions.push_back(events.trackLaid.subscribe([this](const TrackLaid&) { setAlpha(0.0f); }));
+    subscriptions.push_back(events.revived.subscribe([this](const Revived&) { gameObject().setActive(false); }));
 }
 
 void GameOverCanvasManager::gameOver(int coins, int fanous) {
@@ -166,7 +173,14 @@ void GameOverCanvasManager::reviveForAd() {
         engine::Log::warning("video revive without a run controller");
         return;
     }
-    GameManager::Instance->reviveForAd();
+    if (!MyTapdaqManager::Instance) {
+        engine::Log::debug("no advertising manager; no rewarded video");
+        return;
+    }
+    // Through Instance when the video closes, frames later: the run may be gone by then.
+    MyTapdaqManager::Instance->showRewardedVideo([] {
+        if (GameManager::Instance) GameManager::Instance->reviveForAdCallback();
+    });
 }
 
 void GameOverCanvasManager::showFanousShortagePanel() {

@@ -2,13 +2,14 @@
 // ring (pay the revive price in lanterns, or watch a rewarded video), then, when the offer runs
 // out or no revive is allowed, the summary with the run's score, coins and lanterns and a
 // restart. It holds no rules about money or revives: GameManager decides and performs them,
-// MyTapdaqManager says whether a video is ready. GameManager.gameOver opens it; LevelManager
-// makes it transparent at the start of a run and deactivates it after a successful revive.
+// MyTapdaqManager says whether a video is ready and shows it. It opens when the run is over,
+// turns transparent when the track is laid for a run and closes after a revive (listenTo).
 // The object tree is built by the game scene (GameOverScreen).
 #pragma once
 
 #include "engine/core/Component.hpp"
-#include "game/shell/menus/LocalizedText.hpp"
+#include "game/events/Subscription.hpp"
+#include "game/text/LocalizedText.hpp"
 
 #include <glm/vec4.hpp>
 
@@ -25,10 +26,12 @@ class UiText;
 namespace game {
 
 class Heart;
+class RunEvents;
 
 class GameOverCanvasManager : public engine::Component, public LanguageAware {
 public:
     void languageChanged() override;
+    void listenTo(RunEvents& events);
     // Opacity of a greyed-out revive button's images and texts.
     static constexpr float greyedAlpha = 0.3f;
 
@@ -88,6 +91,7 @@ protected:
     void onDestroy() override;
 
 private:
+    std::vector<Subscription> subscriptions;
     // True while a rewarded video covers the screen: taps that reach the screen meanwhile
     // would revive twice.
     static bool videoShowing();

@@ -1,4 +1,4 @@
-// Obstacles are read from the generator's lists per ground piece and judged by where they will
+// Obstacles are read from ObstacleManager's lists per ground piece and judged by where they will
 // be when they reach the rider (LaneForecast), not where they stand now: a rolling wheel or a
 // stone that sets off towards the rider is met where its own motion takes it.
 #include "game/shell/hints/FirstRunHints.hpp"
@@ -16,7 +16,7 @@
 #include "game/run/GameManager.hpp"
 #include "game/run/LevelManager.hpp"
 #include "game/run/ObstacleManager.hpp"
-#include "game/shell/menus/Strings.hpp"
+#include "game/text/Strings.hpp"
 
 #include <nlohmann/json.hpp>
 

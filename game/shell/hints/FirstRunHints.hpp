@@ -8,7 +8,7 @@
 
 #include "engine/core/Component.hpp"
 #include "game/shell/hints/LaneForecast.hpp"
-#include "game/shell/menus/LocalizedText.hpp"
+#include "game/text/LocalizedText.hpp"
 #include "game/scenes/ObstacleCatalogue.hpp"
 
 #include <array>

@@ -3,7 +3,7 @@
 
 #include "engine/ui/UiSystem.hpp"
 #include "game/profile/MyUtilities.hpp"
-#include "game/shell/menus/Strings.hpp"
+#include "game/text/Strings.hpp"
 
 #include <cstdlib>
 

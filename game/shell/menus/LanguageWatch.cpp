@@ -6,8 +6,8 @@
 #include "engine/core/Scene.hpp"
 #include "engine/ui/UiSystem.hpp"
 #include "game/shell/menus/Language.hpp"
-#include "game/shell/menus/LocalizedText.hpp"
-#include "game/shell/menus/Strings.hpp"
+#include "game/text/LocalizedText.hpp"
+#include "game/text/Strings.hpp"
 
 #include <nlohmann/json.hpp>
 

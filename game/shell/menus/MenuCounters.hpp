@@ -3,7 +3,7 @@
 // as the summary shows them, apart from the wallet's balance above them, which changes only
 // when the run ends and banks them. Each text is rewritten only when its
 // number changes and without allocating, so a running game pays a few comparisons a frame.
-// During play the balances come from the run controller (no store reads); in the menus, from
+// During play the balances come from GameManager (no store reads); in the menus, from
 // the profile, so a purchase, a skip or a gift shows at once.
 #pragma once
 

@@ -8,6 +8,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/ui/UiButton.hpp"
 #include "engine/ui/UiText.hpp"
+#include "game/events/RunEvents.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/GameManager.hpp"
 #include "game/run/LevelManager.hpp"
@@ -149,6 +150,22 @@ std::string_view MenuMaanager::openSection() const {
     for (const auto& [name, index] : sectionMap)
         if (index == currentSection) return name;
     return {};
+}
+
+void MenuMaanager::listenTo(RunEvents& events) {
+    subscriptions.push_back(events.runStarted.subscribe([this](const RunStarted&) { startGame(); }));
+    // The heads-up display keeps the score the run ended on, which the summary shows and the
+    // boards were sent.
+    subscriptions.push_back(events.scoreChanged.subscribe([this](const ScoreChanged& event) {
+        if (!event.runOver) showScore(event.score);
+    }));
+    subscriptions.push_back(events.scoreMilestone.subscribe([this](const ScoreMilestone& event) { updateScoreColor(event.color); }));
+    subscriptions.push_back(events.revived.subscribe([this](const Revived&) { showPause(); }));
+    subscriptions.push_back(events.wheelReady.subscribe([this](const WheelReady& event) {
+        if (event.available) showWheelButton();
+        else hideWheelButton();
+    }));
+    subscriptions.push_back(events.coinsShort.subscribe([this](const CoinsShort&) { showCoinsPanel(); }));
 }
 
 void MenuMaanager::startGame() {

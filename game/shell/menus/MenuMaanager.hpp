@@ -2,12 +2,14 @@
 // ("Home", "Leaderboard", the missions, power-ups, store and settings), the top bar with the
 // balances, the centre with the start area, pause and resume, the score text of a run, the
 // in-run objects, and the wheel, event-leaderboard and coin-shortage panels. One per game scene,
-// reached as GameManager::Instance->menuManager; the scene builder (MenuScreen) sets its fields.
+// reached as GameManager::Instance->menuManager; the scene builder (MenuScreen) sets its fields
+// and subscribes it to the run's events (listenTo).
 // Every reference may be missing (the run's test scenes build a bare menu): what is not there is
 // skipped, and the observable flags below still follow the calls.
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "game/events/Subscription.hpp"
 
 #include <glm/vec4.hpp>
 
@@ -26,6 +28,7 @@ class UiText;
 
 namespace game {
 
+class RunEvents;
 class UiSparkle;
 
 class MenuMaanager : public engine::Component {
@@ -74,6 +77,9 @@ public:
 
     void showSection(std::string_view buttonName);
     void closeCurrentSection();
+    // Shows the run as it goes: its start, score, colour milestones, revives, the wheel's
+    // availability and the coin offer.
+    void listenTo(RunEvents& events);
     void startGame();
     void pause();
     // Hides the pause menu and counts down; the run goes on (time scale 1) when it ends.
@@ -92,7 +98,7 @@ public:
     void hideCoinsPanel();
     void toggle(bool active);
 
-    // The level scroller's score, written into the score text without allocating.
+    // LevelManager's score, written into the score text without allocating.
     void showScore(std::int32_t score);
     // The number the resume countdown shows, 0 when none runs.
     std::int32_t resumeCountdown() const;
@@ -114,6 +120,7 @@ protected:
     void onDestroy() override;
 
 private:
+    std::vector<Subscription> subscriptions;
     struct Overlay {
         engine::GameObject* panel;
         std::function<void()> close;

@@ -8,8 +8,8 @@
 #include "engine/ui/UiImage.hpp"
 #include "engine/ui/UiRect.hpp"
 #include "engine/ui/UiText.hpp"
-#include "game/shell/menus/LocalizedText.hpp"
-#include "game/shell/menus/Strings.hpp"
+#include "game/text/LocalizedText.hpp"
+#include "game/text/Strings.hpp"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/GameManager.hpp"
 #include "game/shell/menus/Language.hpp"
-#include "game/shell/menus/Strings.hpp"
+#include "game/text/Strings.hpp"
 #include "game/shell/menus/Toggle.hpp"
 #include "game/shell/sound/AudioManager.hpp"
 

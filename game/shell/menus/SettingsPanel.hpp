@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
-#include "game/shell/menus/LocalizedText.hpp"
+#include "game/text/LocalizedText.hpp"
 
 #include <cstdint>
 #include <string>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
-#include "game/shell/menus/LocalizedText.hpp"
+#include "game/text/LocalizedText.hpp"
 
 #include <glm/vec4.hpp>
 

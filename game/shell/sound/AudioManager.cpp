@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/sound/AudioSource.hpp"
+#include "game/events/RunEvents.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/shell/sound/SoundDesign.hpp"
 
@@ -68,6 +69,39 @@ void AudioManager::awake() {
 }
 
 void AudioManager::onDestroy() { engine().stateReport().remove(reportToken); }
+
+void AudioManager::listenTo(RunEvents& events) {
+    subscriptions.push_back(events.pickedUp.subscribe([this](const PickedUp& event) {
+        if (event.kind == PickUpKind::Coin) playCoin();
+        else playDoubleCoins();
+    }));
+    subscriptions.push_back(events.riderMoved.subscribe([this](const RiderMoved& event) {
+        switch (event.move) {
+        case RiderMove::Slide: playSlide(); break;
+        case RiderMove::Crouch: playCrouch(); break;
+        case RiderMove::TakeOff: playTakeOff(); break;
+        case RiderMove::Landing: playLanding(); break;
+        case RiderMove::Spin: playRotate(); break;
+        }
+    }));
+    subscriptions.push_back(events.riderDied.subscribe([this](const RiderDied& event) {
+        const std::string_view name = event.obstacleName;
+        if (name == "Obstacle") playHitWall();
+        else if (name == "Obstacle_Up" || name == "Obstacle_Down" || name == "Obstacle_UpDown" || name == "Obstacle_Vase")
+            playObstacle1();
+        else if (name == "Obstacle_Chicken" || name == "Obstacle_ChickenOne") playHitChicken();
+        else if (name == "Obstacle_Avoid") playHitCarriage();
+    }));
+    subscriptions.push_back(events.scoreMilestone.subscribe([this](const ScoreMilestone&) { playLamp(); }));
+    // The flight plays its own sound when it takes off.
+    subscriptions.push_back(events.powerUpStarted.subscribe([this](const PowerUpStarted& event) {
+        if (event.skill != SkillName::Fly) playDoubleCoins();
+    }));
+    subscriptions.push_back(events.flightStarted.subscribe([this](const FlightStarted&) { playLamp(); }));
+    subscriptions.push_back(events.noteTuneChosen.subscribe([this](const NoteTuneChosen& event) { switchToNote(event.clip); }));
+    subscriptions.push_back(events.runOver.subscribe([this](const RunOver&) { resetToBackground(); }));
+    subscriptions.push_back(events.rewardClaimed.subscribe([this](const RewardClaimed&) { playClaimReward(); }));
+}
 
 void AudioManager::start() {
     background->setClip(backgroundMusicClip);

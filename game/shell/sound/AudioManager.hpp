@@ -1,12 +1,13 @@
 // Plays the game's music and sound effects: the background music, the tune of a collected
 // note, and every effect through a named cue on one of three channels (a general channel of two
 // overlapping sources, a player channel and an items channel, each cutting off its last
-// effect). Obeys the profile's music and sound settings. One per game scene, reached as
-// GameManager.audioManager; the rider, items, power-ups, missions and menus call its cues.
+// effect). Obeys the profile's music and sound settings. One per game scene: it hears the run
+// through the GameManager's RunEvents (listenTo); missions and menus call its cues.
 #pragma once
 
 #include "engine/core/Component.hpp"
 #include "engine/sound/AudioClip.hpp"
+#include "game/events/Subscription.hpp"
 
 #include <cstdint>
 #include <string>
@@ -18,6 +19,8 @@ class AudioSource;
 }
 
 namespace game {
+
+class RunEvents;
 
 enum class MusicState { Off, Background, Note };
 
@@ -61,6 +64,9 @@ public:
     void playPlayerAudio(const engine::AudioClipRef& clip);
     void playItemsEffect(const engine::AudioClipRef& clip);
 
+    // Plays the cues of what happens in the run from now on.
+    void listenTo(RunEvents& events);
+
     void switchToNote(const engine::AudioClipRef& clip);
     void resetToBackground();
     void updateMusic();
@@ -88,6 +94,7 @@ private:
     void playOn(engine::AudioSource& source, const engine::AudioClipRef& clip);
     void playMusic();
 
+    std::vector<Subscription> subscriptions;
     std::vector<std::string> startedSounds;
     std::uint64_t startedFrame = 0;
     std::uint64_t reportToken = 0;

@@ -1,12 +1,9 @@
 #include "engine/net/WebClient.hpp"
+#include "tests/support/FreePort.hpp"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -78,18 +75,6 @@ protected:
     int port = 0;
 };
 
-int closedPort() {
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    close(probe);
-    return ntohs(address.sin_port);
-}
-
 const std::string awkward = "a b&c=d/é+%?#";
 
 }  // namespace
@@ -158,7 +143,7 @@ TEST_F(WebClientTest, TransportFailuresComeBackThroughTheErrorPath) {
         std::string errorPart;
     };
     const Case cases[] = {
-        {"http://127.0.0.1:" + std::to_string(closedPort()) + "/", {}, "onnect"},
+        {"http://127.0.0.1:" + std::to_string(testsupport::freePort()) + "/", {}, "onnect"},
         {url("/delay?ms=3000"), std::chrono::milliseconds(100), "timed out"},
         {"http://[::1/unclosed", {}, "URL"},
         {"file:///etc/passwd", {}, "not supported"},

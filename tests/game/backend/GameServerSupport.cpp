@@ -1,16 +1,11 @@
-// The server picks its own port (--port 0) and says which in its first log line.
+// The server picks its own port (--port 0); the launcher reads it from its first log line.
 #include "tests/game/backend/GameServerSupport.hpp"
 
 #include "tests/support/BackendTestSetup.hpp"
 
-#include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace game::testing {
@@ -20,7 +15,7 @@ GameServerProcess::GameServerProcess(Options options) : tls(options.tls) {
     whyNot = "the game server is not part of this build";
 #else
     const std::filesystem::path root = directory.path();
-    std::vector<std::string> args{GAME_SERVER_BINARY, "serve", "--listen", "127.0.0.1", "--port", "0", "--database",
+    std::vector<std::string> args{"serve", "--listen", "127.0.0.1", "--port", "0", "--database",
                                   "sqlite:" + (root / "game.db").string(), "--threads", "8", "--rate-limit", "0",
                                   "--accounts-per-minute", "0", "--board-cache-ms", "0",
                                   // Every submitted score on the boards, as development shows them;
@@ -38,40 +33,15 @@ GameServerProcess::GameServerProcess(Options options) : tls(options.tls) {
         }
         args.insert(args.end(), {"--tls-certificate", certificate().string(), "--tls-key", (root / "server.key").string()});
     }
-    const std::string logFile = (root / "server.log").string();
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    child = fork();
-    if (child == 0) {
-        const int out = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        dup2(out, STDOUT_FILENO);
-        dup2(out, STDERR_FILENO);
-        setenv("LANTERN_SIGNING_SALT", testsupport::testSalt, 1);
-        setenv("XDG_CONFIG_HOME", root.c_str(), 1);
-        setenv("XDG_DATA_HOME", root.c_str(), 1);
-        unsetenv("LANTERN_CONFIG");
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    for (int attempt = 0; attempt < 400 && port == 0; ++attempt) {
-        const std::string text = log();
-        const std::string mark = "listening on 127.0.0.1:";
-        if (const auto at = text.find(mark); at != std::string::npos) port = std::atoi(text.c_str() + at + mark.size());
-        if (port == 0) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        if (waitpid(child, nullptr, WNOHANG) == child) {
-            child = -1;
-            break;
-        }
-    }
-    if (port == 0) whyNot = "game-server did not start:\n" + log();
+    launcher.emplace(testsupport::GameServerLauncher::Settings{
+        GAME_SERVER_BINARY,
+        std::move(args),
+        root / "server.log",
+        {{"LANTERN_SIGNING_SALT", testsupport::testSalt}, {"XDG_CONFIG_HOME", root}, {"XDG_DATA_HOME", root}},
+        {"LANTERN_CONFIG"}});
+    port = launcher->port();
+    if (!launcher->running()) whyNot = launcher->problem();
 #endif
-}
-
-GameServerProcess::~GameServerProcess() {
-    if (child <= 0) return;
-    kill(child, SIGTERM);
-    waitpid(child, nullptr, 0);
 }
 
 std::string GameServerProcess::baseUrl() const {

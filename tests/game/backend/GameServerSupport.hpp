@@ -4,12 +4,13 @@
 // for the test.
 #pragma once
 
+#include "tests/support/GameServerLauncher.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
-#include <sys/types.h>
 
 namespace game::testing {
 
@@ -25,7 +26,6 @@ public:
     };
     explicit GameServerProcess(Options options);
     GameServerProcess() : GameServerProcess(Options{}) {}
-    ~GameServerProcess();
     GameServerProcess(const GameServerProcess&) = delete;
     GameServerProcess& operator=(const GameServerProcess&) = delete;
 
@@ -40,7 +40,7 @@ public:
 
 private:
     engine::testing::TemporaryDirectory directory;
-    pid_t child = -1;
+    std::optional<testsupport::GameServerLauncher> launcher;
     int port = 0;
     bool tls = false;
     std::string whyNot;

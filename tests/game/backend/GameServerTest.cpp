@@ -8,6 +8,7 @@
 #include "engine/store/PreferenceStore.hpp"
 #include "game/backend/GameService.hpp"
 #include "game/backend/PendingScores.hpp"
+#include "game/backend/ProgressSync.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/scenes/GameScenes.hpp"
 #include "game/store/ItemOwnership.hpp"
@@ -241,6 +242,7 @@ TEST_F(AgainstTheGameServer, TheServersRecordMergesInOnlyWhereItHasMore) {
     Profile profile;
     engine::Engine engine;
     ServerComponent::ensure(engine);
+    ProgressSync::connect();
     signIn(engine);
     MyUtilities::earnCoins(75);
     ASSERT_TRUE(idle(engine));
@@ -253,7 +255,7 @@ TEST_F(AgainstTheGameServer, TheServersRecordMergesInOnlyWhereItHasMore) {
         GameService::saveProgress(ok, failed, R"({"coins":500,"specialCurrency":2,"purchasedBoards":["Fire"],"purchasedCharacters":[]})");
     });
     bool merged = false;
-    MyUtilities::loadProgressFromServer([&] { merged = true; });
+    ProgressSync::load([&] { merged = true; });
     ASSERT_TRUE(testsupport::pumpUntil(engine, [&] { return merged; }));
     EXPECT_EQ(MyUtilities::getCoins(), 500);
     EXPECT_EQ(MyUtilities::getFanous(), 2);
@@ -261,7 +263,7 @@ TEST_F(AgainstTheGameServer, TheServersRecordMergesInOnlyWhereItHasMore) {
 
     await<ProgressResponse>(engine, [](auto ok, auto failed) { GameService::saveProgress(ok, failed, R"({"coins":5})"); });
     merged = false;
-    MyUtilities::loadProgressFromServer([&] { merged = true; });
+    ProgressSync::load([&] { merged = true; });
     ASSERT_TRUE(testsupport::pumpUntil(engine, [&] { return merged; }));
     EXPECT_EQ(MyUtilities::getCoins(), 500) << "fewer coins on the server do not lower the device";
     EXPECT_TRUE(ItemOwnership::isOwned(Board::Fire));
@@ -281,7 +283,7 @@ TEST_F(AgainstTheGameServer, AWholeOnlineRunLogsNoTokenSaltOrHash) {
         await<LeaderboardResponse>(engine, [](auto ok, auto failed) {
             GameService::getScores("single_player", "total", "world", "25", ok, failed);
         });
-        MyUtilities::loadProgressFromServer({});
+        ProgressSync::load({});
         ASSERT_TRUE(idle(engine));
         EXPECT_GE(ServerComponent::Instance->requestsByPath().at("/api/v1/user/progress").succeeded, 2);
     }

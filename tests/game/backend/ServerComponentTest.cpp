@@ -1,12 +1,14 @@
 #include "engine/core/Log.hpp"
 #include "game/backend/GameService.hpp"
+#include "game/backend/PendingScores.hpp"
+#include "game/verify/RunTicketKeeper.hpp"
 #include "tests/game/backend/BackendFixture.hpp"
+#include "tests/support/FreePort.hpp"
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <unistd.h>
+#include <chrono>
+#include <optional>
 
 using namespace game;
 using game::testing::BackendFixture;
@@ -18,6 +20,8 @@ struct Outcome {
     int successes = 0;
     int failures = 0;
     std::string error;
+    long status = 0;
+    std::optional<std::chrono::seconds> retryAfter;
     ProgressResponse record;
 
     OnSuccess<ProgressResponse> onSuccess() {
@@ -27,26 +31,15 @@ struct Outcome {
         };
     }
     OnFailure onFailure() {
-        return [this](const std::string& e) {
+        return [this](const RequestFailure& failure) {
             ++failures;
-            error = e;
+            error = failure.text;
+            status = failure.status;
+            retryAfter = failure.retryAfter;
         };
     }
     int calls() const { return successes + failures; }
 };
-
-// A port on which nothing listens: bound, then closed again.
-int closedPort() {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(probe);
-    return ntohs(address.sin_port);
-}
 
 class RequestLayer : public BackendFixture {
 protected:
@@ -98,9 +91,107 @@ TEST_F(RequestLayer, EachFailureReachesTheErrorCallbackOnceWithAClearText) {
     EXPECT_TRUE(layer->loadingDictionary.empty());
 }
 
+TEST_F(RequestLayer, AFailureCarriesTheStatusAndTheWaitTheServerNames) {
+    using std::chrono::seconds;
+    struct Case {
+        const char* name;
+        std::function<void(testsupport::CaptureServer&)> behave;
+        long status;
+        std::optional<seconds> retryAfter;
+        bool forLoad;
+    };
+    const std::string busy = R"({"result":"error","message":"busy"})";
+    const std::vector<Case> cases{
+        {"503 naming seconds", [&](auto& s) { s.answer({503, busy, "application/json", {}, {"Retry-After: 7"}}); }, 503,
+         seconds(7), true},
+        {"429 naming none", [&](auto& s) { s.answer({429, busy}); }, 429, std::nullopt, true},
+        {"503 naming a date", [&](auto& s) { s.answer({503, busy, "application/json", {}, {"retry-after: Wed, 21 Oct 2026 07:28:00 GMT"}}); },
+         503, std::nullopt, true},
+        {"500 naming seconds", [&](auto& s) { s.answer({500, busy, "application/json", {}, {"Retry-After:  3 "}}); }, 500,
+         seconds(3), false},
+        {"no reply at all", [](auto& s) { s.closeEach(); }, 0, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.behave(server);
+        Outcome outcome;
+        sendTo(server.baseUrl() + "api", outcome);
+        waitFor(outcome);
+        ASSERT_EQ(outcome.failures, 1);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.retryAfter, c.retryAfter);
+        EXPECT_EQ((RequestFailure{outcome.error, outcome.status, outcome.retryAfter}.refusedForLoad()), c.forLoad);
+    }
+}
+
+TEST(RequestFailure, TheWaitIsTheServersWithinBoundsElseADoublingBackoff) {
+    using std::chrono::seconds;
+    const std::vector<std::pair<std::string, std::optional<seconds>>> headers{
+        {"12", seconds(12)}, {"0", seconds(0)}, {"", std::nullopt},   {"-1", std::nullopt},
+        {"1.5", std::nullopt}, {"9x", std::nullopt}, {"99999999999", seconds(600)},
+        {"Wed, 21 Oct 2026 07:28:00 GMT", std::nullopt},
+    };
+    for (const auto& [header, read] : headers) EXPECT_EQ(RequestFailure::readRetryAfter(header), read) << header;
+    struct Case {
+        std::optional<seconds> retryAfter;
+        int attempt;
+        seconds wait;
+    };
+    const std::vector<Case> cases{
+        {seconds(7), 1, seconds(7)},   {seconds(7), 5, seconds(7)},    {seconds(0), 1, seconds(1)},
+        {std::nullopt, 1, seconds(5)}, {std::nullopt, 2, seconds(10)}, {std::nullopt, 4, seconds(40)},
+        {std::nullopt, 8, seconds(600)}, {std::nullopt, 1000, seconds(600)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ((RequestFailure{"busy", 503, c.retryAfter}.retryDelay(c.attempt)), c.wait) << c.attempt;
+    }
+}
+
+TEST_F(RequestLayer, ARunRecordOrAScoreRefusedForLoadIsSentAgainAfterTheNamedWait) {
+    const auto busy = [](int status) {
+        return testsupport::CaptureServer::Reply{status, R"({"result":"error","message":"busy"})", "application/json",
+                                                 {}, {"Retry-After: 1"}};
+    };
+    RunTicketKeeper::reset();
+    RunRecord record;
+    record.score = 420;
+    const auto started = std::chrono::steady_clock::now();
+    server.answerFirst({busy(503), busy(429)});
+    RunTicketKeeper::upload("T.1.2.3.mac", record);
+    ASSERT_TRUE(testsupport::pumpUntil(engine, [] { return RunTicketKeeper::counts().uploadsAccepted == 1; },
+                                       std::chrono::seconds(20)));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_EQ(RunTicketKeeper::counts().uploadsDeferred, 2);
+    EXPECT_EQ(RunTicketKeeper::counts().uploadsRefused, 0);
+    const std::vector<testsupport::CapturedRequest> sent = server.requests();
+    ASSERT_EQ(sent.size(), 3u);
+    for (const char* field : {"ticket", "value", "record"}) {
+        EXPECT_EQ(asMap(sent[2].form()).at(field), asMap(sent[0].form()).at(field)) << field;
+    }
+
+    // Any other refusal is final.
+    server.clear();
+    server.answerFirst({{400, R"({"result":"error","message":"The run record is refused: the ticket is forged"})"}});
+    RunTicketKeeper::upload("T.forged", record);
+    ASSERT_TRUE(testsupport::pumpUntil(engine, [] { return RunTicketKeeper::counts().uploadsRefused == 1; }));
+    EXPECT_EQ(RunTicketKeeper::counts().uploadsDeferred, 2);
+
+    server.clear();
+    server.answerFirst({busy(429)});
+    PendingScores::submit("single_player", 1234);
+    ASSERT_TRUE(captured(1));
+    ASSERT_TRUE(testsupport::pumpUntil(engine, [] { return PendingScores::waiting("single_player") == 1234; }));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        engine, [&] { return server.count() == 2 && layer->inFlight() == 0 && !PendingScores::waiting("single_player"); },
+        std::chrono::seconds(20)));
+    ASSERT_EQ(server.count(), 2u);
+    EXPECT_EQ(asMap(server.requests()[1].form()).at("value"), "1234");
+    RunTicketKeeper::reset();
+}
+
 TEST_F(RequestLayer, AClosedPortAndAServerThatNeverAnswersFailToo) {
     Outcome refused;
-    sendTo("http://127.0.0.1:" + std::to_string(closedPort()) + "/api", refused);
+    sendTo("http://127.0.0.1:" + std::to_string(testsupport::freePort()) + "/api", refused);
     waitFor(refused);
     EXPECT_EQ(refused.failures, 1);
     EXPECT_NE(refused.error.find("onnect"), std::string::npos) << refused.error;
@@ -182,8 +273,9 @@ TEST_F(RequestLayer, AStoppedRequestCallsNothingAndStopAllSparesTheUnstoppable) 
             if (request.target == "/c") return true;
         return false;
     }));
+    const std::size_t answeredBefore = server.answered();
     layer->stop(late);
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    ASSERT_TRUE(testsupport::pumpUntil(engine, [&] { return server.answered() > answeredBefore; }));
     settle();
     EXPECT_EQ(stoppedAfterItsReply.calls(), 0) << stoppedAfterItsReply.error;
     EXPECT_EQ(layer->requestsByPath().at("c").stopped, 1);

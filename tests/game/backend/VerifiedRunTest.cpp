@@ -8,18 +8,18 @@
 #include "engine/store/CredentialStore.hpp"
 #include "engine/store/PreferenceStore.hpp"
 #include "game/backend/GameService.hpp"
+#include "game/backend/ProgressSync.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/scenes/GameScenes.hpp"
 #include "game/run/GameManager.hpp"
 #include "game/verify/RunRecorder.hpp"
 #include "game/verify/RunTicketKeeper.hpp"
+#include "protocol/Base64.hpp"
 #include "tests/game/backend/GameServerSupport.hpp"
 #include "tests/support/BackendTestSetup.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
 #include <gtest/gtest.h>
-
-#include <openssl/evp.h>
 
 #include <functional>
 #include <fstream>
@@ -37,13 +37,6 @@ struct Profile {
     engine::CredentialStore credentials{directory.path(), engine::CredentialStore::Backend::File};
     Profile() { MyUtilities::useStores(preferences, credentials); }
 };
-
-std::string base64(const std::vector<std::uint8_t>& bytes) {
-    std::string text((bytes.size() + 2) / 3 * 4 + 1, '\0');
-    text.resize(static_cast<std::size_t>(
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes.data(), static_cast<int>(bytes.size()))));
-    return text;
-}
 
 int countOf(const std::string& text, const std::string& part) {
     int count = 0;
@@ -195,7 +188,7 @@ TEST_F(VerifiedRuns, EachCheatIsRefusedWithItsReasonAndLeavesTheBoard) {
     MyUtilities::setPlayerToken(mine);
     std::vector<std::string> refusals;
     const auto upload = [&](const std::string& ticket, std::int32_t score, const RunRecord& record) {
-        GameService::uploadRunRecord(ticket, std::to_string(score), base64(record.encode()), {},
+        GameService::uploadRunRecord(ticket, std::to_string(score), protocol::Base64::encode(record.encode()), {},
                                      [&](const std::string& error) { refusals.push_back(error); });
     };
     std::int32_t honest = 0;
@@ -254,7 +247,7 @@ TEST_F(VerifiedRuns, EachCheatIsRefusedWithItsReasonAndLeavesTheBoard) {
 TEST_F(VerifiedRuns, ARunWhoseBalanceIsSpentBeforeItsRecordArrivesVerifies) {
     MyUtilities::setCoins(300);
     MyUtilities::setFanous(5);
-    MyUtilities::saveProgressToServer();
+    ProgressSync::save(MyUtilities::currentProgress());
     ASSERT_TRUE(testsupport::pumpUntil(engine, [] { return ServerComponent::Instance->loadingItems.empty(); }));
     std::vector<std::string> refusals;
     play(
@@ -268,7 +261,7 @@ TEST_F(VerifiedRuns, ARunWhoseBalanceIsSpentBeforeItsRecordArrivesVerifies) {
                 RunRecord forged = record;
                 for (auto& entry : forged.profile)
                     if (entry.key == MyUtilities::SPECIALCURRENCY) entry.intValue = 50;
-                GameService::uploadRunRecord(ticket, std::to_string(record.score), base64(forged.encode()), {},
+                GameService::uploadRunRecord(ticket, std::to_string(record.score), protocol::Base64::encode(forged.encode()), {},
                                              [&](const std::string& error) { refusals.push_back(error); });
             }
             ASSERT_TRUE(testsupport::pumpUntil(engine, [] { return ServerComponent::Instance->loadingItems.empty(); }));

@@ -92,6 +92,7 @@ ItemsFixture::ItemsFixture() {
     manager->levelManager = level;
     manager->notesManager = notes;
     manager->audioManager = audio;
+    audio->listenTo(manager->events);
     manager->missionManager = missions;
     manager->skillManager = skills;
     manager->player = player;

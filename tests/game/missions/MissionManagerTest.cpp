@@ -2,7 +2,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "game/missions/MissionDataFile.hpp"
-#include "game/missions/MissionDropdownPanel.hpp"
+#include "game/shell/menus/MissionDropdownPanel.hpp"
 #include "game/missions/MissionManager.hpp"
 #include "game/run/GameManager.hpp"
 #include "tests/game/profile/ProfileFixture.hpp"
@@ -41,6 +41,7 @@ protected:
         hub = &scene.createObject("Hub", nullptr, false).addComponent<GameManager>();
         banner = &scene.createObject("Banner").addComponent<MissionDropdownPanel>();
         hub->missionDropdownPanel = banner;
+        banner->listenTo(hub->events);
         GameManager::Instance = hub;
         auto& object = scene.createObject("Missions", nullptr, false);
         missions = &object.addComponent<MissionManager>();

@@ -41,6 +41,7 @@ RiderScene::RiderScene(bool started) {
     manager->missionManager = missions;
     manager->skillManager = skills;
     manager->audioManager = audio;
+    audio->listenTo(manager->events);
     manager->skinManager = skins;
     manager->levelManager = level;
     manager->gameDatafile = std::make_shared<GameDataFile>();

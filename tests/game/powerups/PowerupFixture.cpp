@@ -4,7 +4,7 @@
 #include "game/items/Coin.hpp"
 #include "game/items/NotesManager.hpp"
 #include "game/missions/MissionDataFile.hpp"
-#include "game/missions/MissionDropdownPanel.hpp"
+#include "game/shell/menus/MissionDropdownPanel.hpp"
 #include "game/missions/MissionManager.hpp"
 #include "game/player/Player.hpp"
 #include "game/powerups/SkillManager.hpp"
@@ -49,6 +49,7 @@ void PowerupFixture::SetUp() {
     hub->notesManager = notes;
     hub->player = player;
     hub->missionDropdownPanel = banner;
+    banner->listenTo(hub->events);
     GameManager::Instance = hub;
 
     auto& missionObject = scene.createObject("Missions", nullptr, false);

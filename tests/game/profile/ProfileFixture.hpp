@@ -3,12 +3,12 @@
 
 #include "engine/store/CredentialStore.hpp"
 #include "engine/store/PreferenceStore.hpp"
+#include "game/profile/LocalDate.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <memory>
 
 namespace game::testing {
@@ -28,14 +28,9 @@ protected:
     }
 
     static void setLocalDate(int year, int month, int day, int hour = 12) {
-        std::tm local{};
-        local.tm_year = year - 1900;
-        local.tm_mon = month - 1;
-        local.tm_mday = day;
-        local.tm_hour = hour;
-        local.tm_isdst = -1;
-        const auto at = std::chrono::system_clock::from_time_t(std::mktime(&local));
-        MyUtilities::setClock([at] { return at; });
+        const auto at = LocalDate::at(year, month, day, hour);
+        ASSERT_TRUE(at) << year << "-" << month << "-" << day;
+        MyUtilities::setClock([at = *at] { return at; });
     }
 
     engine::testing::TemporaryDirectory directory;

@@ -1,5 +1,6 @@
 #include "engine/core/Log.hpp"
 #include "engine/store/PreferenceStore.hpp"
+#include "game/backend/ProgressSync.hpp"
 #include "game/backend/ServerComponent.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/profile/PlayerData.hpp"
@@ -77,6 +78,7 @@ protected:
     void SetUp() override {
         ProfileFixture::SetUp();
         ServerComponent::ensure(engine);
+        ProgressSync::connect();
     }
     std::vector<testsupport::CapturedRequest> uploads() {
         std::vector<testsupport::CapturedRequest> found;
@@ -162,7 +164,7 @@ TEST_F(ProgressUpload, TheDownloadMergesAndAlwaysRunsItsCallback) {
         SCOPED_TRACE(c.reply.body);
         server.answer(c.reply);
         int called = 0;
-        const LoadingItemHandle item = MyUtilities::loadProgressFromServer([&] { ++called; });
+        const LoadingItemHandle item = ProgressSync::load([&] { ++called; });
         EXPECT_TRUE(item->stoppable);
         ASSERT_TRUE(testsupport::pumpUntil(engine, [&] { return called > 0; }));
         for (int i = 0; i < 10; ++i) engine.step(1.0f / 60.0f);

@@ -4,8 +4,9 @@
 #include "game/items/NotesDataFile.hpp"
 #include "game/missions/MissionDataFile.hpp"
 #include "game/powerups/SkillDataFile.hpp"
+#include "game/run/ContentFile.hpp"
 #include "game/run/GameDataLoader.hpp"
-#include "game/shell/menus/Strings.hpp"
+#include "game/text/Strings.hpp"
 #include "game/store/BoardDataFile.hpp"
 #include "game/store/CharacterDataFile.hpp"
 #include "game/store/WheelDataFile.hpp"
@@ -154,5 +155,44 @@ TEST(ContentFiles, NumbersOutOfRangeAndDataThatCannotPlayAreRefused) {
         const std::string verdict = c.verdict();
         if (std::string(c.wanted).empty()) EXPECT_EQ(verdict, "");
         else EXPECT_NE(verdict.find(c.wanted), std::string::npos) << verdict;
+    }
+}
+
+// The one routine every loader reads through: each kind of fault is reported after the file's
+// name, a document that does not parse with the place where it stops.
+TEST(ContentFiles, EveryFaultOfAFileIsReportedWithItsNameAndTheParsersPlace) {
+    const engine::testing::TemporaryDirectory directory;
+    const std::filesystem::path file = directory.path() / "data.json";
+    const auto reader = [](const nlohmann::json& json) {
+        if (json.at("count").get<int>() < 0) throw ContentFile::Fault("count must not be negative");
+        return json.at("count").get<int>();
+    };
+    struct Case {
+        const char* text;
+        std::string wanted;
+    };
+    const Case cases[] = {
+        {R"({"count": 4})", ""},
+        {"{\n  \"count\": 4,\n}", ": not valid JSON at line 3, column 1: syntax error"},
+        {"{ not json", ": not valid JSON at line 1, column 4: syntax error"},
+        {"", ": not valid JSON at line 1, column 1: syntax error"},
+        {R"({"count": 1e500})", ": not valid JSON: number overflow"},
+        {R"({"count": 4000000000})", ": the number 4000000000 is out of range"},
+        {R"({"count": -1})", ": count must not be negative"},
+        {R"({"count": "four"})", ": [json.exception.type_error.302] type must be number, but is string"},
+        {R"({"total": 4})", ": [json.exception.out_of_range.403] key 'count' not found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(file) << c.text;
+        std::string error;
+        const std::optional<int> count = ContentFile::load(file, error, reader);
+        if (c.wanted.empty()) {
+            ASSERT_TRUE(count) << error;
+            EXPECT_EQ(*count, 4);
+            continue;
+        }
+        EXPECT_FALSE(count);
+        EXPECT_EQ(error.substr(0, file.string().size() + c.wanted.size()), file.string() + c.wanted) << error;
     }
 }

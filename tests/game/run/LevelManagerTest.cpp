@@ -123,7 +123,7 @@ TEST(LevelManager, DyingRevivingAndDyingAgainBanksEachStretchOnce) {
     EXPECT_EQ(run.skills->deaths, 1) << "the rider died and ended the power-ups";
     EXPECT_EQ(MyUtilities::getCoins(), 5);
     EXPECT_EQ(MyUtilities::getPlayedGames(), 1);
-    EXPECT_EQ(run.level->gameOverCanvas->shownCoins, 5);
+    EXPECT_EQ(run.manager->gameOverCanvas->shownCoins, 5);
     run.level->revive();
     EXPECT_FALSE(run.level->isGameOver);
     EXPECT_EQ(run.level->movementSpeed, run.level->initialMovementSpeed);
@@ -131,7 +131,7 @@ TEST(LevelManager, DyingRevivingAndDyingAgainBanksEachStretchOnce) {
     run.level->setGameOver(nullptr);
     EXPECT_EQ(MyUtilities::getCoins(), 8);
     EXPECT_EQ(MyUtilities::getPlayedGames(), 2);
-    EXPECT_EQ(run.level->gameOverCanvas->shownCoins, 8);
+    EXPECT_EQ(run.manager->gameOverCanvas->shownCoins, 8);
 }
 
 TEST(LevelManager, ReviveClearsThePieceUnderTheObstacleByItsNamesAndTags) {

@@ -1,6 +1,7 @@
 #include "tests/game/run/RunFixture.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "game/backend/ScoreSender.hpp"
 #include "game/items/Coin.hpp"
 #include "game/items/GroundObstacleMovingInit.hpp"
 #include "game/items/MovingElement.hpp"
@@ -16,6 +17,7 @@
 #include "game/run/ObstacleManager.hpp"
 #include "game/run/SwitchSkinChunk.hpp"
 #include "game/run/Tunnel.hpp"
+#include "game/scenes/RunListeners.hpp"
 #include "game/shell/gameover/GameOverCanvasManager.hpp"
 #include "game/shell/menus/MenuMaanager.hpp"
 
@@ -113,7 +115,7 @@ RunScene::RunScene(std::shared_ptr<GameDataFile> gameData, Options options) : da
     for (World w : allWorlds) level->worldChunks.push_back(WorldChunk{{"Chunk" + std::string(worldName(w))}, w});
     level->level = &scene.createObject("Track");
     auto& canvas = scene.createObject("GameOver");
-    level->gameOverCanvas = &canvas.addComponent<GameOverCanvasManager>();
+    GameOverCanvasManager& gameOver = canvas.addComponent<GameOverCanvasManager>();
     auto& playerObject = scene.createObject("Player");
     player = &playerObject.addComponent<Player>();
     level->player = player;
@@ -137,7 +139,8 @@ RunScene::RunScene(std::shared_ptr<GameDataFile> gameData, Options options) : da
     manager->missionManager = &missions;
     manager->notesManager = &notes;
     manager->player = player;
-    manager->gameOverCanvas = level->gameOverCanvas;
+    manager->gameOverCanvas = &gameOver;
+    RunListeners{.gameOver = &gameOver, .scores = &managers.addComponent<ScoreSender>(), .menu = menu}.connect(manager->events);
     managers.setActive(true);
 }
 

@@ -14,7 +14,7 @@
 #include "game/scenes/MenuScreen.hpp"
 #include "game/shell/menus/Language.hpp"
 #include "game/shell/menus/MenuFocus.hpp"
-#include "game/shell/menus/Strings.hpp"
+#include "game/text/Strings.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include "game/scenes/GameScenes.hpp"
 #include "game/scenes/MenuScreen.hpp"
 #include "game/shell/menus/SaveNotice.hpp"
-#include "game/shell/menus/Strings.hpp"
+#include "game/text/Strings.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
 #include <gtest/gtest.h>

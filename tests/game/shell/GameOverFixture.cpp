@@ -15,6 +15,7 @@
 #include "game/run/ObjectPooler.hpp"
 #include "game/run/ObstacleManager.hpp"
 #include "game/scenes/GameOverScreen.hpp"
+#include "game/scenes/RunListeners.hpp"
 #include "game/shell/gameover/GameOverCanvasManager.hpp"
 #include "game/shell/menus/MenuMaanager.hpp"
 #include "game/shell/ads/MyTapdaqManager.hpp"
@@ -94,7 +95,6 @@ void buildGame(engine::Engine& e, const std::shared_ptr<GameDataFile>& data) {
     auto& level = levelObject.addComponent<LevelManager>();
     level.worldChunks.push_back(WorldChunk{{"ChunkDesert"}, World::Desert});
     level.level = &scene.createObject("Track");
-    level.gameOverCanvas = &screen;
     level.player = &player;
     levelObject.setActive(true);
 
@@ -114,6 +114,7 @@ void buildGame(engine::Engine& e, const std::shared_ptr<GameDataFile>& data) {
     manager.notesManager = &notes;
     manager.player = &player;
     manager.gameOverCanvas = &screen;
+    RunListeners{.gameOver = &screen, .menu = &menu}.connect(manager.events);
     managers.setActive(true);
 }
 

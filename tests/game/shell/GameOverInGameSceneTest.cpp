@@ -38,7 +38,6 @@ TEST(GameOverInGameScene, TheGameSceneOffersARevivePlaysTheVideoAndRestartsFresh
     ASSERT_TRUE(ads->isReady);
     ASSERT_NE(GameManager::Instance, nullptr);
     game::GameOverCanvasManager* screen = GameManager::Instance->gameOverCanvas;
-    ASSERT_EQ(screen, LevelManager::Instance->gameOverCanvas);
     ASSERT_EQ(screen->gameObject().name(), GameOverScreen::rootName);
     EXPECT_FALSE(screen->gameObject().activeSelf());
 

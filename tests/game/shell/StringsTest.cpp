@@ -1,4 +1,4 @@
-#include "game/shell/menus/Strings.hpp"
+#include "game/text/Strings.hpp"
 
 #include "engine/core/Log.hpp"
 #include "game/run/GameDataLoader.hpp"

@@ -6,8 +6,8 @@
 #include "game/run/GameManager.hpp"
 #include "game/scenes/GameScenes.hpp"
 #include "game/scenes/StoreMenuMount.hpp"
-#include "game/store/StoreManager.hpp"
-#include "game/store/StoreRow.hpp"
+#include "game/shell/menus/StoreManager.hpp"
+#include "game/shell/menus/StoreRow.hpp"
 #include "game/store/WheelManager.hpp"
 
 namespace game::testing {
@@ -21,11 +21,6 @@ engine::GameObject* findAnywhere(engine::Scene& scene, std::string_view name) {
 }
 
 }  // namespace
-
-void StoreFixture::TearDown() {
-    MyUtilities::watchProgressUploads({});
-    ProfileFixture::TearDown();
-}
 
 void StoreFixture::load(unsigned seed) {
     registerGameScenes(engine);

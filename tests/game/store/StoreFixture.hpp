@@ -18,8 +18,6 @@ namespace game::testing {
 
 class StoreFixture : public ProfileFixture {
 protected:
-    void TearDown() override;
-
     // Loads "Game" on whatever the profile holds now.
     void load(unsigned seed = 11);
     void frames(int count = 1);

@@ -11,13 +11,13 @@
 #include "game/scenes/StoreScreen.hpp"
 #include "game/shell/menus/MenuFocus.hpp"
 #include "game/shell/menus/MenuMaanager.hpp"
-#include "game/store/BoardStoreRow.hpp"
+#include "game/shell/menus/BoardStoreRow.hpp"
 #include "game/store/ItemOwnership.hpp"
-#include "game/store/CharacterStoreRow.hpp"
+#include "game/shell/menus/CharacterStoreRow.hpp"
 #include "game/store/StoreContent.hpp"
 #include "game/store/StoreIcons.hpp"
-#include "game/store/StoreManager.hpp"
-#include "game/store/ValidationPanel.hpp"
+#include "game/shell/menus/StoreManager.hpp"
+#include "game/shell/menus/ValidationPanel.hpp"
 #include "tests/game/store/StoreFixture.hpp"
 
 #include "engine/ui/UiText.hpp"
@@ -63,8 +63,8 @@ TEST_F(Store, BuyingAtExactlyTheBalanceLeavesNothingOwnsEquipsWithTheSpinAndMove
     load();
     openStore();
     std::vector<bool> ownedAtUpload;
-    MyUtilities::watchProgressUploads([&](const PlayerData& record) {
-        const auto& boards = record.purchasedBoards;
+    const Subscription watch = MyUtilities::progressChanged().subscribe([&](const ProgressChanged& change) {
+        const auto& boards = change.record.purchasedBoards;
         ownedAtUpload.push_back(std::find(boards.begin(), boards.end(), "CarpetGreen") != boards.end());
     });
 

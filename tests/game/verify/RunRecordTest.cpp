@@ -10,7 +10,7 @@
 #include "engine/store/CredentialStore.hpp"
 #include "engine/store/PreferenceStore.hpp"
 #include "engine/ui/UiTextInput.hpp"
-#include "game/backend/NicknamePanel.hpp"
+#include "game/shell/menus/NicknamePanel.hpp"
 #include "game/backend/ServerResponse.hpp"
 #include "game/profile/MyUtilities.hpp"
 #include "game/run/GameManager.hpp"

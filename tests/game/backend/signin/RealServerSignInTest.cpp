@@ -3,19 +3,17 @@
 // retrieved across two profiles of one platform user with their progress merged; refused
 // proofs that leave the device as it was; and a start with no server at all.
 #include "SignInFixture.hpp"
+#include "protocol/Base64.hpp"
 
 #include "engine/core/Log.hpp"
 #include "engine/platform/DesktopPlatformSignIn.hpp"
 #include "engine/platform/IdentityProofSigner.hpp"
 #include "game/run/GameManager.hpp"
 #include "game/run/LevelManager.hpp"
+#include "tests/support/FreePort.hpp"
+#include "tests/support/GameServerLauncher.hpp"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,8 +21,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-extern char** environ;
 
 using engine::IdentityProofSigner;
 using game::testing::Launch;
@@ -34,24 +30,12 @@ namespace {
 constexpr const char* issuer = "test-sign-in";
 constexpr const char* audience = "test-game";
 
-int freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 // The game-server program on a database and configuration of its own, for one test.
 class RealServer {
 public:
     explicit RealServer(const std::string& trustedPublicKey, const std::string& issuer = ::issuer,
                         const std::string& audience = ::audience)
-        : port(freePort()) {
+        : port(testsupport::freePort()) {
         const auto keyFile = dir.path() / "google.pem";
         std::ofstream(keyFile) << trustedPublicKey;
         const nlohmann::json config = {
@@ -69,43 +53,19 @@ public:
             {"identity-proof", {{"google", {{"key-file", keyFile.string()}, {"issuer", issuer}, {"audience", audience}}}}}};
         const auto configFile = dir.path() / "config.json";
         std::ofstream(configFile) << config.dump();
-        std::string program = GAME_SERVER_BINARY;
-        std::string flag = "--config";
-        std::string file = configFile.string();
-        char* const argv[] = {program.data(), flag.data(), file.data(), nullptr};
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init(&quiet);
-        const std::string log = (dir.path() / "server.log").string();
-        posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&quiet, STDOUT_FILENO, STDERR_FILENO);
-        EXPECT_EQ(posix_spawn(&child, program.c_str(), &quiet, nullptr, argv, environ), 0);
-        posix_spawn_file_actions_destroy(&quiet);
-        ready = waitForHealth();
-        EXPECT_TRUE(ready) << "the game server did not start; see " << log;
-    }
-    ~RealServer() {
-        ::kill(child, SIGTERM);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        launcher.emplace(testsupport::GameServerLauncher::Settings{
+            GAME_SERVER_BINARY, {"serve", "--config", configFile.string()}, dir.path() / "server.log"});
+        ready = launcher->running();
+        EXPECT_TRUE(ready) << launcher->problem();
     }
 
     std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
     bool ready = false;
 
 private:
-    bool waitForHealth() {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < until) {
-            httplib::Client client("127.0.0.1", port);
-            if (auto reply = client.Get("/healthz"); reply && reply->status == 200) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
     engine::testing::TemporaryDirectory dir;
     int port;
-    pid_t child = 0;
+    std::optional<testsupport::GameServerLauncher> launcher;
 };
 
 class RealServerSignIn : public ::testing::Test {
@@ -187,7 +147,7 @@ TEST_F(RealServerSignIn, RefusedProofsLeaveTheStoredAccountAsItWas) {
     };
     std::string forged = platformKey.sign(claims("g-new", now() + 3600));
     const auto dot = forged.find('.');
-    forged = forged.substr(0, dot + 1) + IdentityProofSigner::base64Url(claims("g-other", now() + 3600).dump()) +
+    forged = forged.substr(0, dot + 1) + protocol::Base64::encodeUrl(claims("g-other", now() + 3600).dump()) +
              forged.substr(forged.find('.', dot + 1));
     const IdentityProofSigner stranger = IdentityProofSigner::generate(IdentityProofSigner::KeyKind::Ec);
     struct Case {
@@ -279,7 +239,7 @@ TEST(RealServerRunner, AFreshProfileLinksItsAccountAndASecondProfileOfTheUserRet
 // game scene loads and plays well within the fifteen-second wait plus the start-up second.
 TEST_F(RealServerSignIn, WithNoNetworkTheGameLoadsAndPlays) {
     engine::testing::TemporaryDirectory profile;
-    Launch launch(profile.path(), "http://127.0.0.1:" + std::to_string(freePort()) + "/", Launch::GameScene::Real);
+    Launch launch(profile.path(), "http://127.0.0.1:" + std::to_string(testsupport::freePort()) + "/", Launch::GameScene::Real);
     useDesktopSignIn(launch, "desktop-a");
     engine::LogCapture log;
     launch.start();
