@@ -275,10 +275,9 @@ namespace {
 // country), and the two never wait on each other in a circle.
 const std::string lockPlayerSql = "SELECT 1 FROM players WHERE id = $1 FOR SHARE";
 
-// Both periods in one round trip: lock what is stored (in period order, as every submit does,
-// so two of one player never deadlock), raise what is lower, insert what is missing. A period
-// that another submit of this player inserted meanwhile comes back with none of the three.
-const std::string bothPeriodsSql =
+// What both submit statements start with: the stored rows of both periods locked, the lower
+// ones raised, the missing ones inserted.
+const std::string periodsCte =
     "WITH old AS (SELECT period, score, country FROM scores WHERE mode = $1 AND player_id = $2 "
     "AND period IN (0, $3) ORDER BY period FOR UPDATE), "
     "up AS (UPDATE scores s SET score = $4, achieved_at = $5 FROM old WHERE s.mode = $1 AND "
@@ -287,7 +286,13 @@ const std::string bothPeriodsSql =
     "SELECT $1, x.period, p.id, $4, $5, p.country FROM players p "
     "CROSS JOIN (VALUES (CAST(0 AS BIGINT)), (CAST($3 AS BIGINT))) x(period) WHERE p.id = $2 AND "
     "NOT EXISTS (SELECT 1 FROM old WHERE old.period = x.period) "
-    "ON CONFLICT (mode, period, player_id) DO NOTHING RETURNING period, country) "
+    "ON CONFLICT (mode, period, player_id) DO NOTHING RETURNING period, country)";
+
+// Both periods in one round trip: lock what is stored (in period order, as every submit does,
+// so two of one player never deadlock), raise what is lower, insert what is missing. A period
+// that another submit of this player inserted meanwhile comes back with none of the three.
+const std::string bothPeriodsSql =
+    periodsCte + " "
     "SELECT 'kept', period, score, country FROM old WHERE period NOT IN (SELECT period FROM up) "
     "UNION ALL SELECT 'raised', old.period, old.score, old.country FROM old JOIN up ON up.period = old.period "
     "UNION ALL SELECT 'new', period, NULL, country FROM ins";
@@ -296,15 +301,7 @@ const std::string bothPeriodsSql =
 // collects them: the old score's ranges lose the player, the new score's gain it, on the world
 // board and the country's), so the submit goes out with its BEGIN and COMMIT in one round trip.
 const std::string bothPeriodsAndCountsSql =
-    "WITH old AS (SELECT period, score, country FROM scores WHERE mode = $1 AND player_id = $2 "
-    "AND period IN (0, $3) ORDER BY period FOR UPDATE), "
-    "up AS (UPDATE scores s SET score = $4, achieved_at = $5 FROM old WHERE s.mode = $1 AND "
-    "s.player_id = $2 AND s.period = old.period AND old.score < $4 RETURNING s.period), "
-    "ins AS (INSERT INTO scores (mode, period, player_id, score, achieved_at, country) "
-    "SELECT $1, x.period, p.id, $4, $5, p.country FROM players p "
-    "CROSS JOIN (VALUES (CAST(0 AS BIGINT)), (CAST($3 AS BIGINT))) x(period) WHERE p.id = $2 AND "
-    "NOT EXISTS (SELECT 1 FROM old WHERE old.period = x.period) "
-    "ON CONFLICT (mode, period, player_id) DO NOTHING RETURNING period, country), "
+    periodsCte + ", "
     "outcome AS (SELECT 'kept' AS kind, period, score, country FROM old WHERE period NOT IN (SELECT period FROM up) "
     "UNION ALL SELECT 'raised', old.period, old.score, old.country FROM old JOIN up ON up.period = old.period "
     "UNION ALL SELECT 'new', period, CAST(NULL AS BIGINT), country FROM ins), "
