@@ -76,12 +76,14 @@ void RunTicketKeeper::keepOneReady() {
                           Clock::now() + std::chrono::seconds(reply.data->expiresIn) - expiryMargin};
             ++s.counts.ticketsReceived;
         },
-        [generation](const std::string& error) {
+        [generation](const RequestFailure& failure) {
             State& s = state();
             if (generation != s.generation) return;
             s.asking = false;
-            s.retryAt = Clock::now() + retryAfterFailure;
-            engine::Log::info("run ticket: none this time (" + error + "); the next run is unverified");
+            // A server that names its wait is asked again then (within the resends' bounds), else
+            // after the usual pause.
+            s.retryAt = Clock::now() + (failure.retryAfter ? failure.retryDelay(1) : retryAfterFailure);
+            engine::Log::info("run ticket: none this time (" + failure.text + "); the next run is unverified");
         });
 }
 

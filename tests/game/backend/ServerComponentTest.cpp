@@ -189,6 +189,31 @@ TEST_F(RequestLayer, ARunRecordOrAScoreRefusedForLoadIsSentAgainAfterTheNamedWai
     RunTicketKeeper::reset();
 }
 
+TEST_F(RequestLayer, ATicketRefusedForLoadIsAskedForAgainAfterTheNamedWaitNotTheUsualPause) {
+    RunTicketKeeper::reset();
+    MyUtilities::setPlayerToken("tok-ticket");
+    server.answerFirst({{503, R"({"result":"error","message":"busy"})", "application/json", {}, {"Retry-After: 1"}},
+                        {200, R"({"result":"success","data":{"ticket":"T.9","seed":"77","expiresIn":3600}})"}});
+    RunTicketKeeper::keepOneReady();
+    ASSERT_TRUE(testsupport::pumpUntil(engine, [&] { return server.count() == 1 && layer->inFlight() == 0; }));
+    // Asked again at once, the keeper waits; a second later (not the thirty seconds a failure
+    // without a named wait takes) it asks and holds the ticket.
+    RunTicketKeeper::keepOneReady();
+    EXPECT_EQ(server.count(), 1u);
+    ASSERT_TRUE(testsupport::pumpUntil(
+        engine,
+        [] {
+            RunTicketKeeper::keepOneReady();
+            return RunTicketKeeper::counts().ticketsReceived == 1;
+        },
+        std::chrono::seconds(10)));
+    EXPECT_EQ(server.count(), 2u);
+    const std::optional<RunTicketKeeper::Ticket> ticket = RunTicketKeeper::take();
+    ASSERT_TRUE(ticket);
+    EXPECT_EQ(ticket->seed, 77u);
+    RunTicketKeeper::reset();
+}
+
 TEST_F(RequestLayer, AClosedPortAndAServerThatNeverAnswersFailToo) {
     Outcome refused;
     sendTo("http://127.0.0.1:" + std::to_string(testsupport::freePort()) + "/api", refused);
