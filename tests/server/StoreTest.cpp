@@ -46,6 +46,22 @@ protected:
         return store->createPlayer(name, "hash-" + std::to_string(++tokens), {"", country, "", ""}).id;
     }
 
+    // The board after the concurrent submitters: writer w's best of its rounds is
+    // (rounds - 1) * 1000 + w, and the player they all raised holds the last of their scores.
+    void expectEveryBestKept(const std::vector<std::int64_t>& ids, std::int64_t shared, int rounds) {
+        const int writers = static_cast<int>(ids.size());
+        const auto board = store->top("single_player", Period::Total, "", 100);
+        ASSERT_EQ(board.size(), static_cast<std::size_t>(writers + 1));
+        std::map<std::int64_t, std::int64_t> best;
+        for (const auto& entry : board) {
+            best[entry.playerId] = entry.score;
+        }
+        EXPECT_EQ(best[shared], writers * rounds - 1);
+        for (int w = 0; w < writers; ++w) {
+            EXPECT_EQ(best[ids[static_cast<std::size_t>(w)]], (rounds - 1) * 1000 + w);
+        }
+    }
+
     // Event loops as the HTTP layer runs them, each on a thread of its own until the test ends.
     struct Loops {
         explicit Loops(int count) {
@@ -201,16 +217,7 @@ TEST_P(StoreTest, SixtyFourConcurrentSubmittersLoseNoScore) {
     for (auto& t : threads) {
         t.join();
     }
-    const auto board = store->top("single_player", Period::Total, "", 100);
-    ASSERT_EQ(board.size(), static_cast<std::size_t>(writers + 1));
-    std::map<std::int64_t, std::int64_t> best;
-    for (const auto& entry : board) {
-        best[entry.playerId] = entry.score;
-    }
-    EXPECT_EQ(best[shared], writers * rounds - 1);
-    for (int w = 0; w < writers; ++w) {
-        EXPECT_EQ(best[ids[static_cast<std::size_t>(w)]], (rounds - 1) * 1000 + w);
-    }
+    ASSERT_NO_FATAL_FAILURE(expectEveryBestKept(ids, shared, rounds));
 }
 
 // Submits sent from event loops, as the HTTP layer sends them, keep what the blocking ones
@@ -254,16 +261,7 @@ TEST_P(StoreTest, SubmitsFromEventLoopsLoseNoScoreAndAreToldOnTheirLoop) {
     }
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(elsewhere, 0);
-    const auto board = store->top("single_player", Period::Total, "", 100);
-    ASSERT_EQ(board.size(), static_cast<std::size_t>(writers + 1));
-    std::map<std::int64_t, std::int64_t> best;
-    for (const auto& entry : board) {
-        best[entry.playerId] = entry.score;
-    }
-    EXPECT_EQ(best[shared], writers * rounds - 1);
-    for (int w = 0; w < writers; ++w) {
-        EXPECT_EQ(best[ids[static_cast<std::size_t>(w)]], (rounds - 1) * 1000 + w);
-    }
+    ASSERT_NO_FATAL_FAILURE(expectEveryBestKept(ids, shared, rounds));
     store->foldNow();
     for (const std::string& country : countries) {
         const auto shown = store->top("single_player", Period::Weekly, country, 100);

@@ -19,17 +19,15 @@ async function shownMessage(page, id) {
   }, id);
 }
 
-// Saves the first-entry name (on the first run), starts a run from Home (or takes the one
-// "Play again" started) and swipes until the rider dies.
-async function playToDeath(page, touch, { playedAgain = false } = {}) {
-  if (!playedAgain) {
-    const menu = await waitForState(page, (s) => s.menu && s.menu.startArea, "the start area");
-    if (menu.nickname && menu.nickname.shown) {
-      await tap(page, touch, "SaveNameButton");
-      await waitForState(page, (s) => !s.nickname.shown, "the nickname saved");
-    }
-    await tap(page, touch, "StartArea");
+// Saves the first-entry name (on the first run), starts a run from Home and swipes until the
+// rider dies.
+async function playToDeath(page, touch) {
+  const menu = await waitForState(page, (s) => s.menu && s.menu.startArea, "the start area");
+  if (menu.nickname && menu.nickname.shown) {
+    await tap(page, touch, "SaveNameButton");
+    await waitForState(page, (s) => !s.nickname.shown, "the nickname saved");
   }
+  await tap(page, touch, "StartArea");
   await waitForState(page, (s) => s.menu && s.menu.inRunObjects, "the run started", 20);
   const moves = ["left", "right", "up", "right", "down", "left"];
   for (let i = 0; ; ++i) {
@@ -105,7 +103,7 @@ try {
       }
       await page.goto(base);
       await waitForState(page, atHome, "Home");
-      last = await playToDeath(page, touch, { playedAgain: false });
+      last = await playToDeath(page, touch);
       banked = (await waitForState(page, (s) => s.stored, "the stored balances")).stored;
       await page.close();
     }
